@@ -1,0 +1,158 @@
+#include "platform/HeadlessPlatform.h"
+
+#include "text/StringUtil.h"
+#include "text/TextFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+std::string RecordingMessages::OneLine(const std::string& caption, const std::string& text) {
+    std::string line = caption + ": ";
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c != '\r')
+            line += c;
+    }
+    return line;
+}
+
+void RecordingMessages::ShowMessage(const std::string& text, const std::string& caption) {
+    messages.push_back({text, caption, true});
+    if (echo)
+        std::fprintf(stderr, "%s\n", OneLine(caption, text).c_str());
+}
+
+MessageResult RecordingMessages::MessageBox(const std::string& text, const std::string& caption,
+                                            MessageButtons buttons) {
+    messages.push_back({text, caption, false});
+    if (echo)
+        std::fprintf(stderr, "%s\n", OneLine(caption, text).c_str());
+    if (!nextAnswers.empty()) {
+        MessageResult r = nextAnswers.front();
+        nextAnswers.erase(nextAnswers.begin());
+        return r;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok:
+    case MessageButtons::OkCancel:
+        return MessageResult::Ok;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoCancel:
+        return MessageResult::Yes;
+    }
+    return MessageResult::Ok;
+}
+
+IniSettings::IniSettings(std::string path) : path_(std::move(path)) { Load(); }
+
+std::string IniSettings::DefaultPath() {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = "/tmp";
+    return base + "/coilsizer/coilsizer.ini";
+}
+
+void IniSettings::Load() {
+    lines_.clear();
+    if (path_.empty())
+        return;
+    std::string bytes;
+    if (!cs::ReadFileBytes(path_, 1024 * 1024, bytes))
+        return;
+    for (auto& line : SplitString(bytes, '\n'))
+        lines_.push_back(cs::TrimLineEnd(line));
+    if (!lines_.empty() && lines_.back().empty())
+        lines_.pop_back();
+}
+
+namespace {
+
+bool IsSectionLine(const std::string& line, std::string* name) {
+    std::string t = cs::Trim(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return false;
+    if (name)
+        *name = t.substr(1, t.size() - 2);
+    return true;
+}
+
+// Finds key in section; returns the line index or -1, and the end of the section in sectionEnd
+// (-1 when the section does not exist).
+int FindKey(const std::vector<std::string>& lines, const std::string& key, int& sectionEnd) {
+    bool inSection = false;
+    sectionEnd = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        if (IsSectionLine(lines[i], &name)) {
+            if (inSection)
+                return -1;
+            inSection = cs::EqualsNoCase(name, ISettings::kSection);
+            if (inSection)
+                sectionEnd = static_cast<int>(i) + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        sectionEnd = static_cast<int>(i) + 1;
+        size_t eq = lines[i].find('=');
+        if (eq != std::string::npos && cs::EqualsNoCase(cs::Trim(lines[i].substr(0, eq)), key))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string IniSettings::GetProfileString(const std::string& key, const std::string& def,
+                                          size_t bufferLength) {
+    int end = -1;
+    int at = FindKey(lines_, key, end);
+    std::string value = def;
+    if (at >= 0) {
+        const std::string& line = lines_[static_cast<size_t>(at)];
+        value = cs::Trim(line.substr(line.find('=') + 1));
+    }
+    if (bufferLength == 0)
+        return {};
+    if (value.size() > bufferLength - 1)
+        value.resize(bufferLength - 1);
+    return value;
+}
+
+bool IniSettings::WriteProfileString(const std::string& key, const std::string& value) {
+    // A value holding a line break would break the file's structure: keep only the first line.
+    std::string clean = value.substr(0, value.find_first_of("\r\n"));
+    int end = -1;
+    int at = FindKey(lines_, key, end);
+    std::string entry = key + "=" + clean;
+    if (at >= 0) {
+        lines_[static_cast<size_t>(at)] = entry;
+    } else if (end >= 0) {
+        lines_.insert(lines_.begin() + end, entry);
+    } else {
+        lines_.push_back(std::string("[") + kSection + "]");
+        lines_.push_back(entry);
+    }
+    if (path_.empty())
+        return true;
+    std::string folder = cs::DirectoryOf(path_);
+    // Create the configuration folder (and its parent) when missing.
+    ::mkdir(cs::DirectoryOf(folder).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    std::string bytes;
+    for (const auto& line : lines_)
+        bytes += line + "\n";
+    return cs::WriteFileAtomic(path_, bytes);
+}
+
+TextExtent FixedPitchMeasurer::Measure(const std::string& text, const std::string& /*fontFace*/,
+                                       int fontHeight) {
+    int perChar = (fontHeight * 7 + 7) / 15;
+    return {static_cast<int>(text.size()) * perChar, fontHeight};
+}

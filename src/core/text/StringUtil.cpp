@@ -1,0 +1,127 @@
+#include "text/StringUtil.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+std::vector<std::string> SplitString(std::string_view text, char sep) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == sep) {
+            pieces.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Copies the numeric prefix candidate into a NUL-terminated buffer so strtod never reads past the view.
+std::string Terminated(std::string_view text) {
+    // A number longer than this is nonsense; strtod on the bounded copy keeps results sane.
+    constexpr size_t kMax = 512;
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    std::string s(text.substr(i, kMax));
+    return s;
+}
+
+} // namespace
+
+double CAtof(std::string_view text) {
+    std::string s = Terminated(text);
+    // strtod also accepts "inf", "nan" and hex floats as atof does; keep the C library's behaviour.
+    return std::strtod(s.c_str(), nullptr);
+}
+
+long long CAtol(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        int d = text[i] - '0';
+        if (value > (LLONG_MAX - d) / 10) {
+            overflow = true;
+            continue;
+        }
+        value = value * 10 + d;
+    }
+    if (overflow)
+        return negative ? LLONG_MIN : LLONG_MAX;
+    return negative ? -value : value;
+}
+
+int CAtoi(std::string_view text) {
+    long long v = CAtol(text);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+namespace cs {
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return text;
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return text;
+}
+
+std::string ToLowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ToLowerAscii(a) == ToLowerAscii(b);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+    return ToLowerAscii(text).find(ToLowerAscii(part)) != std::string::npos;
+}
+
+std::string TrimLineEnd(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n'))
+        --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsCSpace(text[b]))
+        ++b;
+    while (e > b && IsCSpace(text[e - 1]))
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+} // namespace cs

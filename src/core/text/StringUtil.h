@@ -1,0 +1,30 @@
+#pragma once
+// Byte-string helpers shared by every reader of the data files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Cuts text at every occurrence of sep and keeps every piece, empty ones included.
+// "a,b," gives {"a","b",""}; "" gives {""}.
+std::vector<std::string> SplitString(std::string_view text, char sep);
+
+// Number reading with the C library's rules: leading white space skipped, the longest numeric prefix
+// taken, 0 when there is none. Safe for any input (no locale surprises, no out-of-range faults).
+double CAtof(std::string_view text);
+int CAtoi(std::string_view text);
+long long CAtol(std::string_view text);
+
+namespace cs {
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+std::string ToLowerAscii(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool ContainsNoCase(std::string_view text, std::string_view part);
+// Removes trailing CR and LF bytes.
+std::string TrimLineEnd(std::string_view text);
+// Removes leading and trailing spaces, tabs, CR and LF.
+std::string Trim(std::string_view text);
+
+} // namespace cs

@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reading and safe writing of the program's 8-bit text files.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cs {
+
+// Reads at most maxBytes bytes of the file into out. Returns false when the file cannot be opened.
+// truncated (optional) tells whether the file held more than maxBytes.
+[[nodiscard]] bool ReadFileBytes(const std::string& path, size_t maxBytes, std::string& out,
+                                 bool* truncated = nullptr);
+
+// Writes bytes to path through a temporary file in the same folder that is then renamed over the
+// target, so a failed write never destroys the previous file. Returns false on any failure.
+[[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Text-mode line ends: every LF not already preceded by CR becomes CR LF.
+std::string ToCrLf(std::string_view text);
+
+// Folder part of a path (without the trailing '/'), "." when there is none.
+std::string DirectoryOf(const std::string& path);
+// Joins a folder and a relative name; an absolute name is returned unchanged.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+} // namespace cs
