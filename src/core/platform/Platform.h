@@ -44,6 +44,10 @@ class ITextMeasurer {
 public:
     virtual ~ITextMeasurer() = default;
     virtual TextExtent Measure(const std::string& text, const std::string& fontFace, int fontHeight) = 0;
+    // The same in the bold weight (700).
+    virtual TextExtent MeasureBold(const std::string& text, const std::string& fontFace, int fontHeight) {
+        return Measure(text, fontFace, fontHeight);
+    }
     // Whether a font of that face can be created (the layout falls back to "Tahoma" otherwise).
     virtual bool HasFont(const std::string& /*fontFace*/) { return true; }
 };

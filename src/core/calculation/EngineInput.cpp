@@ -1,0 +1,31 @@
+#include "calculation/EngineInput.h"
+
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "text/StringUtil.h"
+
+std::string FormatEngineInput(CScreenSet& screenSet) {
+    std::string out;
+    bool lineStart = true;
+    for (const std::string& item : SplitString(screenSet.DefinitionHeader(), '|')) {
+        if (item == "\\") {
+            out += '\n';
+            lineStart = true;
+            continue;
+        }
+        std::string text;
+        for (const std::string& piece : SplitString(item, 'a')) {
+            int slot = CAtoi(piece);
+            if (CField* field = screenSet.FieldAt(slot))
+                text += field->GetDisplayValue();
+        }
+        if (lineStart) {
+            out += text;
+            lineStart = false;
+        } else if (!text.empty()) {
+            out += ",";
+            out += text;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,171 @@
+#include "calculation/EngineOutputParser.h"
+
+#include "archive/CDataFileReader.h"
+#include "platform/Platform.h"
+#include "scripting/FormulaTable.h"
+#include "text/StringUtil.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+constexpr const char* kPossibleError = "POSSIBLE ERROR NEXT LINE";
+constexpr size_t kPossibleErrorSkip = 26;
+
+bool IsSeparator(char c, bool commasOnly) {
+    if (commasOnly)
+        return c == ',';
+    switch (c) {
+    case ',':
+    case ' ':
+    case '/':
+    case '\\':
+    case 'x':
+    case 'X':
+    case 'P':
+    case 'p':
+    case 'C':
+    case 'c':
+    case '*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool ReadEngineOutputText(const std::string& path, EngineOutputText& out) {
+    out = EngineOutputText();
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    int c = std::getc(file.get());
+    if (c == EOF) {
+        out.empty = true;
+        return true;
+    }
+    while (c != EOF) {
+        if (c == '\r') {
+            const int next = std::getc(file.get());
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file.get());
+        }
+        if (out.text.size() >= kMaxEngineOutputBytes) {
+            out.truncated = true;
+            break;
+        }
+        out.text += static_cast<char>(c);
+        if (c == '@' || c == 0xFF)
+            break;
+        c = std::getc(file.get());
+    }
+    const size_t zero = out.text.find('\0');
+    if (zero != std::string::npos) {
+        out.text.resize(zero);
+        out.truncated = false;
+    }
+    return true;
+}
+
+std::string PrepareResultsMarker(const std::string& marker) {
+    if (marker == "|")
+        return ",";
+    return cs::ReplaceAll(marker, "%%", "%");
+}
+
+std::vector<double> CutEngineNumbers(std::string_view numberPart, bool commasOnly, bool truncated) {
+    std::vector<double> numbers;
+    std::string token;
+    bool overlong = false;
+    auto flush = [&] {
+        if (!token.empty())
+            numbers.push_back(overlong ? kUndefinedValue : CAtof(token));
+        token.clear();
+        overlong = false;
+    };
+    auto append = [&](std::string_view part) {
+        for (char ch : part) {
+            if (token.size() < kMaxEngineTokenBytes)
+                token += ch;
+            else
+                overlong = true;
+        }
+    };
+    for (char ch : numberPart) {
+        if (static_cast<unsigned char>(ch) == 0xFF)
+            break;
+        if (IsSeparator(ch, commasOnly))
+            flush();
+        else if (ch == 'M')
+            append("000");
+        else
+            append(std::string_view(&ch, 1));
+    }
+    if (!truncated)
+        flush();
+    return numbers;
+}
+
+int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines) {
+    lines.clear();
+    FormulaTable table;
+    (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
+
+    EngineOutputText output;
+    {
+        std::unique_ptr<std::FILE, FileCloser> probe(std::fopen(request.outputFile.c_str(), "rb"));
+        if (!probe)
+            return kOutputFileMissing;
+    }
+    CDataFileReader options;
+    if (!options.Open(request.optionsFile))
+        return kOptionsFileMissing;
+    if (!ReadEngineOutputText(request.outputFile, output))
+        return kOutputFileMissing;
+    if (output.empty)
+        return kOutputNoResults;
+    std::string& text = output.text;
+
+    IMessages& messages = Platform().Messages();
+    if (text.find("THE RIFLED TUBING SPECIFIED") != std::string::npos) {
+        messages.ShowMessage("These rifled tubes are \napplicable only for 3/8'' tubes", "Error !!!");
+        return kOutputDesignImpossible;
+    }
+    if (text.find("Impossible subcooling") != std::string::npos) {
+        messages.ShowMessage("Reduce Refrigerant Pressure Drop\nImpossible subcooling", "Error !!!");
+        return kOutputDesignImpossible;
+    }
+    if (text.find("****") != std::string::npos) {
+        messages.ShowMessage("Reduce Refrigerant Pressure Drop\nImpossible SubCooling", "Error !!!");
+        text = cs::ReplaceAll(text, "****", "-99999");
+    }
+
+    const std::string marker = PrepareResultsMarker(request.marker);
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) {
+        const size_t fin = text.find("FIN");
+        if (fin == std::string::npos)
+            return kOutputNoResults;
+        messages.ShowMessage(fin + 5 < text.size() ? text.substr(fin + 5) : std::string(), "Error In Data");
+        return kOutputInputError;
+    }
+
+    size_t start = at + marker.size() + 2;
+    if (text.find(kPossibleError) != std::string::npos)
+        start += kPossibleErrorSkip;
+    const std::string numberPart = start < text.size() ? text.substr(start) : std::string();
+    std::vector<double> numbers = CutEngineNumbers(numberPart, request.commasOnly, output.truncated);
+    if (numbers.empty())
+        return kOutputNoResults;
+
+    const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
+    return BuildResultLines(numbers, rows, table, access, request.optionsFile, numberPart, lines);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The results shown below the input screens: a centred bold caption naming the coil model, then label
+// and value pairs in two columns. The table holds the texts with their places and fonts; a view shows
+// one static text per entry. Reports and exports read the results back from here.
+
+#include "controls/ControlTypes.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CScreenSet;
+class CatalogueLine;
+class IExpressionContext;
+
+struct ResultStatic {
+    static constexpr int kControlId = 3;
+    std::string text;
+    cs::Rect rect;
+    cs::FontSpec font;
+    bool bold = false;
+};
+
+class ResultsTable {
+public:
+    // Stores the results area; the base cell becomes (50, area top, 420, area top + 20). ownerWidth is
+    // the width of the window the caption is centred in.
+    void Place(const cs::Rect& area, int ownerWidth);
+    // Removes every entry.
+    void Clear();
+    // The first call after Clear adds the caption; later calls add a pair when the text holds "|||"
+    // (label before it, value after it) and ignore any other text.
+    void AddLine(const std::string& text);
+
+    // Entry 0 is the caption, entry i (i >= 1) the label of pair i.
+    const std::vector<ResultStatic>& Labels() const { return labels_; }
+    // Entry i - 1 is the value of pair i.
+    const std::vector<ResultStatic>& Values() const { return values_; }
+    bool HasCaption() const { return !labels_.empty(); }
+    int PairCount() const { return static_cast<int>(values_.size()); }
+    const cs::Rect& Area() const { return area_; }
+    const cs::Rect& BaseCell() const { return baseCell_; }
+
+    // Called after every change, so a view can mirror the table.
+    std::function<void()> onChanged;
+
+private:
+    cs::Rect area_;
+    cs::Rect baseCell_;
+    int ownerWidth_ = 0;
+    std::vector<ResultStatic> labels_;
+    std::vector<ResultStatic> values_;
+};
+
+// The numbers of the model designation: eight entries preset to 11, 12, 12, 31, 13, 13, 12, 31.
+using ModelNumbers = std::array<double, 8>;
+ModelNumbers PresetModelNumbers();
+
+// Evaluates each non-empty "|"-separated piece (cut to 79 characters) into the next entry of numbers;
+// returns how many were stored. Pieces beyond the eighth number are not evaluated.
+int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionContext& context);
+
+// The designation: blank -> blank, "d" -> next number rounded, "g" -> next number truncated, "s" -> text
+// of field slot 32, any other character -> the next model letter. Numbers and letters that run out
+// add nothing.
+std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
+                        CScreenSet& screenSet);
+
+// The caption of the results: "Coil Model: " and the designation (with the limit suffix " > v" when
+// the limit field's value is below the last evaluated number); the designation alone for the pattern
+// "%s" without suffix; empty for an empty designation.
+std::string ModelCaption(const CatalogueLine& line, CScreenSet& screenSet);

@@ -1,0 +1,62 @@
+#pragma once
+// Builds a worksheet's screens from a catalogue line, without any window toolkit: the screen set with
+// its screen windows, fields and layout, the screen titles and their windows, the screen area. A view
+// shows the result by creating one widget per control object.
+
+#include "controls/ControlTypes.h"
+#include "definitions/CScreenSet.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMyStatic;
+
+struct ScreenBuildOptions {
+    // The frame window's client size, in view coordinates; its width becomes the view's client width.
+    int frameWidth = 1000;
+    int frameHeight = 700;
+    // The width of the view window the titles are centred in (the frame width when 0 or less).
+    int viewWidth = 0;
+};
+
+struct BuiltScreens {
+    // The catalogue line cut at commas; always at least 14 fields (missing ones are empty).
+    std::vector<std::string> catalogueFields;
+    std::string modelTitle;
+
+    cs::FontSpec screenFont;
+    cs::FontSpec titleFont;
+    int clientWidth = 0;
+    cs::Rect screenArea;
+
+    std::unique_ptr<CScreenSet> screenSet;
+    std::vector<std::string> screenTitles;
+    // One title static per title, each on its screen window. Declared after the screen set so that
+    // they go first.
+    std::vector<std::unique_ptr<CMyStatic>> titleWindows;
+
+    int shownScreen = 0;
+    // Hides the shown screen window and shows the one at index; false (nothing changes) when index is
+    // not a screen.
+    bool ShowScreen(int index);
+
+    BuiltScreens();
+    ~BuiltScreens();
+    BuiltScreens(BuiltScreens&&) noexcept;
+    BuiltScreens& operator=(BuiltScreens&&) noexcept;
+};
+
+// Number of screens when catalogue field 11 says 0 (or anything below 1).
+inline constexpr int kDefaultScreenCount = 2;
+// More screens than this are not built.
+inline constexpr int kMaxScreenCount = 100;
+
+// The screen font from the settings "FontName" (default "Arial") and "FontSize" (default "15"), with
+// "Tahoma" 15 when that font is not available.
+cs::FontSpec ScreenFontFromSettings();
+
+// Builds everything for a catalogue line. values is empty for a new worksheet (the default values file
+// is applied) or line 2 of a worksheet file (applied slot by slot).
+std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, const std::string& values,
+                                           const ScreenBuildOptions& options = {});

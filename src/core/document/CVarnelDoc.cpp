@@ -1,0 +1,132 @@
+#include "document/CVarnelDoc.h"
+
+#include "definitions/CScreenSet.h"
+#include "document/WorksheetFile.h"
+#include "lookups/CPickUpModel.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+int g_untitled = 0;
+
+void ReportMissingApplication(const std::string& name) {
+    Platform().Messages().ShowMessage("The application \"" + name + "\" is not in the catalogue of the data archive.",
+                                      "Error !!!");
+}
+} // namespace
+
+void CVarnelDoc::ResetUntitledCounter() { g_untitled = 0; }
+
+CVarnelDoc::CVarnelDoc(cs::ProgramFolders folders)
+    : folders_(folders), view_(std::make_unique<CVarnelView>(std::move(folders))) {
+    view_->onModified = [this] { modified_ = true; };
+}
+
+DocumentResult CVarnelDoc::Build(const CatalogueLine& line, const std::vector<std::string>* values) {
+    line_ = line;
+    modelTitle_ = line.ModelTitle();
+    view_->Build(line, values, buildOptions);
+    return DocumentResult::Ok;
+}
+
+DocumentResult CVarnelDoc::New(const std::function<PickerEnd(CPickUpModel&)>& runPicker) {
+    ISettings& settings = Platform().Settings();
+    CPickUpModel picker;
+    picker.unitSuffix = settings.GetProfileString("Unit", kBritishSuffix, 81);
+    if (runPicker(picker) != PickerEnd::Ok)
+        return DocumentResult::Cancelled;
+    (void)settings.WriteProfileString("Unit", picker.unitSuffix);
+    return NewFromPickerResult(picker.Result());
+}
+
+DocumentResult CVarnelDoc::NewFromPickerResult(const std::string& pickerResult) {
+    CatalogueLine line;
+    switch (FindCatalogueLineForNew(pickerResult, line)) {
+    case CatalogueLookup::Found:
+        break;
+    case CatalogueLookup::CatalogueMissing:
+        return DocumentResult::CatalogueMissing;
+    default:
+        ReportMissingApplication(pickerResult);
+        return DocumentResult::ApplicationNotFound;
+    }
+    Build(line, nullptr);
+    title_ = modelTitle_ + "-" + std::to_string(++g_untitled);
+    modelKey_.clear();
+    pathName_.clear();
+    modified_ = false;
+    return DocumentResult::Ok;
+}
+
+DocumentResult CVarnelDoc::Open(const std::string& path) {
+    WorksheetContent content;
+    if (!ReadWorksheet(path, content))
+        return DocumentResult::CannotRead;
+    modelKey_ = content.modelKey;
+    CatalogueLine line;
+    switch (FindCatalogueLineByTitle(content.modelKey, line)) {
+    case CatalogueLookup::Found:
+        break;
+    case CatalogueLookup::CatalogueMissing:
+        return DocumentResult::CatalogueMissing;
+    default:
+        ReportMissingApplication(content.modelKey);
+        return DocumentResult::ApplicationNotFound;
+    }
+    Build(line, &content.values);
+    pathName_ = path;
+    size_t slash = path.find_last_of('/');
+    title_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    modified_ = false;
+    return DocumentResult::Ok;
+}
+
+DocumentResult CVarnelDoc::Save() {
+    if (!modified_ || pathName_.empty())
+        return DocumentResult::NeedsFileName;
+    CScreenSet* set = view_->ScreenSet();
+    if (!set || !WriteWorksheet(*set, pathName_))
+        return DocumentResult::CannotWrite;
+    return DocumentResult::Ok;
+}
+
+DocumentResult CVarnelDoc::SaveAs(const std::string& path) {
+    std::string target = WithWorksheetExtension(path);
+    CScreenSet* set = view_->ScreenSet();
+    if (!set || !WriteWorksheet(*set, target))
+        return DocumentResult::CannotWrite;
+    pathName_ = target;
+    size_t slash = target.find_last_of('/');
+    title_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    return DocumentResult::Ok;
+}
+
+std::unique_ptr<CVarnelDoc> CVarnelDoc::NewWindow() const {
+    auto copy = std::make_unique<CVarnelDoc>(folders_);
+    copy->buildOptions = buildOptions;
+    CScreenSet* set = view_->ScreenSet();
+    if (!set)
+        return copy;
+    // The copy goes through a worksheet file, exactly as a saved and reopened worksheet would.
+    std::string temp = folders_.working + "/temp-XXXXXX.mrt";
+    int fd = mkstemps(temp.data(), 4);
+    if (fd < 0)
+        return copy;
+    close(fd);
+    if (WriteWorksheet(*set, temp) && copy->Open(temp) == DocumentResult::Ok) {
+        copy->pathName_.clear();
+        copy->title_ = "Copy Of: " + title_;
+    }
+    std::remove(temp.c_str());
+    return copy;
+}
+
+std::string WithWorksheetExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + CVarnelDoc::kExtension;
+    return path;
+}

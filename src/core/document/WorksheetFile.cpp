@@ -1,0 +1,87 @@
+#include "document/WorksheetFile.h"
+
+#include "controls/CMyCombo.h"
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "text/StringUtil.h"
+#include "text/TextFile.h"
+
+namespace {
+
+constexpr size_t kMaxWorksheetBytes = 4u * 1024u * 1024u;
+
+std::string ShownComboText(CField* combo) {
+    if (!combo || !combo->Combo())
+        return {};
+    return combo->Combo()->SelectedText();
+}
+
+// A value never breaks the line: commas become "`", line breaks blanks.
+std::string Protect(std::string value) {
+    for (char& c : value) {
+        if (c == ',')
+            c = '`';
+        else if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return value;
+}
+
+} // namespace
+
+std::string WorksheetValue(CField& field) {
+    const std::string& kind = field.KindName();
+    if (kind == "text" || kind == "coil")
+        return field.GetText();
+    if (kind == "combo")
+        return ShownComboText(&field);
+    if (kind == "ExtraEditBox" || kind == "ExtraEditBoxN") {
+        std::string text = field.TextPart() ? field.TextPart()->GetText() : std::string();
+        return text + "-" + ShownComboText(field.ComboPart());
+    }
+    return {};
+}
+
+std::string FormatWorksheet(CScreenSet& screenSet) {
+    std::string out = Protect(screenSet.ModelTitle()) + "\n";
+    for (int slot = 0; slot < screenSet.FieldCount(); ++slot)
+        if (CField* field = screenSet.FieldAt(slot))
+            out += Protect(WorksheetValue(*field)) + ",";
+    return out;
+}
+
+bool WriteWorksheet(CScreenSet& screenSet, const std::string& path) {
+    if (path.empty())
+        return false;
+    return cs::WriteFileAtomic(path, cs::ToCrLf(FormatWorksheet(screenSet)));
+}
+
+bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
+    content = {};
+    std::string bytes;
+    bool truncated = false;
+    if (!cs::ReadFileBytes(path, kMaxWorksheetBytes, bytes, &truncated) || truncated)
+        return false;
+    size_t lf = bytes.find('\n');
+    std::string first = bytes.substr(0, lf);
+    for (char c : first)
+        if (c != '\r')
+            content.modelKey += c;
+    if (lf == std::string::npos)
+        return true;
+    size_t end = bytes.find('\n', lf + 1);
+    std::string list = bytes.substr(lf + 1, end == std::string::npos ? std::string::npos : end - lf);
+    content.values = SplitString(list, ',');
+    for (auto& value : content.values)
+        for (char& c : value)
+            if (c == '`')
+                c = ',';
+    return true;
+}
+
+void ApplyWorksheetValues(CScreenSet& screenSet, const std::vector<std::string>& values) {
+    size_t k = 0;
+    for (int slot = 0; slot < screenSet.FieldCount() && k < values.size(); ++slot)
+        if (CField* field = screenSet.FieldAt(slot))
+            field->SetText(values[k++]);
+}

@@ -1,0 +1,70 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Platform.h"
+#include "text/StringUtil.h"
+
+namespace {
+
+IDialogs& HeadlessDialogs() {
+    static IDialogs dialogs;
+    return dialogs;
+}
+
+IDialogs* g_dialogs = nullptr;
+
+} // namespace
+
+bool IDialogs::TakeAnswer(std::string& answer) {
+    if (!Platform().Answers().Take(answer))
+        return false;
+    return answer != kCancel;
+}
+
+bool IDialogs::SelectCoil(int& lineNumber) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return false;
+    lineNumber = CAtoi(answer);
+    return true;
+}
+
+bool IDialogs::SelectCompressor(int& identifier) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return false;
+    identifier = CAtoi(answer);
+    return true;
+}
+
+bool IDialogs::MultipleChoice(const std::string& /*lookupData*/, std::string& chosen) {
+    return TakeAnswer(chosen);
+}
+
+bool IDialogs::PickLine(const std::string& /*listFile*/, std::string& value, std::string& label) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return false;
+    auto bar = answer.find('|');
+    value = answer.substr(0, bar);
+    label = bar == std::string::npos ? value : answer.substr(bar + 1);
+    return true;
+}
+
+bool IDialogs::AdvancedData(const std::string& /*definitionFile*/, std::string& result) {
+    return TakeAnswer(result);
+}
+
+std::string IDialogs::ConvertUnit(const std::string& /*unit*/, const std::string& value) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return value;
+    return answer;
+}
+
+IDialogs& Dialogs() { return g_dialogs ? *g_dialogs : HeadlessDialogs(); }
+
+IDialogs* SetDialogs(IDialogs* dialogs) {
+    IDialogs* previous = g_dialogs;
+    g_dialogs = dialogs;
+    return previous;
+}

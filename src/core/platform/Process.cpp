@@ -1,0 +1,185 @@
+#include "platform/Process.h"
+
+#include "text/TextFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace cs {
+namespace {
+
+std::string AbsoluteFromCurrent(const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return path;
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer))
+        return path;
+    return JoinPath(buffer, path);
+}
+
+// posix_spawn's helpers, released whatever happens.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions{};
+    posix_spawnattr_t attributes{};
+    bool actionsReady = false;
+    bool attributesReady = false;
+    ~SpawnSetup() {
+        if (actionsReady)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attributesReady)
+            posix_spawnattr_destroy(&attributes);
+    }
+};
+
+} // namespace
+
+ChildProcess::~ChildProcess() {
+    if (Running())
+        TerminateGroup();
+}
+
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingFolder, std::string* error) {
+    auto fail = [&](int code, const char* what) {
+        if (error)
+            *error = std::string(what) + ": " + std::strerror(code);
+        return false;
+    };
+    if (Running())
+        return fail(EBUSY, "already running");
+
+    // The child changes folder before exec, so a relative program must be made absolute first.
+    const std::string path = AbsoluteFromCurrent(program);
+    SpawnSetup setup;
+    int rc = posix_spawn_file_actions_init(&setup.actions);
+    if (rc != 0)
+        return fail(rc, "posix_spawn_file_actions_init");
+    setup.actionsReady = true;
+    rc = posix_spawnattr_init(&setup.attributes);
+    if (rc != 0)
+        return fail(rc, "posix_spawnattr_init");
+    setup.attributesReady = true;
+
+    for (int fd = 0; fd <= 2; ++fd) {
+        rc = posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                              0);
+        if (rc != 0)
+            return fail(rc, "posix_spawn_file_actions_addopen");
+    }
+    if (!workingFolder.empty()) {
+        rc = posix_spawn_file_actions_addchdir_np(&setup.actions, workingFolder.c_str());
+        if (rc != 0)
+            return fail(rc, "posix_spawn_file_actions_addchdir_np");
+    }
+    rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    if (rc != 0)
+        return fail(rc, "posix_spawn_file_actions_addclosefrom_np");
+
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &all);
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    posix_spawnattr_setflags(&setup.attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> words;
+    words.reserve(arguments.size() + 1);
+    words.push_back(path);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    if (rc != 0)
+        return fail(rc, ("cannot start " + path).c_str());
+    pid_ = pid;
+    return true;
+}
+
+bool ChildProcess::WaitFor(int milliseconds) {
+    if (!Running())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == pid_ || (r < 0 && errno != EINTR)) {
+            pid_ = -1;
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(2)));
+    }
+}
+
+void ChildProcess::TerminateGroup() {
+    if (!Running())
+        return;
+    // The child leads its own group, so this reaches everything it started too.
+    if (kill(-pid_, SIGKILL) != 0)
+        kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+std::vector<std::string> EngineArguments() {
+    return {"D1.dat", ">", "mirt.txt"};
+}
+
+std::string ResolveEngineProgram(const std::string& programFolder, const std::string& program) {
+    return JoinPath(programFolder, program);
+}
+
+EngineRunResult RunEngineProcess(const std::string& program, const std::string& workingFolder,
+                                 IEngineProgress* progress, std::string* error,
+                                 const EngineRunSettings& settings) {
+    IEngineProgress none;
+    IEngineProgress& bar = progress ? *progress : none;
+    bar.Begin(0, EngineRunSettings::kBarHigh, EngineRunSettings::kBarStep);
+
+    ChildProcess engine;
+    if (!engine.Start(program, EngineArguments(), workingFolder, error)) {
+        bar.End();
+        return EngineRunResult::NotStarted;
+    }
+    EngineRunResult result = EngineRunResult::Ended;
+    int position = 0;
+    bool restarted = false;
+    while (!engine.WaitFor(settings.sliceMilliseconds)) {
+        position += EngineRunSettings::kBarStep;
+        bar.Position(position);
+        if (position >= EngineRunSettings::kBarHigh) {
+            if (restarted) {
+                engine.TerminateGroup();
+                result = EngineRunResult::Terminated;
+                break;
+            }
+            restarted = true;
+            position = 0;
+        }
+    }
+    bar.End();
+    return result;
+}
+
+} // namespace cs

@@ -1,0 +1,78 @@
+#pragma once
+// Running the calculation engine: a child process started with its own argument words (never through a
+// shell), waited for in slices, and stopped with everything it started when it takes too long.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace cs {
+
+// One child process in a process group of its own. Destroying a running process terminates its group
+// and reaps it, so no child outlives its owner unnoticed.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts program (a path; no search along PATH; a relative path is taken from the current folder)
+    // with arguments as argv[1..], in workingFolder, with standard input, output and error on
+    // /dev/null, no other descriptors, and the caller's environment. On failure returns false and puts
+    // the reason in error.
+    [[nodiscard]] bool Start(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& workingFolder, std::string* error = nullptr);
+
+    // Waits at most milliseconds for the process to end; true when it has ended (and was reaped).
+    [[nodiscard]] bool WaitFor(int milliseconds);
+
+    // Kills the whole process group and reaps the process.
+    void TerminateGroup();
+
+    [[nodiscard]] bool Running() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// What the wait shows: a progress bar with range 0..200 and step 5.
+class IEngineProgress {
+public:
+    virtual ~IEngineProgress() = default;
+    // The bar appears with its range, position 0 and step (and the wait cursor).
+    virtual void Begin(int /*low*/, int /*high*/, int /*step*/) {}
+    // After each 100 ms slice that did not see the end: the bar's new position, to be painted now.
+    virtual void Position(int /*position*/) {}
+    // The bar disappears (and the cursor is restored).
+    virtual void End() {}
+};
+
+enum class EngineRunResult {
+    Ended,      // the engine ended by itself
+    Terminated, // still running after the last slice: its process group was killed
+    NotStarted, // it could not be started
+};
+
+struct EngineRunSettings {
+    static constexpr int kSliceMilliseconds = 100;
+    static constexpr int kBarHigh = 200;
+    static constexpr int kBarStep = 5;
+    int sliceMilliseconds = kSliceMilliseconds; // tests may shorten the slices; the count stays
+};
+
+// The engine's argument words: "D1.dat", ">", "mirt.txt" (the ">" is an ordinary word).
+std::vector<std::string> EngineArguments();
+
+// Resolves the engine program as written in the catalogue: a relative path against programFolder.
+std::string ResolveEngineProgram(const std::string& programFolder, const std::string& program);
+
+// Starts the engine in workingFolder and waits in slices, moving the bar one step after each: it fills
+// in 40 slices, starts again from 0 once, and when it fills the second time (80 slices) the engine's
+// process group is terminated. error receives the reason when the engine could not be started.
+[[nodiscard]] EngineRunResult RunEngineProcess(const std::string& program, const std::string& workingFolder,
+                                               IEngineProgress* progress, std::string* error = nullptr,
+                                               const EngineRunSettings& settings = {});
+
+} // namespace cs

@@ -1,0 +1,52 @@
+#include "platform/ProgramFolders.h"
+
+#include "text/StringUtil.h"
+#include "text/TextFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cs {
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path.empty() ? "." : path, ec);
+    if (ec)
+        return path;
+    return p.lexically_normal().string();
+}
+
+std::string ProgramFolders::ProgramFolderOf(const std::string& executablePath) {
+    std::string folder = DirectoryOf(AbsolutePath(executablePath));
+    folder = ReplaceAll(folder, "/Release", "");
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string ProgramFolders::RunningProgramFolder(const std::string& argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ProgramFolderOf(ec ? argv0 : self.string());
+}
+
+std::string ProgramFolders::DefaultWorkingFolder(const std::string& programFolder) {
+    if (access(programFolder.c_str(), W_OK) == 0)
+        return programFolder;
+    std::string base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/state";
+    else
+        base = "/tmp";
+    std::string folder = base + "/coilsizer";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    chmod(folder.c_str(), 0700);
+    return folder;
+}
+
+} // namespace cs

@@ -1,0 +1,26 @@
+#pragma once
+// Where the program's files are: the program folder (executables, engine, data archive, loose files;
+// possibly read-only once installed) and the working folder (engine input and output, temporary
+// copies, print files).
+
+#include <string>
+
+namespace cs {
+
+struct ProgramFolders {
+    std::string program;
+    std::string working;
+
+    // The folder of the executable (with every "/Release" removed, as builds may put it there).
+    static std::string ProgramFolderOf(const std::string& executablePath);
+    // The folder of the running executable (argv0 when the system does not tell).
+    static std::string RunningProgramFolder(const std::string& argv0);
+    // The program folder when it is writable, otherwise a per-user folder
+    // ($XDG_STATE_HOME/coilsizer or ~/.local/state/coilsizer), created when missing.
+    static std::string DefaultWorkingFolder(const std::string& programFolder);
+};
+
+// The absolute, normalised form of a path (relative paths against the current folder).
+std::string AbsolutePath(const std::string& path);
+
+} // namespace cs

@@ -1,0 +1,203 @@
+#include "scripting/ScriptCommands.h"
+
+#include "archive/CDataFileReader.h"
+#include "controls/CMyCombo.h"
+#include "controls/CMyEdit.h"
+#include "controls/CMyStatic.h"
+#include "definitions/CCoilField.h"
+#include "definitions/CComboField.h"
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "platform/Platform.h"
+#include "scripting/Expression.h"
+#include "text/SafeFormat.h"
+#include "text/StringUtil.h"
+
+#include <cmath>
+
+namespace {
+
+// Token i, empty when the line has fewer tokens.
+const std::string& Token(const std::vector<std::string>& tokens, size_t i) {
+    static const std::string empty;
+    return i < tokens.size() ? tokens[i] : empty;
+}
+
+CField* Referenced(CScreenSet& set, const std::string& token) { return set.FieldAt(CAtoi(token)); }
+
+std::string TextOf(CScreenSet& set, const std::string& token) {
+    CField* field = Referenced(set, token);
+    return field ? field->GetText() : std::string();
+}
+
+double NumberOf(CScreenSet& set, const std::string& token) { return CAtof(TextOf(set, token)); }
+
+void ShowScriptMessage(const std::string& text) { Platform().Messages().ShowMessage(text, ""); }
+
+bool IsLeaveOrEnter(int event) { return event == EVT_LEAVE || event == EVT_ENTER; }
+
+// floor(value) as an integer for "%d"-style formats.
+long long FloorToInteger(double value) { return cs::TruncateToInt(std::floor(value)); }
+
+void CalcDef(CScreenSet& set, const std::vector<std::string>& t) {
+    double value = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
+    std::string text = cs::FormatInteger(Token(t, 3), FloorToInteger(value));
+    CField* target = Referenced(set, Token(t, 2));
+    if (!target || !target->UnitWindow())
+        return;
+    CMyStatic* unit = target->UnitWindow();
+    unit->SetTransparent(false);
+    unit->SetText(text);
+    unit->Repaint();
+}
+
+void SetOutFile(CScreenSet& set, const std::vector<std::string>& t) {
+    double a = NumberOf(set, Token(t, 1));
+    double b = NumberOf(set, Token(t, 2));
+    if (b < a) {
+        set.SetOptionsFileName(Token(t, 3));
+        set.SetCompanionName(Token(t, 4));
+    } else {
+        set.SetOptionsFileName(Token(t, 5));
+        set.SetCompanionName(Token(t, 6));
+    }
+}
+
+bool Alert(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+    if (event != EVT_LEAVE || !field || !field->Armed())
+        return true;
+    field->SetArmed(false);
+    double a = NumberOf(set, Token(t, 1));
+    double b = NumberOf(set, Token(t, 2));
+    if (b < a) {
+        ShowScriptMessage(Token(t, 3));
+        return false;
+    }
+    return true;
+}
+
+void SetValue(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+    if (!IsLeaveOrEnter(event))
+        return;
+    if (field)
+        field->SetArmed(false);
+    CField* target = Referenced(set, Token(t, 1));
+    if (target && CAtof(target->GetText()) == CAtof(Token(t, 2)))
+        target->SetText(Token(t, 3));
+}
+
+bool Empty(CField* field, const std::vector<std::string>& t) {
+    if (!field || !field->Armed())
+        return true;
+    if (field->GetText().empty()) {
+        ShowScriptMessage(Token(t, 1));
+        return false;
+    }
+    return true;
+}
+
+bool CheckEval(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+    if (!IsLeaveOrEnter(event))
+        return true;
+    double limit = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
+    double test = EvaluateExpression(CutScriptExpression(Token(t, 2)), set);
+    if (!(test > limit))
+        return true;
+    CMyEdit* edit = field ? field->Edit() : nullptr;
+    int own = CAtoi(edit ? edit->Text() : std::string());
+    std::string partnerValue;
+    if (own > limit) {
+        if (edit)
+            edit->SetText(cs::FormatInteger("%d", cs::TruncateToInt(limit)));
+        partnerValue = "0";
+    } else {
+        partnerValue = cs::FormatInteger("%d", cs::TruncateToInt(limit - own));
+    }
+    if (Token(t, 3) != "-1") {
+        CField* partner = Referenced(set, Token(t, 3));
+        if (partner)
+            partner->SetText(partnerValue);
+    }
+    if (edit)
+        edit->Repaint();
+    return false;
+}
+
+} // namespace
+
+std::string CutScriptExpression(const std::string& expression) {
+    std::string cut = expression.substr(0, expression.find('\0'));
+    if (cut.size() > kMaxScriptExpression)
+        cut.resize(kMaxScriptExpression);
+    return cut;
+}
+
+bool RunCommandLine(CScreenSet& set, CField* field, const std::string& script, int event) {
+    std::vector<std::string> t = SplitString(script, '|');
+    const std::string& command = t[0];
+    if (command == "CalcDef") {
+        CalcDef(set, t);
+    } else if (command == "SetOutFile") {
+        SetOutFile(set, t);
+    } else if (command == "Alert") {
+        return Alert(set, field, t, event);
+    } else if (command == "SetValue") {
+        SetValue(set, field, t, event);
+    } else if (command == "Empty?") {
+        return Empty(field, t);
+    } else if (command == "CheckEval") {
+        return CheckEval(set, field, t, event);
+    }
+    return true;
+}
+
+std::vector<std::string> ReadSetLineFile(const std::string& name) {
+    CDataFileReader reader;
+    if (!reader.Open(name))
+        return {std::string()};
+    const std::string& data = reader.Data();
+    size_t end = data.find('\xFF');
+    return SplitString(std::string_view(data).substr(0, end), '\n');
+}
+
+void RunComboScript(CScreenSet& set, CComboField& field) {
+    std::vector<std::string> t = SplitString(field.Script(), '|');
+    int selection = field.Combo() ? field.Combo()->Selection() : -1;
+    if (t[0] == "SetLine") {
+        std::vector<std::string> lines = ReadSetLineFile(Token(t, 1));
+        if (selection >= 0 && selection < static_cast<int>(lines.size()))
+            set.SetDefinitionHeader(lines[static_cast<size_t>(selection)]);
+    } else if (t[0] == "SetOutFile") {
+        set.SetOptionsFileName(selection == 0 ? Token(t, 1) : Token(t, 2));
+    }
+    (void)set.CheckAll();
+    set.RefreshAll();
+}
+
+void RunSetTranslate(CScreenSet& set, CCoilField& field) {
+    (void)field.GetText(); // selects the coil row for the field's text
+    const std::vector<std::string>& row = *field.CoilRow();
+    bool chosen = !row.empty();
+    if (chosen) {
+        const std::string& coilKey = row.size() > 2 ? row[2] : std::string();
+        for (const auto& translation : field.TranslationRows()) {
+            if (translation.size() < 3)
+                continue;
+            if (coilKey.find(translation[2]) == std::string::npos)
+                continue;
+            if (CField* target = set.FieldAt(CAtoi(translation[0]) - 1))
+                target->SetText(translation[1]);
+        }
+    }
+    std::vector<std::string> t = SplitString(field.SetTranslateLine(), '|');
+    if (t[0] == "SetTranslate") {
+        const std::string coilReference = chosen ? row[0] : std::string();
+        bool listed = false;
+        for (const auto& name : SplitString(Token(t, 1), ']'))
+            if (name == coilReference)
+                listed = true;
+        if (CField* target = Referenced(set, Token(t, 2)))
+            target->SetConversionFormula(listed ? Token(t, 3) : Token(t, 4));
+    }
+    (void)RunCommandLine(set, nullptr, field.FollowUpLine(), EVT_NONE);
+}

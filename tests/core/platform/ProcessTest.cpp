@@ -1,0 +1,159 @@
+#include "platform/Process.h"
+
+#include "TestArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Records what the wait showed.
+struct RecordingProgress : cs::IEngineProgress {
+    void Begin(int low, int high, int step) override { begun = {low, high, step}; }
+    void Position(int position) override { positions.push_back(position); }
+    void End() override { ++ended; }
+    std::vector<int> begun;
+    std::vector<int> positions;
+    int ended = 0;
+};
+
+// A working folder whose name needs quoting in a shell, and engines written as shell scripts.
+class EngineRunTest : public ::testing::Test {
+protected:
+    EngineRunTest() {
+        work_ = dir_.File("work folder; $(x)");
+        std::filesystem::create_directories(work_);
+    }
+    std::string Engine(const std::string& name, const std::string& body, bool executable = true) {
+        const std::string path = dir_.File(name);
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        chmod(path.c_str(), executable ? 0755 : 0644);
+        return path;
+    }
+    testutil::TempDir dir_;
+    std::string work_;
+};
+
+TEST_F(EngineRunTest, EngineSeesItsWordsFolderAndNothingElse) {
+    // A descriptor the test leaves inheritable, and an environment variable to find it.
+    const int leaked = open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    setenv("COILSIZER_TEST_FD", std::to_string(leaked).c_str(), 1);
+    const std::string engine = Engine(
+        "engine.sh", "if [ -e /proc/$$/fd/$COILSIZER_TEST_FD ]; then fds=leaked; else fds=closed; fi\n"
+                     "links=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                     "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = \"$$\" ] && group=own-group\n"
+                     "printf '%s|' \"$#\" \"$1\" \"$2\" \"$3\" > mirt.txt\n"
+                     "printf '\\n%s\\n%s\\n%s\\n%s\\n' \"$(pwd)\" \"$links\" $fds $group >> mirt.txt\n");
+    RecordingProgress progress;
+    std::string error;
+    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress, &error), cs::EngineRunResult::Ended) << error;
+    close(leaked);
+    unsetenv("COILSIZER_TEST_FD");
+    EXPECT_EQ(ReadAll(work_ + "/mirt.txt"),
+              "3|D1.dat|>|mirt.txt|\n" + work_ + "\n/dev/null\n/dev/null\n/dev/null\nclosed\nown-group\n");
+    EXPECT_FALSE(std::filesystem::exists(work_ + "/D1.dat")); // ">" redirected nothing
+    EXPECT_EQ(progress.begun, (std::vector<int>{0, 200, 5}));
+    EXPECT_EQ(progress.ended, 1);
+}
+
+TEST_F(EngineRunTest, RelativeProgramResolvesAgainstProgramFolder) {
+    Engine("rel.sh", "echo ran > mirt.txt\n");
+    EXPECT_EQ(cs::ResolveEngineProgram(dir_.Path(), "rel.sh"), dir_.File("rel.sh"));
+    EXPECT_EQ(cs::ResolveEngineProgram(dir_.Path(), "/bin/true"), "/bin/true");
+    EXPECT_EQ(cs::RunEngineProcess(cs::ResolveEngineProgram(dir_.Path(), "rel.sh"), work_, nullptr),
+              cs::EngineRunResult::Ended);
+    EXPECT_EQ(ReadAll(work_ + "/mirt.txt"), "ran\n");
+}
+
+TEST_F(EngineRunTest, EngineThatCannotStart) {
+    const struct {
+        std::string program;
+        std::string folder;
+    } cases[] = {
+        {dir_.File("absent"), work_},
+        {Engine("plain.sh", "exit 0\n", false), work_},
+        {dir_.Path(), work_}, // a folder
+        {Engine("ok.sh", "exit 0\n"), dir_.File("no-such-folder")},
+    };
+    for (const auto& c : cases) {
+        RecordingProgress progress;
+        std::string error;
+        EXPECT_EQ(cs::RunEngineProcess(c.program, c.folder, &progress, &error),
+                  cs::EngineRunResult::NotStarted)
+            << c.program;
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(progress.positions.empty());
+        EXPECT_EQ(progress.ended, 1);
+    }
+}
+
+TEST_F(EngineRunTest, SlowEngineMovesTheBar) {
+    const std::string engine = Engine("slow.sh", "sleep 1\necho done > mirt.txt\n");
+    RecordingProgress progress;
+    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress), cs::EngineRunResult::Ended);
+    EXPECT_EQ(ReadAll(work_ + "/mirt.txt"), "done\n");
+    ASSERT_FALSE(progress.positions.empty());
+    for (size_t i = 0; i < progress.positions.size(); ++i)
+        EXPECT_EQ(progress.positions[i], static_cast<int>(5 * (i + 1)));
+}
+
+// Runs for the full 80 slices (about 8 seconds) by design.
+TEST_F(EngineRunTest, EndlessEngineIsTerminatedWithItsChildren) {
+    const std::string engine = Engine("endless.sh", "sleep 1000 &\necho $! > child.pid\n"
+                                                    "echo partial > mirt.txt\nwhile :; do sleep 1; done\n");
+    RecordingProgress progress;
+    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress), cs::EngineRunResult::Terminated);
+    std::vector<int> expected;
+    for (int round = 0; round < 2; ++round)
+        for (int p = 5; p <= 200; p += 5)
+            expected.push_back(p);
+    EXPECT_EQ(progress.positions, expected);
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_EQ(ReadAll(work_ + "/mirt.txt"), "partial\n");
+
+    // The background child went with the group (gone, or a zombie waiting for its new parent).
+    const int child = std::atoi(ReadAll(work_ + "/child.pid").c_str());
+    ASSERT_GT(child, 0);
+    bool alive = false;
+    for (int i = 0; i < 100; ++i) {
+        const std::string stat = ReadAll("/proc/" + std::to_string(child) + "/stat");
+        const size_t close = stat.rfind(')');
+        alive =
+            !stat.empty() && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+        if (!alive)
+            break;
+        usleep(10000);
+    }
+    EXPECT_FALSE(alive);
+    if (alive)
+        kill(child, SIGKILL);
+}
+
+TEST(ChildProcessTest, DestructorStopsARunningChild) {
+    pid_t pid = -1;
+    {
+        cs::ChildProcess child;
+        ASSERT_TRUE(child.Start("/bin/sleep", {"1000"}, "/"));
+        pid = child.Pid();
+        EXPECT_FALSE(child.WaitFor(10));
+    }
+    EXPECT_NE(kill(pid, 0), 0); // reaped: the pid no longer names our child
+}
+
+} // namespace
