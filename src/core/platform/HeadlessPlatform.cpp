@@ -1,5 +1,6 @@
 #include "platform/HeadlessPlatform.h"
 
+#include "platform/ProgramFolders.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
@@ -48,14 +49,7 @@ MessageResult RecordingMessages::MessageBox(const std::string& text, const std::
 IniSettings::IniSettings(std::string path) : path_(std::move(path)) { Load(); }
 
 std::string IniSettings::DefaultPath() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
-    else
-        base = "/tmp";
-    return base + "/coilsizer/coilsizer.ini";
+    return cs::UserFolder("XDG_CONFIG_HOME", ".config") + "/coilsizer.ini";
 }
 
 void IniSettings::Load() {

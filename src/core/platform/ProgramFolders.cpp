@@ -10,6 +10,17 @@
 
 namespace cs {
 
+std::string UserFolder(const char* envVar, const char* homeRelative) {
+    std::string base;
+    if (const char* xdg = std::getenv(envVar); xdg && *xdg == '/')
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/" + homeRelative;
+    else
+        base = "/tmp";
+    return base + "/coilsizer";
+}
+
 std::string AbsolutePath(const std::string& path) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(path.empty() ? "." : path, ec);
@@ -35,14 +46,7 @@ std::string ProgramFolders::RunningProgramFolder(const std::string& argv0) {
 std::string ProgramFolders::DefaultWorkingFolder(const std::string& programFolder) {
     if (access(programFolder.c_str(), W_OK) == 0)
         return programFolder;
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        base = state;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/state";
-    else
-        base = "/tmp";
-    std::string folder = base + "/coilsizer";
+    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     chmod(folder.c_str(), 0700);

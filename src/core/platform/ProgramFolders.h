@@ -20,6 +20,10 @@ struct ProgramFolders {
     static std::string DefaultWorkingFolder(const std::string& programFolder);
 };
 
+// The program's own folder under an XDG base folder: $envVar when it is an absolute path, otherwise
+// $HOME/homeRelative; e.g. UserFolder("XDG_CONFIG_HOME", ".config") -> ~/.config/coilsizer.
+std::string UserFolder(const char* envVar, const char* homeRelative);
+
 // The absolute, normalised form of a path (relative paths against the current folder).
 std::string AbsolutePath(const std::string& path);
 

@@ -105,14 +105,12 @@ bool CheckEval(CScreenSet& set, CField* field, const std::vector<std::string>& t
         return true;
     CMyEdit* edit = field ? field->Edit() : nullptr;
     int own = CAtoi(edit ? edit->Text() : std::string());
-    std::string partnerValue;
-    if (own > limit) {
-        if (edit)
-            edit->SetText(cs::FormatInteger("%d", cs::TruncateToInt(limit)));
-        partnerValue = "0";
-    } else {
-        partnerValue = cs::FormatInteger("%d", cs::TruncateToInt(limit - own));
-    }
+    // Above the limit the field takes the limit and the partner nothing; otherwise the partner
+    // takes what is left.
+    const bool above = own > limit;
+    if (above && edit)
+        edit->SetText(cs::FormatInteger("%d", cs::TruncateToInt(limit)));
+    std::string partnerValue = cs::FormatInteger("%d", above ? 0 : cs::TruncateToInt(limit - own));
     if (Token(t, 3) != "-1") {
         CField* partner = Referenced(set, Token(t, 3));
         if (partner)

@@ -1,0 +1,178 @@
+#include "AirSide.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace coilengine {
+
+void CoilGeometry::update() {
+    dIn = dOut - 2.0 * wall;
+    dCollar = dOut + 2.0 * finThick;
+    const double finsPerM = 1.0 / finPitch;
+    aFinPerLen = 2.0 * (pt * pl - M_PI * dCollar * dCollar / 4.0) * finsPerM;
+    aBarePerLen = M_PI * dCollar * (1.0 - finThick * finsPerM);
+    aOutPerLen = aFinPerLen + aBarePerLen;
+    aInPerLen = M_PI * dIn;
+    const double diagonal = std::sqrt(pt * pt / 4.0 + pl * pl);
+    const double gap = std::min(pt - dCollar, 2.0 * (diagonal - dCollar));
+    aMinPerLen = gap * (1.0 - finThick * finsPerM);
+    sigma = aMinPerLen / pt;
+    dHydraulic = 4.0 * aMinPerLen * pl / aOutPerLen;
+    faceArea = tubesPerRow * pt * length;
+    totalOutsideArea = aOutPerLen * length * rows * tubesPerRow;
+}
+
+namespace {
+
+double wangPlainJ(const CoilGeometry& g, double re, bool& inRange) {
+    const int n = std::min(g.rows, 6);
+    const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl;
+    const double lnRe = std::log(re);
+    inRange = re >= 300 && re <= 20000 && dc >= 0.0069 && dc <= 0.0136 && fp >= 0.001 && fp <= 0.0087 &&
+              pt >= 0.0204 && pt <= 0.0318 && pl >= 0.0127 && pl <= 0.032 && g.rows <= 6;
+    if (n == 1) {
+        const double p1 = 1.9 - 0.23 * lnRe;
+        const double p2 = -0.236 + 0.126 * lnRe;
+        return 0.108 * std::pow(re, -0.29) * std::pow(pt / pl, p1) * std::pow(fp / dc, -1.084) *
+               std::pow(fp / dh, -0.786) * std::pow(fp / pt, p2);
+    }
+    const double p3 = -0.361 - 0.042 * n / lnRe + 0.158 * std::log(n * std::pow(fp / dc, 0.41));
+    const double p4 = -1.224 - 0.076 * std::pow(pl / dh, 1.42) / lnRe;
+    const double p5 = -0.083 + 0.058 * n / lnRe;
+    const double p6 = -5.735 + 1.21 * std::log(re / n);
+    return 0.086 * std::pow(re, p3) * std::pow(n, p4) * std::pow(fp / dc, p5) * std::pow(fp / dh, p6) *
+           std::pow(fp / pt, -0.93);
+}
+
+double wangPlainF(const CoilGeometry& g, double re) {
+    const int n = std::min(g.rows, 6);
+    const double fp = g.finPitch, dc = g.dCollar, pt = g.pt, pl = g.pl;
+    const double lnRe = std::log(re);
+    const double f1 = -0.764 + 0.739 * pt / pl + 0.177 * fp / dc - 0.00758 / n;
+    const double f2 = -15.689 + 64.021 / lnRe;
+    const double f3 = 1.696 - 15.695 / lnRe;
+    return 0.0267 * std::pow(re, f1) * std::pow(pt / pl, f2) * std::pow(fp / dc, f3);
+}
+
+// Herringbone wavy fins (Wang, Hwang, Lin, Chang 2002, small and large tubes); the wave geometry is
+// the makers' usual one for the tube size.
+void wangWavy(const CoilGeometry& g, double re, double& j, double& f, bool& inRange) {
+    const int n = std::min(g.rows, 6);
+    const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl, tf = g.finThick;
+    const double aRatio = g.aOutPerLen / (M_PI * g.dOut); // total to prime area
+    const double lnRe = std::log(re);
+    if (dc < 0.0115) {
+        const double theta = 17.5 * M_PI / 180.0;
+        const double c1 = -0.229 + 0.115 * std::pow(fp / dc, 0.6) * std::pow(pl / dh, 0.54) *
+                                       std::pow(n, -0.284) * std::log(0.5 * std::tan(theta));
+        const double c2 = -0.251 + 0.232 * std::pow(n, 1.37) / (lnRe - 2.303);
+        const double c3 = -0.439 * std::pow(fp / dh, 0.09) * std::pow(pl / pt, -1.75) * std::pow(n, -0.93);
+        const double c4 = 0.502 * (lnRe - 2.54);
+        j = 0.324 * std::pow(re, c1) * std::pow(fp / pl, c2) * std::pow(std::tan(theta), c3) *
+            std::pow(pl / pt, c4) * std::pow(n, 0.428);
+        const double lnA = std::log(aRatio);
+        const double c5 = 0.4604 - 0.01336 * std::pow(fp / pl, 0.58) * lnA * std::pow(std::tan(theta), -1.5);
+        const double c6 = 3.247 * std::pow(fp / pt, 1.4) * lnA;
+        const double c7 = -20.113 / lnRe;
+        f = 0.01915 * std::pow(re, c5) * std::pow(std::tan(theta), c6) * std::pow(fp / pl, c7) *
+            std::pow(lnA, -5.35) * std::pow(dh / dc, 1.3796) * std::pow(n, -0.0916);
+        inRange = re >= 300 && re <= 8000 && dc >= 0.00858 && dc <= 0.01038 && fp >= 0.00121 && fp <= 0.00366;
+    } else {
+        const double pd = 0.0018, xf = 0.0075;
+        const double c1 = -0.1707 - 1.374 * std::pow(pl / tf, -0.493) * std::pow(fp / dc, -0.886) *
+                                        std::pow(n, -0.134) * std::pow(pd / xf, -0.0296);
+        j = 1.7910 * std::pow(re, c1) * std::pow(pl / tf, -0.456) * std::pow(n, -0.27) *
+            std::pow(fp / dc, -1.343) * std::pow(pd / xf, 0.317);
+        const double lnA = std::log(aRatio);
+        const double c2 = 0.1714 - 0.07372 * std::pow(fp / pl, 0.25) * lnA * std::pow(pd / xf, -0.2);
+        const double c3 = 0.426 * std::pow(fp / pt, 0.3) * lnA;
+        const double c4 = -10.2192 / lnRe;
+        f = 0.05273 * std::pow(re, c2) * std::pow(pd / xf, c3) * std::pow(fp / pt, c4) *
+            std::pow(lnA, -2.726) * std::pow(dh / dc, 0.1325) * std::pow(n, 0.02305);
+        inRange = re >= 500 && re <= 10000 && dc >= 0.0136 && dc <= 0.01685 && fp >= 0.00298 && fp <= 0.00634;
+    }
+    if (g.rows > 6)
+        inRange = false;
+}
+
+// Louvred fins (Wang, Lee, Chang and Lin 1999) with the usual louvre pitch and height; the friction
+// follows the plain-fin friction scaled with the heat transfer gain, as louvre data show.
+void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& inRange) {
+    const int n = std::min(g.rows, 6);
+    const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl;
+    const double lp = 0.0017, lh = 0.0010; // louvre pitch and height
+    const double lnRe = std::log(re);
+    bool dummy = true;
+    const double jPlain = wangPlainJ(g, re, dummy);
+    double jl;
+    if (n == 1) {
+        const double j1 = -0.991 - 0.1055 * std::pow(pl / pt, 3.1) * std::log(lh / lp);
+        const double j2 = -0.7344 + 2.1059 * std::pow(n, 0.55) / (lnRe - 3.2);
+        const double j3 = 0.08485 * std::pow(pl / pt, -4.4) * std::pow(n, -0.68);
+        const double j4 = -0.1741 * std::log(n);
+        jl = 14.3117 * std::pow(re, j1) * std::pow(fp / dc, j2) * std::pow(lh / lp, j3) *
+             std::pow(fp / pl, j4) * std::pow(pl / pt, -1.724);
+    } else {
+        const double j5 = -0.6027 + 0.02593 * std::pow(pl / dh, 0.52) * std::pow(n, -0.5) * std::log(lh / lp);
+        const double j6 = -0.4776 + 0.40774 * std::pow(n, 0.7) / (lnRe - 4.4);
+        const double j7 = -0.58655 * std::pow(fp / dh, 2.3) * std::pow(pl / pt, -1.6) * std::pow(n, -0.65);
+        const double j8 = 0.0814 * (lnRe - 3.0);
+        jl = 1.1373 * std::pow(re, j5) * std::pow(fp / pl, j6) * std::pow(lh / lp, j7) *
+             std::pow(pl / pt, j8) * std::pow(n, 0.3545);
+    }
+    const double gain = std::clamp(jl / jPlain, 1.1, 2.2);
+    j = jPlain * gain;
+    f = wangPlainF(g, re) * std::pow(gain, 1.25);
+    inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0104 && fp >= 0.0012 && fp <= 0.0025 &&
+              g.rows <= 6;
+}
+
+} // namespace
+
+AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVelocity, double rhoAir,
+                                        double muAir, double cpAir, double prAir) {
+    AirSideCoefficients c;
+    c.massFluxMax = rhoAir * faceVelocity / g.sigma;
+    c.reynolds = std::max(c.massFluxMax * g.dCollar / muAir, 50.0);
+    switch (g.finType) {
+    case FinType::Wavy:
+        wangWavy(g, c.reynolds, c.j, c.f, c.inRange);
+        break;
+    case FinType::Louvred:
+        wangLouvred(g, c.reynolds, c.j, c.f, c.inRange);
+        break;
+    default:
+        c.j = wangPlainJ(g, c.reynolds, c.inRange);
+        c.f = wangPlainF(g, c.reynolds);
+        break;
+    }
+    c.h = c.j * c.massFluxMax * cpAir / std::pow(prAir, 2.0 / 3.0);
+    return c;
+}
+
+double finEfficiency(const CoilGeometry& g, double h, double mFactor) {
+    const double r = g.dCollar / 2.0;
+    const double xm = g.pt / 2.0;
+    const double xl = 0.5 * std::sqrt(xm * xm + g.pl * g.pl);
+    const double ratio = 1.27 * xm / r * std::sqrt(std::max(xl / xm - 0.3, 0.05));
+    const double phi = (ratio - 1.0) * (1.0 + 0.35 * std::log(ratio));
+    const double m = mFactor * std::sqrt(2.0 * h / (g.finK * g.finThick));
+    const double x = m * r * phi;
+    return x < 1e-9 ? 1.0 : std::tanh(x) / x;
+}
+
+double surfaceEfficiency(const CoilGeometry& g, double finEff) {
+    return 1.0 - g.aFinPerLen / g.aOutPerLen * (1.0 - finEff);
+}
+
+double airPressureDrop(const CoilGeometry& g, const AirSideCoefficients& c, double rhoIn, double rhoOut) {
+    const double rhoMean = 2.0 / (1.0 / rhoIn + 1.0 / rhoOut);
+    const double areaRatio = g.aOutPerLen * g.rows / g.aMinPerLen;
+    const double gmax = c.massFluxMax;
+    const double dp =
+        gmax * gmax / (2.0 * rhoIn) *
+        ((1.0 + g.sigma * g.sigma) * (rhoIn / rhoOut - 1.0) + c.f * areaRatio * rhoIn / rhoMean);
+    return dp / 1000.0;
+}
+
+} // namespace coilengine

@@ -1,0 +1,32 @@
+#pragma once
+// Air-side heat transfer, friction and fin efficiency of finned-tube coils.
+
+#include "CoilGeometry.h"
+
+namespace coilengine {
+
+struct AirSideCoefficients {
+    double reynolds = 0;    // based on the collar diameter and the maximum velocity
+    double j = 0;           // Colburn factor
+    double f = 0;           // Fanning friction factor
+    double h = 0;           // W/(m2 K)
+    double massFluxMax = 0; // kg/(s m2) in the minimum free-flow area
+    bool inRange = true;    // geometry and Reynolds number inside the correlation's data
+};
+
+/// Air-side coefficients: Wang, Chi and Chang (2000) for plain fins, Wang et al. (2002) herringbone
+/// wavy fins, Wang et al. (1999) louvred fins. rhoAir in kg/m3, faceVelocity in m/s.
+AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVelocity, double rhoAir,
+                                        double muAir, double cpAir, double prAir);
+
+/// Fin efficiency by Schmidt's equivalent circular fin for staggered tubes. mFactor multiplies the
+/// fin parameter m (sqrt(b_w / cp) on a wet fin).
+double finEfficiency(const CoilGeometry& g, double h, double mFactor = 1.0);
+
+/// Surface efficiency of the finned surface.
+double surfaceEfficiency(const CoilGeometry& g, double finEff);
+
+/// Air pressure drop across the coil (kPa): core friction and flow acceleration (Kays and London).
+double airPressureDrop(const CoilGeometry& g, const AirSideCoefficients& c, double rhoIn, double rhoOut);
+
+} // namespace coilengine

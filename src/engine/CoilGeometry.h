@@ -1,0 +1,45 @@
+#pragma once
+// Finned-tube coil geometry (SI) and the surface figures derived from it.
+
+namespace coilengine {
+
+enum class FinType { Plain = 1, Wavy = 2, Louvred = 3 };
+
+/// Tube inner surface: smooth, generic inner-grooved, and the commercial rifled tubes that are made
+/// only in 3/8 in.
+enum class TubeSurface { Smooth = 1, InnerGrooved = 2, Rifled = 11, RifledHighFin = 12, CrossGrooved = 13 };
+
+struct CoilGeometry {
+    double dOut = 0.009525; // m
+    double wall = 0.0003;   // m
+    double pt = 0.0254;     // transverse pitch, m
+    double pl = 0.022;      // longitudinal pitch, m
+    int rows = 4;
+    int tubesPerRow = 24;
+    double length = 1.0; // finned length, m
+    int circuits = 6;
+    FinType finType = FinType::Plain;
+    double finPitch = 0.0021; // m (fin spacing centre to centre)
+    double finThick = 0.00012;
+    double finK = 220.0; // W/(m K)
+    double tubeK = 390.0;
+    TubeSurface surface = TubeSurface::Smooth;
+
+    // derived (update() fills them)
+    double dIn = 0, dCollar = 0;
+    double aFinPerLen = 0, aBarePerLen = 0, aOutPerLen = 0, aInPerLen = 0; // per tube, m2 per m
+    double aMinPerLen = 0; // free-flow area beside one tube, m2 per m
+    double sigma = 0;      // free-flow to face area ratio
+    double dHydraulic = 0; // air side, m
+    double faceArea = 0;   // m2
+    double totalOutsideArea = 0;
+
+    void update();
+    [[nodiscard]] bool isRifled() const {
+        return surface == TubeSurface::Rifled || surface == TubeSurface::RifledHighFin ||
+               surface == TubeSurface::CrossGrooved;
+    }
+    [[nodiscard]] bool isGrooved() const { return surface != TubeSurface::Smooth; }
+};
+
+} // namespace coilengine

@@ -1,0 +1,52 @@
+#pragma once
+// One calculation as the engine input file describes it, converted to SI.
+
+#include "CoilGeometry.h"
+
+#include <string>
+
+namespace coilengine {
+
+enum class Application { DxEvaporator = 1, AirCooledCondenser = 2, ChilledWater = 3, HotWater = 4 };
+enum class Mode { Rating = 0, DesignLength = 1, DesignRows = 2 };
+
+struct CoilInput {
+    Application application = Application::DxEvaporator;
+    Mode mode = Mode::Rating;
+    CoilGeometry geometry;
+    int finMaterial = 1, tubeMaterial = 1;
+
+    // air
+    double airVolumeFlow = 1.0; // m3/s at the entering state
+    double airDryBulb = 27.0;   // C
+    double airWetBulb = 19.0;   // C
+    double altitude = 0.0;      // m
+
+    // refrigerant (DX evaporator, condenser)
+    int refrigerantCode = 2;
+    double evaporatingTemp = 5.0; // C, saturated (dew) at the coil outlet
+    double liquidTemp = 40.0;     // C at the expansion valve
+    double superheat = 5.0;       // K
+    double condensingTemp = 45.0; // C, saturated (dew) at the coil inlet
+    double gasInletTemp = 70.0;   // C
+    double subcooling = 5.0;      // K, required
+    double refrigerantFlow = 0.0; // kg/s for the whole coil; 0 = find it from the subcooling
+
+    // water and glycol coils
+    int fluidCode = 40;
+    double concentration = 0.0;  // % by mass
+    double fluidInletTemp = 7.0; // C
+    double fluidFlow = 0.0;      // m3/s
+
+    // margins
+    double foulingAir = 0.0;  // m2 K/W
+    double foulingTube = 0.0; // m2 K/W
+    double safetyPercent = 0.0;
+
+    // design
+    double requiredCapacity = 0.0; // W
+    double compressorPower = 0.0;  // W
+    double limit = 0.0;            // max finned length (m) or rows
+};
+
+} // namespace coilengine

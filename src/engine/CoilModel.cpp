@@ -1,0 +1,603 @@
+#include "CoilModel.h"
+
+#include "AirSide.h"
+#include "Psychrometrics.h"
+#include "TubeSide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace coilengine {
+
+namespace {
+
+struct Air {
+    double t = 0; // C
+    double w = 0; // kg/kg
+};
+
+/// Heat-transfer and pressure-drop multipliers of inner-grooved tubes over smooth ones.
+struct Enhancement {
+    double singlePhase = 1.0, twoPhase = 1.0, pressure = 1.0;
+};
+
+Enhancement enhancementOf(TubeSurface s) {
+    switch (s) {
+    case TubeSurface::InnerGrooved:
+        return {1.4, 1.8, 1.3};
+    case TubeSurface::Rifled:
+        return {1.5, 1.9, 1.35};
+    case TubeSurface::RifledHighFin:
+        return {1.6, 2.2, 1.5};
+    case TubeSurface::CrossGrooved:
+        return {1.6, 2.0, 1.45};
+    default:
+        return {1.0, 1.0, 1.0};
+    }
+}
+
+/// Effectiveness of one tube segment in crossflow: air unmixed, tube fluid mixed.
+double effectiveness(double ntu, double cAir, double cFluid) {
+    if (ntu <= 0)
+        return 0;
+    if (cFluid >= 1e8 * cAir)
+        return 1.0 - std::exp(-ntu);
+    if (cAir <= cFluid) {
+        const double cr = cAir / cFluid;
+        return (1.0 - std::exp(-cr * (1.0 - std::exp(-ntu)))) / cr;
+    }
+    const double cr = cFluid / cAir;
+    return 1.0 - std::exp(-(1.0 - std::exp(-cr * ntu)) / cr);
+}
+
+/// State of the tube-side fluid at one point: temperature, capacity rate, inside coefficient,
+/// pressure gradient.
+struct FluidPoint {
+    double t = 0;
+    double capacity = 0; // W/K (very large in a pure two-phase flow)
+    double hIn = 0;      // W/(m2 K)
+    double dpdz = 0;     // Pa/m
+    double x = 0;
+};
+
+/// Fluid state carried along a circuit.
+struct FluidState {
+    double p = 0; // kPa (refrigerant)
+    double h = 0; // kJ/kg (refrigerant)
+    double t = 0; // C (liquids)
+};
+
+class CircuitSolver {
+public:
+    CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
+                  const SecondaryFluid* liq, int segments, std::chrono::steady_clock::time_point deadline)
+        : in_(in), g_(g), ref_(ref), liq_(liq), nSeg_(segments), enh_(enhancementOf(g.surface)),
+          deadline_(deadline) {
+        pAir_ = psychro::pressureAtAltitude(in.altitude);
+        airIn_.t = in.airDryBulb;
+        airIn_.w = std::max(psychro::humidityRatioFromWetBulb(in.airDryBulb, in.airWetBulb, pAir_), 0.0);
+        const double v = psychro::specificVolume(airIn_.t, airIn_.w, pAir_);
+        mAir_ = in.airVolumeFlow / v; // dry air kg/s
+        rhoIn_ = (1.0 + airIn_.w) / v;
+        faceVelocity_ = in.airVolumeFlow / g.faceArea;
+        const double mu = psychro::airViscosity(airIn_.t);
+        const double k = psychro::airConductivity(airIn_.t);
+        const double cp = psychro::humidSpecificHeat(airIn_.w) * 1000.0;
+        air_ = airSideCoefficients(g, faceVelocity_, rhoIn_, mu, cp, cp * mu / k);
+        finEffDry_ = finEfficiency(g, air_.h);
+        etaDry_ = surfaceEfficiency(g, finEffDry_);
+
+        // circuit layout: refrigerant enters in the last row (air leaving side) and works forward
+        tubesPerCircuit_ =
+            std::max(1, static_cast<int>(std::lround(double(g.rows) * g.tubesPerRow / g.circuits)));
+        // long circuits resolve their zones with fewer segments per tube
+        nSeg_ = std::clamp(200 / tubesPerCircuit_, 1, nSeg_);
+        rowOfTube_.resize(tubesPerCircuit_);
+        tubesInRow_.assign(g.rows, 0);
+        for (int k = 0; k < tubesPerCircuit_; ++k) {
+            const int r = g.rows - 1 - static_cast<int>(std::floor(double(k) * g.rows / tubesPerCircuit_));
+            rowOfTube_[k] = std::clamp(r, 0, g.rows - 1);
+            ++tubesInRow_[rowOfTube_[k]];
+        }
+        grid_.assign(static_cast<size_t>(g.rows) * nSeg_, airIn_);
+        segLen_ = g.length / nSeg_;
+        aOut_ = g.aOutPerLen * segLen_;
+        aIn_ = g.aInPerLen * segLen_;
+        rWall_ = std::log(g.dOut / g.dIn) / (2.0 * M_PI * g.tubeK * segLen_);
+        areaIn_ = M_PI * g.dIn * g.dIn / 4.0;
+    }
+
+    double airMassFlow() const { return mAir_; }
+    const Air& airInlet() const { return airIn_; }
+    double airPressure() const { return pAir_; }
+    double rhoIn() const { return rhoIn_; }
+    double faceVelocity() const { return faceVelocity_; }
+    const AirSideCoefficients& airCoefficients() const { return air_; }
+    int tubesPerCircuit() const { return tubesPerCircuit_; }
+
+    struct Outcome {
+        FluidState out;
+        double pIn = 0;
+        double q = 0; // W into the tube fluid, whole coil
+        Air airOut;
+        double wetArea = 0; // share of the outside surface
+        bool pressureLost = false;
+        bool converged = false;
+    };
+
+    /// Solves the circuit for a fluid mass flow per circuit (kg/s). For a refrigerant whose outlet
+    /// pressure is fixed (evaporator), fixedOutletPressure > 0 and the inlet pressure is found.
+    Outcome solve(double mCircuit, FluidState inlet, double fixedOutletPressure) {
+        Outcome o;
+        double dpGuess = lastDp_;
+        const double dpMax =
+            ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
+        const int maxIter = 120;
+        for (int iter = 0; iter < maxIter; ++iter) {
+            if (std::chrono::steady_clock::now() > deadline_) {
+                timedOut_ = true;
+                break;
+            }
+            FluidState s = inlet;
+            if (fixedOutletPressure > 0)
+                s.p = fixedOutletPressure + dpGuess;
+            o.pIn = s.p;
+            std::vector<double> sumH(grid_.size(), 0.0), sumW(grid_.size(), 0.0);
+            double wetArea = 0;
+            double qCircuit = 0;
+            double flux = 8000.0;
+            bool lost = false;
+            for (int k = 0; k < tubesPerCircuit_; ++k) {
+                const int r = rowOfTube_[k];
+                const double mAirSeg = mAir_ / g_.circuits / (tubesInRow_[r] * nSeg_);
+                for (int sg = 0; sg < nSeg_; ++sg) {
+                    const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
+                    const Air a = grid_[idx(r, j)];
+                    const FluidPoint fp = evaluate(s, mCircuit, flux);
+                    Air aOut;
+                    bool wet = false;
+                    const double q = segment(a, mAirSeg, fp, aOut, wet);
+                    if (wet)
+                        wetArea += 1.0;
+                    flux = std::fabs(q) / aIn_;
+                    qCircuit += q;
+                    advance(s, mCircuit, q, fp.dpdz * segLen_ / 1000.0);
+                    const double hOut = psychro::enthalpy(aOut.t, aOut.w);
+                    sumH[idx(r, j)] += hOut;
+                    sumW[idx(r, j)] += aOut.w;
+                    if (ref_ && s.p < minPressure()) {
+                        lost = true;
+                        s.p = minPressure();
+                    }
+                }
+                if (k + 1 < tubesPerCircuit_) { // return bend: its length plus a loss of 30 diameters
+                    const FluidPoint fp = evaluate(s, mCircuit, flux);
+                    const double lBend =
+                        M_PI * (rowOfTube_[k + 1] == r ? g_.pt : g_.pl) / 2.0 + 30.0 * g_.dIn;
+                    advance(s, mCircuit, 0.0, fp.dpdz * lBend / 1000.0);
+                }
+            }
+            // mix each row's air and pass it on to the next row
+            double change = 0;
+            std::vector<Air> outRow(grid_.size());
+            for (int r = 0; r < g_.rows; ++r)
+                for (int j = 0; j < nSeg_; ++j) {
+                    Air m = grid_[idx(r, j)];
+                    if (tubesInRow_[r] > 0) {
+                        const double h = sumH[idx(r, j)] / tubesInRow_[r];
+                        m.w = sumW[idx(r, j)] / tubesInRow_[r];
+                        m.t = psychro::dryBulbFromEnthalpy(h, m.w);
+                    }
+                    outRow[idx(r, j)] = m;
+                }
+            for (int r = 1; r < g_.rows; ++r)
+                for (int j = 0; j < nSeg_; ++j) {
+                    const Air& nv = outRow[idx(r - 1, j)];
+                    change = std::max(change, std::fabs(nv.t - grid_[idx(r, j)].t));
+                    grid_[idx(r, j)] = nv;
+                }
+            double hSum = 0, wSum = 0;
+            for (int j = 0; j < nSeg_; ++j) {
+                const Air& a = outRow[idx(g_.rows - 1, j)];
+                hSum += psychro::enthalpy(a.t, a.w);
+                wSum += a.w;
+            }
+            o.airOut.w = wSum / nSeg_;
+            o.airOut.t = psychro::dryBulbFromEnthalpy(hSum / nSeg_, o.airOut.w);
+            o.out = s;
+            o.q = qCircuit * g_.circuits;
+            o.wetArea = wetArea / (double(tubesPerCircuit_) * nSeg_);
+            o.pressureLost = lost;
+            const double dpNew = o.pIn - s.p;
+            const double dpChange = fixedOutletPressure > 0 ? std::fabs(dpNew - dpGuess) : 0.0;
+            if (fixedOutletPressure >
+                0) // relaxed: the pressure drop feeds back on the saturation temperature
+                dpGuess = std::clamp(0.3 * dpGuess + 0.7 * dpNew, 0.0, dpMax);
+            if (lost && iter >= 3) // the circuit runs out of pressure: no solution at this flow
+                break;
+            if (change < 2e-5 && dpChange < 1e-4 * std::max(1.0, dpNew) && iter > 0) {
+                o.converged = !lost;
+                break;
+            }
+            // wet/dry switching can leave a tiny limit cycle; that is converged for every purpose
+            if (iter == maxIter - 1)
+                o.converged = !lost && change < 0.02 && dpChange < 0.01 * std::max(1.0, dpNew);
+        }
+        lastDp_ = dpGuess;
+        return o;
+    }
+
+    /// Properties of a refrigerant state (p, h).
+    FluidPoint evaluate(const FluidState& s, double m, double flux) const {
+        FluidPoint fp;
+        const double gFlux = m / areaIn_;
+        auto singlePhase = [&](const PhaseProperties& pp) {
+            const double re = gFlux * g_.dIn / pp.mu;
+            const double pr = pp.cp * 1000.0 * pp.mu / pp.k;
+            fp.hIn = tubeside::nusseltSinglePhase(re, pr) * pp.k / g_.dIn * enh_.singlePhase;
+            fp.capacity = m * pp.cp * 1000.0;
+            fp.dpdz = tubeside::darcyFriction(re) * gFlux * gFlux / (2.0 * pp.rho * g_.dIn) * enh_.pressure;
+            fp.t = pp.t;
+        };
+        if (!ref_) {
+            const LiquidProperties lp = liq_->at(s.t);
+            singlePhase({s.t, 0, lp.rho, lp.cp, lp.mu, lp.k});
+            return fp;
+        }
+        const PhaseProperties sl = ref_->saturatedLiquid(s.p);
+        const PhaseProperties sv = ref_->saturatedVapour(s.p);
+        const double x = (s.h - sl.h) / (sv.h - sl.h);
+        fp.x = x;
+        if (x <= 0.0) {
+            PhaseProperties l = ref_->liquid(ref_->liquidTemperature(s.h));
+            singlePhase(l);
+            return fp;
+        }
+        if (x >= 1.0) {
+            singlePhase(ref_->vapour(ref_->vapourTemperature(s.h, s.p), s.p));
+            return fp;
+        }
+        tubeside::TwoPhaseInput tp;
+        tp.g = gFlux;
+        tp.d = g_.dIn;
+        tp.rhoL = sl.rho;
+        tp.rhoV = sv.rho;
+        tp.muL = sl.mu;
+        tp.muV = sv.mu;
+        tp.kL = sl.k;
+        tp.cpL = sl.cp * 1000.0;
+        tp.hfg = (sv.h - sl.h) * 1000.0;
+        tp.pReduced = s.p / ref_->criticalPressure();
+        tp.heatFlux = flux;
+        const bool boiling = in_.application == Application::DxEvaporator;
+        auto coefficient = [&](double q) {
+            tp.x = q;
+            return boiling ? tubeside::evaporationCoefficient(tp) : tubeside::condensationCoefficient(tp);
+        };
+        double h;
+        if (boiling && x > 0.9) { // dry-out: fall towards the vapour coefficient
+            const double re = gFlux * g_.dIn / sv.mu;
+            const double hv = tubeside::nusseltSinglePhase(re, sv.cp * 1000.0 * sv.mu / sv.k) * sv.k / g_.dIn;
+            const double w = (x - 0.9) / 0.1;
+            h = (1.0 - w) * coefficient(0.9) + w * hv;
+        } else {
+            h = coefficient(x);
+        }
+        fp.hIn = h * enh_.twoPhase;
+        tp.x = x;
+        fp.dpdz = tubeside::twoPhasePressureGradient(tp) * enh_.pressure;
+        const double glide = sv.t - sl.t;
+        fp.t = sl.t + x * glide;
+        fp.capacity = glide > 0.01 ? m * tp.hfg / glide : 1e12;
+        return fp;
+    }
+
+private:
+    size_t idx(int r, int j) const { return static_cast<size_t>(r) * nSeg_ + j; }
+    double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
+
+    void advance(FluidState& s, double m, double q, double dpKPa) const {
+        if (ref_) {
+            s.h += q / (m * 1000.0);
+            s.p -= dpKPa;
+        } else {
+            const LiquidProperties lp = liq_->at(s.t);
+            s.t += q / (m * lp.cp * 1000.0);
+            s.p -= dpKPa;
+        }
+    }
+
+    /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
+    double segment(const Air& a, double mAir, const FluidPoint& fp, Air& out, bool& wet) const {
+        const double cpA = psychro::humidSpecificHeat(a.w) * 1000.0;
+        const double cAir = mAir * cpA;
+        const double rIn = 1.0 / (fp.hIn * aIn_) + in_.foulingTube / aIn_ + rWall_;
+        const double rOutDry = 1.0 / (etaDry_ * air_.h * aOut_) + in_.foulingAir / (etaDry_ * aOut_);
+        const double uaDry = 1.0 / (rOutDry + rIn);
+        const double eDry = effectiveness(uaDry / std::min(cAir, fp.capacity), cAir, fp.capacity);
+        const double qDry = eDry * std::min(cAir, fp.capacity) * (a.t - fp.t);
+        wet = false;
+        out = a;
+        double q = qDry;
+        if (fp.t < a.t) {
+            // surface temperature at the air inlet side of the segment, below the dew point?
+            const double tSurface = fp.t + (a.t - fp.t) * rIn / (rIn + rOutDry);
+            if (psychro::saturationHumidityRatio(tSurface, pAir_) < a.w) {
+                const double dew = psychro::dewPoint(a.w, pAir_);
+                // enthalpy potential: saturated-air enthalpy slope at the fluid and at the surface
+                const double hFluid = psychro::saturatedEnthalpy(fp.t, pAir_);
+                const double bR = (psychro::saturatedEnthalpy(fp.t + 0.5, pAir_) -
+                                   psychro::saturatedEnthalpy(fp.t - 0.5, pAir_)) *
+                                  1000.0;
+                const double tw = 0.5 * (tSurface + dew);
+                const double bW = (psychro::saturatedEnthalpy(tw + 0.5, pAir_) -
+                                   psychro::saturatedEnthalpy(tw - 0.5, pAir_)) *
+                                  1000.0;
+                const double finWet = finEfficiency(g_, air_.h, std::sqrt(bW / cpA));
+                const double etaWet = surfaceEfficiency(g_, finWet);
+                const double rOutWet =
+                    cpA / (etaWet * air_.h * aOut_) + bW * in_.foulingAir / (etaWet * aOut_);
+                const double uaH = 1.0 / (rOutWet + bR * rIn); // kg/s
+                const double cFluidH = fp.capacity / bR;       // kg/s
+                const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
+                const double hA = psychro::enthalpy(a.t, a.w);
+                const double qWet = eWet * std::min(mAir, cFluidH) * (hA - hFluid) * 1000.0;
+                if (qWet > qDry) {
+                    wet = true;
+                    q = qWet;
+                    const double hOut = hA - q / (mAir * 1000.0);
+                    const double ntuO = etaWet * air_.h * aOut_ / cAir;
+                    const double decay = std::exp(-ntuO);
+                    const double hSurf = hA - (hA - hOut) / std::max(1.0 - decay, 1e-9);
+                    const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);
+                    double tOut = tSurf + (a.t - tSurf) * decay;
+                    double wOut = (hOut - 1.006 * tOut) / (2501.0 + 1.86 * tOut);
+                    wOut = std::clamp(wOut, 0.0, a.w);
+                    const double wSat = psychro::saturationHumidityRatio(tOut, pAir_);
+                    if (wOut > wSat) { // no supersaturation: leave on the saturation line
+                        tOut = psychro::saturatedTemperatureFromEnthalpy(hOut, pAir_);
+                        wOut = psychro::saturationHumidityRatio(tOut, pAir_);
+                    }
+                    out.w = wOut;
+                    out.t = psychro::dryBulbFromEnthalpy(hOut, wOut);
+                    return q;
+                }
+            }
+        }
+        out.t = a.t - q / cAir;
+        return q;
+    }
+
+    const CoilInput& in_;
+    const CoilGeometry& g_;
+    const Refrigerant* ref_;
+    const SecondaryFluid* liq_;
+    int nSeg_;
+    Enhancement enh_;
+    double pAir_ = 101.325, mAir_ = 0, rhoIn_ = 1.2, faceVelocity_ = 0;
+    Air airIn_;
+    AirSideCoefficients air_;
+    double finEffDry_ = 1, etaDry_ = 1;
+    int tubesPerCircuit_ = 1;
+    std::vector<int> rowOfTube_, tubesInRow_;
+    std::vector<Air> grid_;
+    double segLen_ = 0, aOut_ = 0, aIn_ = 0, rWall_ = 0, areaIn_ = 0;
+    double lastDp_ = 0;
+    std::chrono::steady_clock::time_point deadline_;
+
+public:
+    bool timedOut_ = false;
+};
+
+/// Illinois regula falsi for a decreasing or increasing f on [a, b] with a sign change.
+double findRoot(const std::function<double(double)>& f, double a, double fa, double b, double fb, double tolX,
+                double tolF, int maxIter) {
+    int side = 0;
+    double c = a;
+    for (int i = 0; i < maxIter; ++i) {
+        c = (a * fb - b * fa) / (fb - fa);
+        const double fc = f(c);
+        if (std::fabs(fc) < tolF || std::fabs(b - a) < tolX * std::fabs(c))
+            return c;
+        if ((fc > 0) == (fb > 0)) {
+            b = c;
+            fb = fc;
+            if (side == -1)
+                fa /= 2;
+            side = -1;
+        } else {
+            a = c;
+            fa = fc;
+            if (side == 1)
+                fb /= 2;
+            side = 1;
+        }
+    }
+    return c;
+}
+
+void fillAirResults(RatingResult& r, const CircuitSolver& cs, const CircuitSolver::Outcome& o,
+                    const CoilGeometry& g) {
+    const double p = cs.airPressure();
+    const Air in = cs.airInlet();
+    const double mAir = cs.airMassFlow();
+    r.airInW = in.w;
+    r.airOutDryBulb = o.airOut.t;
+    r.airOutW = o.airOut.w;
+    r.airOutWetBulb = psychro::wetBulb(o.airOut.t, o.airOut.w, p);
+    r.airOutRh = std::min(psychro::relativeHumidity(o.airOut.t, o.airOut.w, p), 1.0);
+    const double qAir =
+        mAir * (psychro::enthalpy(in.t, in.w) - psychro::enthalpy(o.airOut.t, o.airOut.w)) * 1000.0;
+    r.capacity = std::fabs(qAir);
+    r.airTubeSideCapacity = std::fabs(o.q);
+    r.sensible = std::fabs(mAir * psychro::humidSpecificHeat(in.w) * 1000.0 * (in.t - o.airOut.t));
+    if (r.sensible > r.capacity)
+        r.sensible = r.capacity;
+    r.condensate = std::max(mAir * (in.w - o.airOut.w), 0.0);
+    r.wetFraction = o.wetArea;
+    r.faceVelocity = cs.faceVelocity();
+    const double rhoOut = (1.0 + o.airOut.w) / psychro::specificVolume(o.airOut.t, o.airOut.w, p);
+    r.airPressureDrop = airPressureDrop(g, cs.airCoefficients(), cs.rhoIn(), rhoOut);
+    r.airSideH = cs.airCoefficients().h;
+    r.airReynolds = cs.airCoefficients().reynolds;
+    r.outsideCorrelationRange = !cs.airCoefficients().inRange;
+}
+
+} // namespace
+
+CoilModel::CoilModel(const CoilInput& input) : in_(input) {
+    if (in_.application == Application::DxEvaporator || in_.application == Application::AirCooledCondenser)
+        refrigerant_ = Refrigerant::fromCode(in_.refrigerantCode);
+    else
+        liquid_ =
+            std::make_unique<SecondaryFluid>(static_cast<SecondaryKind>(in_.fluidCode), in_.concentration);
+}
+
+CoilModel::~CoilModel() = default;
+
+RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
+    CoilGeometry g = geometryIn;
+    g.update();
+    RatingResult r;
+    CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_, deadline_);
+    auto timedOut = [&] {
+        if (!cs.timedOut_)
+            return false;
+        r = RatingResult{};
+        r.failure = "The calculation ran out of time.";
+        return true;
+    };
+    const int nc = g.circuits;
+    const double areaIn = M_PI * g.dIn * g.dIn / 4.0;
+
+    if (in_.application == Application::DxEvaporator) {
+        const Refrigerant& ref = *refrigerant_;
+        const double pOut = ref.dewPressure(in_.evaporatingTemp);
+        const double hTarget = ref.vapour(in_.evaporatingTemp + in_.superheat, pOut).h;
+        const double hIn = ref.liquid(in_.liquidTemp).h;
+        FluidState inlet{pOut, hIn, 0};
+        const Air a = cs.airInlet();
+        const double qMax = cs.airMassFlow() *
+                            (psychro::enthalpy(a.t, a.w) -
+                             psychro::saturatedEnthalpy(in_.evaporatingTemp, cs.airPressure())) *
+                            1000.0;
+        if (qMax <= 0) {
+            r.failure = "The entering air is not warmer than the refrigerant.";
+            return r;
+        }
+        CircuitSolver::Outcome last;
+        auto f = [&](double m) {
+            last = cs.solve(m, inlet, pOut);
+            if (last.pressureLost)
+                return -1000.0;
+            return last.out.h - hTarget;
+        };
+        double mHi = 1.3 * qMax / ((hTarget - hIn) * 1000.0) / nc;
+        double mLo = 0.01 * mHi;
+        double fLo = f(mLo);
+        if (fLo < 0) {
+            r.failure = "The coil cannot reach the required superheat with this air.";
+            return r;
+        }
+        double fHi = f(mHi);
+        for (int i = 0; i < 5 && fHi > 0; ++i) {
+            mLo = mHi;
+            fLo = fHi;
+            mHi *= 2.0;
+            fHi = f(mHi);
+        }
+        const double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60);
+        last = cs.solve(m, inlet, pOut);
+        if (!last.converged || std::fabs(last.out.h - hTarget) > 0.5) {
+            r.failure = "The refrigerant side does not settle (pressure drop too high for these circuits).";
+            return r;
+        }
+        fillAirResults(r, cs, last, g);
+        r.refrigerantFlow = m * nc;
+        r.tubePressureDrop = last.pIn - last.out.p;
+        const FluidPoint outPoint = cs.evaluate(last.out, m, 0);
+        r.refrigerantOutTemp = outPoint.t;
+        r.superheatReached = outPoint.t - ref.dewTemperature(last.out.p);
+        const FluidPoint inPoint = cs.evaluate(FluidState{last.pIn, hIn, 0}, m, 0);
+        r.inletSaturationTemp = inPoint.t;
+        r.outletSaturationTemp = ref.dewTemperature(last.out.p);
+        r.ok = !timedOut();
+        return r;
+    }
+
+    if (in_.application == Application::AirCooledCondenser) {
+        const Refrigerant& ref = *refrigerant_;
+        const double pIn = ref.dewPressure(in_.condensingTemp);
+        const double tGas = std::max(in_.gasInletTemp, in_.condensingTemp + 0.01);
+        const double hIn = ref.vapour(tGas, pIn).h;
+        FluidState inlet{pIn, hIn, 0};
+        CircuitSolver::Outcome last;
+        // subcooling reached; negative (as liquid-equivalent) while the refrigerant leaves two-phase
+        auto subcool = [&](const CircuitSolver::Outcome& o) {
+            const PhaseProperties sl = ref.saturatedLiquid(o.out.p);
+            if (o.out.h <= sl.h)
+                return sl.t - ref.liquidTemperature(o.out.h);
+            return -(o.out.h - sl.h) / std::max(sl.cp, 0.5);
+        };
+        double m;
+        if (in_.refrigerantFlow > 0 && in_.mode == Mode::Rating) {
+            m = in_.refrigerantFlow / nc;
+            last = cs.solve(m, inlet, 0);
+        } else {
+            const double target = in_.subcooling;
+            const double qMax = cs.airMassFlow() * psychro::humidSpecificHeat(cs.airInlet().w) * 1000.0 *
+                                (tGas - in_.airDryBulb);
+            const double hOutReq = ref.liquid(in_.condensingTemp - in_.subcooling).h;
+            auto f = [&](double mm) {
+                last = cs.solve(mm, inlet, 0);
+                if (last.pressureLost)
+                    return -100.0 - mm;
+                return subcool(last) - target;
+            };
+            double mHi = 1.2 * qMax / ((hIn - hOutReq) * 1000.0) / nc;
+            double mLo = 0.005 * mHi;
+            const double fLo = f(mLo);
+            if (fLo < 0) {
+                r.impossibleSubcooling = true;
+                r.failure =
+                    "Impossible subcooling: the coil cannot subcool the liquid that far with this air.";
+                return r;
+            }
+            const double fHi = f(mHi);
+            if (fHi > 0)
+                m = mHi;
+            else
+                m = findRoot(f, mLo, fLo, mHi, fHi, 1e-6, 0.005, 40);
+            last = cs.solve(m, inlet, 0);
+        }
+        fillAirResults(r, cs, last, g);
+        r.refrigerantFlow = m * nc;
+        r.tubePressureDrop = last.pIn - last.out.p;
+        const double sc = subcool(last);
+        r.fullyCondensed = sc >= 0 && !last.pressureLost;
+        r.subcoolingReached = std::max(sc, 0.0);
+        r.refrigerantOutTemp = cs.evaluate(last.out, m, 0).t;
+        r.inletSaturationTemp = in_.condensingTemp;
+        r.outletSaturationTemp = ref.bubbleTemperature(last.out.p);
+        r.ok = !timedOut();
+        return r;
+    }
+
+    // water and glycol coils
+    const LiquidProperties lp = liquid_->at(in_.fluidInletTemp);
+    const double mTotal = in_.fluidFlow * lp.rho;
+    const double m = mTotal / nc;
+    FluidState inlet{300.0, 0, in_.fluidInletTemp};
+    const CircuitSolver::Outcome o = cs.solve(m, inlet, 0);
+    fillAirResults(r, cs, o, g);
+    r.fluidMassFlow = mTotal;
+    r.fluidOutTemp = o.out.t;
+    r.tubePressureDrop = inlet.p - o.out.p;
+    r.fluidVelocity = m / (lp.rho * areaIn);
+    r.fluidReynolds = m / areaIn * g.dIn / lp.mu;
+    r.ok = !timedOut();
+    return r;
+}
+
+} // namespace coilengine

@@ -1,0 +1,74 @@
+#pragma once
+// Rating of a finned-tube coil: air in cross-counterflow with identical circuits; each circuit is
+// followed tube by tube and each tube in segments along its length, so superheated, two-phase and
+// subcooled zones and partly wet surfaces are resolved. Wet surfaces by the enthalpy-potential method
+// (Threlkeld, Braun).
+
+#include "CoilInput.h"
+#include "Refrigerant.h"
+#include "SecondaryFluid.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace coilengine {
+
+struct RatingResult {
+    bool ok = false;
+    std::string failure; // why no result (no marker is written then)
+    bool impossibleSubcooling = false;
+
+    double capacity = 0;            // W taken from the air (cooling coils) or given to it (heating coils)
+    double sensible = 0;            // W
+    double airTubeSideCapacity = 0; // W, the same heat on the tube side (energy balance)
+    double airOutDryBulb = 0, airOutWetBulb = 0, airOutW = 0, airOutRh = 0; // C, C, kg/kg, 0..1
+    double airInW = 0;
+    double airPressureDrop = 0; // kPa
+    double faceVelocity = 0;    // m/s
+    double condensate = 0;      // kg/s
+    double wetFraction = 0;     // 0..1
+    double airSideH = 0;        // W/(m2 K)
+    double airReynolds = 0;
+    bool outsideCorrelationRange = false;
+
+    // refrigerant
+    double refrigerantFlow = 0;   // kg/s
+    double tubePressureDrop = 0;  // kPa
+    double superheatReached = 0;  // K
+    double subcoolingReached = 0; // K (valid when fullyCondensed)
+    bool fullyCondensed = true;
+    double refrigerantOutTemp = 0;
+    double inletSaturationTemp = 0, outletSaturationTemp = 0;
+
+    // water and glycol
+    double fluidOutTemp = 0;  // C
+    double fluidVelocity = 0; // m/s
+    double fluidReynolds = 0;
+    double fluidMassFlow = 0; // kg/s
+};
+
+class CoilModel {
+public:
+    /// The refrigerant or liquid is made from the input's codes.
+    explicit CoilModel(const CoilInput& input);
+    ~CoilModel();
+    [[nodiscard]] const Refrigerant* refrigerant() const { return refrigerant_.get(); }
+    /// Rates the coil of the given geometry at the input's operating conditions.
+    [[nodiscard]] RatingResult rate(const CoilGeometry& geometry) const;
+    /// Segments per tube along the finned length (fewer on very long circuits).
+    void setSegmentsPerTube(int n) { segments_ = n; }
+    /// Point in time after which ratings give up (ok false, failure says so).
+    void setDeadline(std::chrono::steady_clock::time_point t) { deadline_ = t; }
+    [[nodiscard]] bool pastDeadline() const { return std::chrono::steady_clock::now() > deadline_; }
+
+private:
+    CoilInput in_;
+    std::unique_ptr<Refrigerant> refrigerant_;
+    std::unique_ptr<SecondaryFluid> liquid_;
+    int segments_ = 4;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+};
+
+} // namespace coilengine

@@ -1,0 +1,323 @@
+#include "InputDeck.h"
+
+#include "Psychrometrics.h"
+#include "Refrigerant.h"
+#include "SecondaryFluid.h"
+#include "Units.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace coilengine {
+
+using namespace units;
+
+std::vector<std::vector<std::string>> splitInputText(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        std::vector<std::string> values;
+        size_t p = 0;
+        while (true) {
+            const size_t c = line.find(',', p);
+            values.push_back(line.substr(p, c == std::string::npos ? std::string::npos : c - p));
+            if (c == std::string::npos)
+                break;
+            p = c + 1;
+        }
+        lines.push_back(values);
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    // drop empty trailing lines
+    while (!lines.empty() && lines.back().size() == 1 &&
+           lines.back()[0].find_first_not_of(" \t") == std::string::npos)
+        lines.pop_back();
+    return lines;
+}
+
+double readNumber(const std::string& s) {
+    return std::atof(s.c_str());
+}
+
+namespace {
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos)
+        return "";
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+class Values {
+public:
+    explicit Values(std::vector<std::vector<std::string>> lines) : lines_(std::move(lines)) {}
+    [[nodiscard]] std::string text(int line, int pos) const {
+        if (line < 1 || line > static_cast<int>(lines_.size()))
+            return "";
+        const auto& l = lines_[line - 1];
+        if (pos < 1 || pos > static_cast<int>(l.size()))
+            return "";
+        return trim(l[pos - 1]);
+    }
+    [[nodiscard]] double num(int line, int pos) const { return readNumber(text(line, pos)); }
+    [[nodiscard]] int lineCount() const { return static_cast<int>(lines_.size()); }
+
+private:
+    std::vector<std::vector<std::string>> lines_;
+};
+
+int refrigerantCodeOf(const std::string& v) {
+    if (!v.empty() && std::isalpha(static_cast<unsigned char>(v[0]))) {
+        auto r = Refrigerant::create(v);
+        if (!r)
+            return 0;
+        for (int c = 1; c <= 11; ++c)
+            if (Refrigerant::nameOfCode(c) == r->name())
+                return c;
+        return 0;
+    }
+    return static_cast<int>(std::lround(readNumber(v)));
+}
+
+int fluidCodeOf(const std::string& v) {
+    if (!v.empty() && std::isalpha(static_cast<unsigned char>(v[0]))) {
+        std::string l;
+        for (char ch : v)
+            l += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (l.rfind("water", 0) == 0)
+            return 40;
+        if (l.rfind("ethylene", 0) == 0 || l == "eg")
+            return 41;
+        if (l.rfind("propylene", 0) == 0 || l == "pg")
+            return 42;
+        return 0;
+    }
+    return static_cast<int>(std::lround(readNumber(v)));
+}
+
+std::string f1(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", v);
+    return b;
+}
+
+} // namespace
+
+CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
+    CoilInput in;
+    problem = {};
+    auto fail = [&](const std::string& msg) {
+        if (problem.kind == InputProblem::Kind::None) {
+            problem.kind = InputProblem::Kind::DataError;
+            problem.message = msg;
+        }
+    };
+    const Values v(splitInputText(text));
+    if (v.lineCount() < 5) {
+        fail("The input has " + std::to_string(v.lineCount()) + " lines; at least 5 are needed.");
+        return in;
+    }
+    const int app = static_cast<int>(std::lround(v.num(1, 1)));
+    const int mode = static_cast<int>(std::lround(v.num(1, 2)));
+    if (app < 1 || app > 4) {
+        fail("Unknown application code " + v.text(1, 1) + " (1 to 4).");
+        return in;
+    }
+    if (mode < 0 || mode > 2) {
+        fail("Unknown calculation mode " + v.text(1, 2) + " (0 rating, 1 or 2 design).");
+        return in;
+    }
+    in.application = static_cast<Application>(app);
+    in.mode = static_cast<Mode>(mode);
+
+    // geometry
+    CoilGeometry& g = in.geometry;
+    const double odIn = v.num(2, 1);
+    const double wallIn = v.num(2, 2);
+    const double ptIn = v.num(2, 3), plIn = v.num(2, 4);
+    const double rows = v.num(2, 5), tubes = v.num(2, 6), lengthIn = v.num(2, 7), circuits = v.num(2, 8);
+    if (odIn < 0.19 || odIn > 1.05)
+        fail("Tube outside diameter " + v.text(2, 1) + " in is outside 0.19 to 1.05 in.");
+    if (wallIn <= 0 || wallIn > odIn / 4)
+        fail("Tube wall thickness " + v.text(2, 2) +
+             " in must be above 0 and below a quarter of the diameter.");
+    if (ptIn < odIn * 1.15 || ptIn > 4.0)
+        fail("Transverse tube pitch " + v.text(2, 3) + " in is too small for the tube or above 4 in.");
+    if (plIn < odIn * 0.8 || plIn > 4.0)
+        fail("Row pitch " + v.text(2, 4) + " in is too small for the tube or above 4 in.");
+    if (rows < 1 || rows > 20 || rows != std::floor(rows))
+        fail("Rows must be a whole number from 1 to 20.");
+    if (tubes < 1 || tubes > 200 || tubes != std::floor(tubes))
+        fail("Tubes in face must be a whole number from 1 to 200.");
+    if (in.mode != Mode::DesignLength && (lengthIn < 2 || lengthIn > 600))
+        fail("Finned length " + v.text(2, 7) + " in is outside 2 to 600 in.");
+    if (circuits < 1 || circuits != std::floor(circuits) || circuits > rows * tubes)
+        fail("Circuits must be a whole number from 1 to rows times tubes in face.");
+    g.dOut = odIn * kInch;
+    g.wall = wallIn * kInch;
+    g.pt = ptIn * kInch;
+    g.pl = plIn * kInch;
+    g.rows = static_cast<int>(rows);
+    g.tubesPerRow = static_cast<int>(tubes);
+    g.length = (lengthIn > 0 ? lengthIn : 24.0) * kInch;
+    g.circuits = static_cast<int>(circuits);
+
+    const int finType = static_cast<int>(std::lround(v.num(3, 1)));
+    const double fpi = v.num(3, 2), finT = v.num(3, 3);
+    const int finMat = static_cast<int>(std::lround(v.num(3, 4)));
+    const int tubeMat = static_cast<int>(std::lround(v.num(3, 5)));
+    const int tubeType = static_cast<int>(std::lround(v.num(3, 6)));
+    if (finType < 1 || finType > 3)
+        fail("Fin type code " + v.text(3, 1) + " is unknown (1 plain, 2 wavy, 3 louvred).");
+    if (fpi < 2 || fpi > 30)
+        fail("Fin density " + v.text(3, 2) + " fins per inch is outside 2 to 30.");
+    if (finT < 0.002 || finT > 0.03)
+        fail("Fin thickness " + v.text(3, 3) + " in is outside 0.002 to 0.03 in.");
+    if (fpi > 0 && finT * fpi > 0.5)
+        fail("The fins are thicker than half the fin pitch.");
+    if (finMat < 1 || finMat > 4)
+        fail("Fin material code " + v.text(3, 4) + " is unknown (1 to 4).");
+    if (tubeMat < 1 || tubeMat > 5)
+        fail("Tube material code " + v.text(3, 5) + " is unknown (1 to 5).");
+    if (tubeType != 1 && tubeType != 2 && (tubeType < 11 || tubeType > 13))
+        fail("Tube inner surface code " + v.text(3, 6) + " is unknown (1, 2, 11, 12, 13).");
+    static const double finK[] = {0, 220.0, 385.0, 50.0, 16.0};
+    static const double tubeK[] = {0, 390.0, 220.0, 50.0, 16.0, 50.0};
+    g.finType = static_cast<FinType>(std::clamp(finType, 1, 3));
+    g.finPitch = (fpi > 0 ? 1.0 / fpi : 0.1) * kInch;
+    g.finThick = finT * kInch;
+    g.finK = finK[std::clamp(finMat, 1, 4)];
+    g.tubeK = tubeK[std::clamp(tubeMat, 1, 5)];
+    g.surface = static_cast<TubeSurface>(tubeType);
+    in.finMaterial = finMat;
+    in.tubeMaterial = tubeMat;
+
+    // air
+    const double cfm = v.num(4, 1), dbF = v.num(4, 2), wbF = v.num(4, 3), altFt = v.num(4, 4);
+    if (cfm <= 0 || cfm > 500000)
+        fail("Air flow " + v.text(4, 1) + " CFM must be above 0.");
+    if (dbF < -40 || dbF > 250)
+        fail("Entering air dry bulb " + v.text(4, 2) + " F is outside -40 to 250 F.");
+    if (wbF > dbF + 1e-6)
+        fail("Entering air wet bulb " + v.text(4, 3) + " F is above the dry bulb " + v.text(4, 2) + " F.");
+    if (altFt < -1500 || altFt > 15000)
+        fail("Altitude " + v.text(4, 4) + " ft is outside -1500 to 15000 ft.");
+    in.airVolumeFlow = cfm * kCfm;
+    in.airDryBulb = fToC(dbF);
+    in.airWetBulb = fToC(wbF);
+    in.altitude = altFt * kFoot;
+    if (problem.kind == InputProblem::Kind::None &&
+        psychro::humidityRatioFromWetBulb(in.airDryBulb, in.airWetBulb,
+                                          psychro::pressureAtAltitude(in.altitude)) < 0 &&
+        in.application != Application::HotWater && in.application != Application::AirCooledCondenser)
+        fail("Entering air wet bulb " + v.text(4, 3) + " F is too low for the dry bulb (no such air).");
+
+    // tube side
+    if (in.application == Application::DxEvaporator || in.application == Application::AirCooledCondenser) {
+        in.refrigerantCode = refrigerantCodeOf(v.text(5, 1));
+        auto ref = Refrigerant::fromCode(in.refrigerantCode);
+        if (!ref) {
+            fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to 11).");
+            return in;
+        }
+        const double tMin = ref->minTemperatureC() + 1.0;
+        const double tMax = ref->maxTemperatureC() - 2.0;
+        if (in.application == Application::DxEvaporator) {
+            in.evaporatingTemp = fToC(v.num(5, 2));
+            in.liquidTemp = fToC(v.num(5, 3));
+            in.superheat = deltaFToK(v.num(5, 4));
+            if (in.evaporatingTemp < tMin || in.evaporatingTemp > std::min(tMax, 30.0))
+                fail("Evaporating temperature " + v.text(5, 2) + " F is outside the range of " + ref->name() +
+                     " (" + f1(cToF(tMin)) + " to " + f1(cToF(std::min(tMax, 30.0))) + " F).");
+            if (in.liquidTemp <= in.evaporatingTemp || in.liquidTemp > tMax)
+                fail("Liquid temperature " + v.text(5, 3) +
+                     " F must lie between the evaporating temperature and " + f1(cToF(tMax)) + " F.");
+            if (in.superheat < 0 || in.superheat > 30)
+                fail("Superheat " + v.text(5, 4) + " F is outside 0 to 54 F.");
+            if (in.airDryBulb <= in.evaporatingTemp + in.superheat)
+                fail("The entering air must be warmer than the evaporating temperature plus the superheat.");
+        } else {
+            in.condensingTemp = fToC(v.num(5, 2));
+            in.gasInletTemp = fToC(v.num(5, 3));
+            in.subcooling = deltaFToK(v.num(5, 4));
+            in.refrigerantFlow = v.num(5, 5) * kLbPerHour;
+            if (in.condensingTemp < tMin || in.condensingTemp > tMax)
+                fail("Condensing temperature " + v.text(5, 2) + " F is outside the range of " + ref->name() +
+                     " (" + f1(cToF(tMin)) + " to " + f1(cToF(tMax)) + " F).");
+            if (in.gasInletTemp < in.condensingTemp - 1e-6 || in.gasInletTemp > 180)
+                fail("Entering gas temperature " + v.text(5, 3) +
+                     " F must be at or above the condensing temperature (and below 356 F).");
+            if (in.subcooling < 0 || in.subcooling > 40)
+                fail("Required subcooling " + v.text(5, 4) + " F is outside 0 to 72 F.");
+            if (in.refrigerantFlow < 0)
+                fail("Refrigerant flow must not be negative.");
+            if (in.condensingTemp <= in.airDryBulb + 1.0)
+                fail("The condensing temperature must be above the entering air dry bulb.");
+        }
+    } else {
+        in.fluidCode = fluidCodeOf(v.text(5, 1));
+        in.concentration = v.num(5, 2);
+        in.fluidInletTemp = fToC(v.num(5, 3));
+        in.fluidFlow = v.num(5, 4) * kGpm;
+        if (in.fluidCode < 40 || in.fluidCode > 42) {
+            fail("Unknown fluid " + v.text(5, 1) + " (40 water, 41 ethylene glycol, 42 propylene glycol).");
+            return in;
+        }
+        if (in.fluidCode != 40 && (in.concentration < 0 || in.concentration > 60))
+            fail("Glycol concentration " + v.text(5, 2) + " % is outside 0 to 60 %.");
+        const SecondaryFluid fluid(static_cast<SecondaryKind>(in.fluidCode), in.concentration);
+        if (in.fluidInletTemp < fluid.freezingPoint() + 1.0)
+            fail("Entering fluid temperature " + v.text(5, 3) + " F is too close to the freezing point (" +
+                 f1(cToF(fluid.freezingPoint())) + " F).");
+        if (in.fluidInletTemp > 121.0)
+            fail("Entering fluid temperature " + v.text(5, 3) + " F is above 250 F.");
+        if (in.fluidFlow <= 0)
+            fail("Fluid flow must be above 0 GPM.");
+        if (in.application == Application::ChilledWater && in.fluidInletTemp >= in.airDryBulb)
+            fail("The entering fluid must be colder than the entering air.");
+        if (in.application == Application::HotWater && in.fluidInletTemp <= in.airDryBulb)
+            fail("The entering fluid must be warmer than the entering air.");
+    }
+
+    // margins and design
+    in.foulingAir = v.num(6, 1) * kFoulingBritish;
+    in.foulingTube = v.num(6, 2) * kFoulingBritish;
+    in.safetyPercent = v.num(6, 3);
+    if (in.foulingAir < 0 || in.foulingTube < 0 || v.num(6, 1) > 0.05 || v.num(6, 2) > 0.05)
+        fail("Fouling factors must lie between 0 and 0.05 h ft2 F/BTU.");
+    if (in.safetyPercent < 0 || in.safetyPercent > 100)
+        fail("Safety factor must lie between 0 and 100 %.");
+    if (in.mode != Mode::Rating) {
+        in.requiredCapacity = v.num(7, 1) * kBtuPerHour;
+        in.compressorPower = v.num(7, 2);
+        const double lim = v.num(7, 3);
+        if (in.requiredCapacity <= 0)
+            fail("Design needs a required capacity above 0 BTU/h (line 7).");
+        if (in.compressorPower < 0)
+            fail("Compressor power must not be negative.");
+        if (in.mode == Mode::DesignLength)
+            in.limit = (lim > 0 ? std::min(lim, 600.0) : 240.0) * kInch;
+        else
+            in.limit = lim > 0 ? std::min(std::floor(lim), 20.0) : 12.0;
+    }
+
+    if (problem.kind == InputProblem::Kind::None && g.isRifled() && std::fabs(odIn - 0.375) > 0.01) {
+        problem.kind = InputProblem::Kind::RifledTube;
+        problem.message = "THE RIFLED TUBING SPECIFIED IS MADE ONLY FOR 3/8 INCH TUBES";
+    }
+    return in;
+}
+
+} // namespace coilengine

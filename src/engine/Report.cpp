@@ -1,0 +1,261 @@
+#include "Report.h"
+
+#include "Refrigerant.h"
+#include "Units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace coilengine {
+
+using namespace units;
+
+namespace {
+
+const char* kEol = "\r\n";
+
+std::string fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+const char* applicationName(Application a) {
+    switch (a) {
+    case Application::DxEvaporator:
+        return "DX evaporator";
+    case Application::AirCooledCondenser:
+        return "Air-cooled condenser";
+    case Application::ChilledWater:
+        return "Chilled water coil";
+    default:
+        return "Hot water coil";
+    }
+}
+
+const char* modeName(Mode m) {
+    switch (m) {
+    case Mode::DesignLength:
+        return "design (finned length)";
+    case Mode::DesignRows:
+        return "design (rows)";
+    default:
+        return "rating";
+    }
+}
+
+const char* fluidName(int code) {
+    switch (code) {
+    case 41:
+        return "ethylene glycol";
+    case 42:
+        return "propylene glycol";
+    default:
+        return "water";
+    }
+}
+
+std::string echo(const CoilInput& in, const CoilGeometry& g) {
+    static const char* finTypes[] = {"", "plain", "wavy", "louvred"};
+    static const char* finMats[] = {"", "aluminium", "copper", "steel", "stainless steel"};
+    static const char* tubeMats[] = {"", "copper", "aluminium", "steel", "stainless steel", "copper-nickel"};
+    std::string s;
+    s +=
+        std::string("Coil calculation: ") + applicationName(in.application) + ", " + modeName(in.mode) + kEol;
+    s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
+         fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
+         kEol;
+    s += "Tubes: " + fmt("%.4f", g.dOut / kInch) + " in OD, wall " + fmt("%.4f", g.wall / kInch) +
+         " in, pitch " + fmt("%.3f", g.pt / kInch) + " in by " + fmt("%.3f", g.pl / kInch) + " in, " +
+         tubeMats[std::clamp(in.tubeMaterial, 1, 5)] + (g.isGrooved() ? ", inner-grooved" : ", smooth") +
+         kEol;
+    s += std::string("Fins: ") + finTypes[static_cast<int>(g.finType)] + ", " +
+         fmt("%.1f", kInch / g.finPitch) + " per inch, " + fmt("%.4f", g.finThick / kInch) + " in thick, " +
+         finMats[std::clamp(in.finMaterial, 1, 4)] + kEol;
+    s += "Air: " + fmt("%.0f", in.airVolumeFlow / kCfm) + " CFM, " + fmt("%.1f", cToF(in.airDryBulb)) +
+         " F dry bulb, " + fmt("%.1f", cToF(in.airWetBulb)) + " F wet bulb, altitude " +
+         fmt("%.0f", in.altitude / kFoot) + " ft" + kEol;
+    switch (in.application) {
+    case Application::DxEvaporator:
+        s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": evaporating " +
+             fmt("%.1f", cToF(in.evaporatingTemp)) + " F at the outlet, liquid " +
+             fmt("%.1f", cToF(in.liquidTemp)) + " F, superheat " + fmt("%.1f", deltaKToF(in.superheat)) +
+             " F" + kEol;
+        break;
+    case Application::AirCooledCondenser:
+        s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": condensing " +
+             fmt("%.1f", cToF(in.condensingTemp)) + " F at the inlet, gas in " +
+             fmt("%.1f", cToF(in.gasInletTemp)) + " F, subcooling required " +
+             fmt("%.1f", deltaKToF(in.subcooling)) + " F" + kEol;
+        break;
+    default:
+        s += std::string("Fluid: ") + fluidName(in.fluidCode) +
+             (in.fluidCode != 40 ? " " + fmt("%.0f", in.concentration) + " %" : std::string()) +
+             ", entering " + fmt("%.1f", cToF(in.fluidInletTemp)) + " F, " +
+             fmt("%.2f", in.fluidFlow / kGpm) + " GPM" + kEol;
+        break;
+    }
+    if (in.foulingAir > 0 || in.foulingTube > 0)
+        s += "Fouling: air side " + fmt("%.4f", in.foulingAir / kFoulingBritish) + ", tube side " +
+             fmt("%.4f", in.foulingTube / kFoulingBritish) + " h ft2 F/BTU" + kEol;
+    if (in.mode != Mode::Rating)
+        s += "Required capacity " + fmt("%.0f", in.requiredCapacity / kBtuPerHour) +
+             " BTU/h, safety factor " + fmt("%.1f", in.safetyPercent) + " %" + kEol;
+    return s;
+}
+
+} // namespace
+
+std::string resultsMarker(Application app) {
+    switch (app) {
+    case Application::DxEvaporator:
+        return "RESULTS DXEVAP";
+    case Application::AirCooledCondenser:
+        return "RESULTS CONDENSER";
+    case Application::ChilledWater:
+        return "RESULTS CHILLEDWATER";
+    default:
+        return "RESULTS HOTWATER";
+    }
+}
+
+std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, const RatingResult& r) {
+    const double faceFt2 = g.faceArea / (kFoot * kFoot);
+    const double areaFt2 = g.totalOutsideArea / (kFoot * kFoot);
+    const double cap = r.capacity / kBtuPerHour;
+    const double sens = r.sensible / kBtuPerHour;
+    const double shr = r.capacity > 0 ? r.sensible / r.capacity : 1.0;
+    const double fpm = r.faceVelocity / kFpm;
+    const double airDp = r.airPressureDrop / kInchWater;
+    switch (in.application) {
+    case Application::DxEvaporator:
+        return {cap,
+                sens,
+                cToF(r.airOutDryBulb),
+                cToF(r.airOutWetBulb),
+                r.refrigerantFlow / kLbPerHour,
+                r.tubePressureDrop / kPsi,
+                airDp,
+                fpm,
+                r.condensate / kLbPerHour,
+                deltaKToF(r.superheatReached),
+                shr,
+                double(g.rows),
+                g.length / kInch,
+                double(g.tubesPerRow),
+                double(g.circuits),
+                cToF(r.inletSaturationTemp),
+                r.airOutRh * 100.0,
+                faceFt2,
+                areaFt2,
+                r.wetFraction * 100.0};
+    case Application::AirCooledCondenser:
+        return {cap,
+                r.fullyCondensed ? deltaKToF(r.subcoolingReached) : std::nan(""),
+                cToF(r.airOutDryBulb),
+                r.refrigerantFlow / kLbPerHour,
+                r.tubePressureDrop / kPsi,
+                airDp,
+                fpm,
+                cToF(r.refrigerantOutTemp),
+                cToF(r.outletSaturationTemp),
+                double(g.rows),
+                g.length / kInch,
+                double(g.tubesPerRow),
+                double(g.circuits),
+                faceFt2,
+                areaFt2};
+    case Application::ChilledWater:
+        return {cap,
+                sens,
+                cToF(r.airOutDryBulb),
+                cToF(r.airOutWetBulb),
+                cToF(r.fluidOutTemp),
+                r.fluidVelocity / kFps,
+                r.tubePressureDrop / kFootWater,
+                airDp,
+                fpm,
+                r.condensate / kLbPerHour,
+                shr,
+                double(g.rows),
+                g.length / kInch,
+                double(g.tubesPerRow),
+                double(g.circuits),
+                r.airOutRh * 100.0,
+                faceFt2,
+                areaFt2,
+                r.fluidReynolds};
+    default:
+        return {cap,
+                cToF(r.airOutDryBulb),
+                cToF(r.fluidOutTemp),
+                r.fluidVelocity / kFps,
+                r.tubePressureDrop / kFootWater,
+                airDp,
+                fpm,
+                double(g.rows),
+                g.length / kInch,
+                double(g.tubesPerRow),
+                double(g.circuits),
+                r.airOutRh * 100.0,
+                faceFt2,
+                areaFt2,
+                r.fluidReynolds};
+    }
+}
+
+std::string formatNumber(double v) {
+    if (!std::isfinite(v))
+        return "-99999";
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+std::string formatResults(const CoilInput& in, const CoilGeometry& g, const RatingResult& r,
+                          const std::vector<std::string>& notes) {
+    std::string s = echo(in, g);
+    s += kEol;
+    s += "Capacity " + fmt("%.0f", r.capacity / kBtuPerHour) + " BTU/h, sensible " +
+         fmt("%.0f", r.sensible / kBtuPerHour) + " BTU/h" + kEol;
+    s += "Leaving air " + fmt("%.2f", cToF(r.airOutDryBulb)) + " F dry bulb, " +
+         fmt("%.2f", cToF(r.airOutWetBulb)) + " F wet bulb, " + fmt("%.1f", r.airOutRh * 100.0) +
+         " % relative humidity" + kEol;
+    s += "Face velocity " + fmt("%.0f", r.faceVelocity / kFpm) + " ft/min, air pressure drop " +
+         fmt("%.3f", r.airPressureDrop / kInchWater) + " in. of water" + kEol;
+    s += "Air side: coefficient " + fmt("%.1f", r.airSideH) + " W/(m2 K), Reynolds number " +
+         fmt("%.0f", r.airReynolds) + ", wetted surface " + fmt("%.0f", r.wetFraction * 100.0) + " %" + kEol;
+    s += "Energy balance: air side " + fmt("%.0f", r.capacity / kBtuPerHour) + " BTU/h, tube side " +
+         fmt("%.0f", r.airTubeSideCapacity / kBtuPerHour) + " BTU/h" + kEol;
+    for (const auto& n : notes)
+        s += n + kEol;
+    s += resultsMarker(in.application) + kEol + " ";
+    if (r.outsideCorrelationRange)
+        s += std::string("POSSIBLE ERROR NEXT LINE") + kEol + " ";
+    const std::vector<double> nums = resultNumbers(in, g, r);
+    for (size_t i = 0; i < nums.size(); ++i) {
+        if (i > 0)
+            s += ",";
+        if (in.application == Application::AirCooledCondenser && i == 1 && !std::isfinite(nums[i]))
+            s += "****";
+        else
+            s += formatNumber(nums[i]);
+    }
+    s += std::string("@") + kEol;
+    return s;
+}
+
+std::string formatInputError(const std::string& message) {
+    return std::string("Error in the input data") + kEol + "FIN" + kEol + " " + message + kEol;
+}
+
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines) {
+    std::string s = echo(in, in.geometry);
+    s += kEol;
+    for (const auto& l : lines)
+        s += l + kEol;
+    return s;
+}
+
+} // namespace coilengine

@@ -1,0 +1,31 @@
+#pragma once
+// The engine output: a readable report, the application's results marker and the result numbers.
+// Lines end with CR LF.
+
+#include "CoilInput.h"
+#include "CoilModel.h"
+
+#include <string>
+#include <vector>
+
+namespace coilengine {
+
+/// Results marker of an application, e.g. "RESULTS DXEVAP".
+std::string resultsMarker(Application app);
+
+/// Result numbers in British units, in the order documented in README.md. A value the engine cannot
+/// give is NaN (written as "****" for the condenser's subcooling, -99999 otherwise).
+std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, const RatingResult& r);
+
+/// Whole output for a successful calculation.
+std::string formatResults(const CoilInput& in, const CoilGeometry& g, const RatingResult& r,
+                          const std::vector<std::string>& notes);
+/// Output for an input error: a "FIN" line followed by the explanation.
+std::string formatInputError(const std::string& message);
+/// Output without results (impossible design, rifled tubes, impossible subcooling).
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines);
+
+/// Number as written in the result list.
+std::string formatNumber(double v);
+
+} // namespace coilengine
