@@ -26,10 +26,23 @@ std::string Slurp(const std::string& path) {
 // A catalogue with two applications sharing one screen definition: text, combo, composite and an
 // inactive field.
 std::map<std::string, std::string> Members() {
-    Rec name{.label = "Name", .number = 1, .init = "x", .pos = 0};
-    Rec fluid{.label = "Fluid", .number = 2, .init = "Wa", .list = "fl.lst", .kind = "c", .pos = 1};
-    Rec flow{.label = "Flow+Unit", .number = 3, .init = "12-mm", .list = "un.lst", .kind = "s", .pos = 2};
-    Rec off{.label = "Off", .number = 4, .init = "9", .pos = 4, .enabling = "2", .disabling = "1"};
+    auto rec = [](const char* label, int number, const char* init, const char* kind, int pos) {
+        Rec r;
+        r.label = label;
+        r.number = number;
+        r.init = init;
+        r.kind = kind;
+        r.pos = pos;
+        return r;
+    };
+    Rec name = rec("Name", 1, "x", "t", 0);
+    Rec fluid = rec("Fluid", 2, "Wa", "c", 1);
+    fluid.list = "fl.lst";
+    Rec flow = rec("Flow+Unit", 3, "12-mm", "s", 2);
+    flow.list = "un.lst";
+    Rec off = rec("Off", 4, "9", "t", 4); // switched off by either fluid value
+    off.enabling = "2";
+    off.disabling = "4041";
     std::string definition = testutil::DefinitionFile({name, fluid, flow, off});
     std::string line = ",screen.txt,opt.txt,engine,D1.dat,mirt.txt,RES,-1,d,,,2,One|Two,-1";
     return {
@@ -81,7 +94,7 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     set.FieldAt(2)->SetText("12-mm");
     ASSERT_EQ(doc.SaveAs(File("sheet")), DocumentResult::Ok);
     EXPECT_EQ(doc.PathName(), File("sheet.tav"));
-    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,Water,12-mm,9,");
+    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,Water,12-mm,0,");
 
     CVarnelDoc reopened(folders_);
     ASSERT_EQ(reopened.Open(File("sheet.tav")), DocumentResult::Ok);
@@ -152,7 +165,7 @@ TEST_F(WorksheetTest, NewWindowCopiesValuesAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(WorksheetTest, PickerRunWritesTheUnitSettingBack) {
-    archive_.platform.settings.WriteProfileString("Unit", "- Metric");
+    ASSERT_TRUE(archive_.platform.settings.WriteProfileString("Unit", "- Metric"));
     CVarnelDoc doc(folders_);
     std::string offered;
     auto run = [&](CPickUpModel& picker) {
