@@ -70,7 +70,9 @@ bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
     if (lf == std::string::npos)
         return true;
     size_t end = bytes.find('\n', lf + 1);
-    std::string list = bytes.substr(lf + 1, end == std::string::npos ? std::string::npos : end - lf);
+    // The line end is no part of the last value (a hand-edited file may lack the final comma).
+    size_t count = end == std::string::npos ? std::string::npos : end - lf - 1;
+    std::string list = cs::TrimLineEnd(bytes.substr(lf + 1, count));
     content.values = SplitString(list, ',');
     for (auto& value : content.values)
         for (char& c : value)

@@ -301,3 +301,25 @@ TEST(ApplyValues, DefaultValuesFileAndLists) {
     EXPECT_EQ(f.Field(1)->GetText(), "x");
     EXPECT_EQ(f.Field(4)->GetText(), "w");
 }
+
+TEST(ParseDefinitions, HostileFilesDoNotCrash) {
+    const char* texts[] = {
+        "h\n?\n,,,,,,,,,,,,,,,,,,,,,,,,,,\n",
+        "h\nL,1,S,1,1,1,u,v,missing,missing+x+y,b,0,-2147483648,2000000000,c,1000000,1,,,,\n",
+        "h\nL,1,S,1,1,1,u,v,,Alert|0|0,t,0,5,-2000000001,c,2,1,,\n",
+        "h\nA+B+C,3,S,1,1,1,u,1-2-3,none,,s,1,7,5\nL,3,S,1,1,1,u,v,,CalcDef|a2a2a2|2|%s%n,t,0,1,1\n",
+        "h\nL,1,S,1,1,1,u,v,,CheckEval|a0|a0+1|0,t,0\n",
+        "h\n\xFF,1,S,1,1,1,u,v,,,t,0\n",
+    };
+    for (const char* text : texts) {
+        ScreenFixture f{std::string(text)};
+        f.set->RefreshAll();
+        for (int slot = 0; slot < f.set->FieldCount(); ++slot) {
+            if (CField* field = f.set->FieldAt(slot)) {
+                (void)field->GetOutputText();
+                (void)field->GetDisplayValue();
+                (void)f.set->CheckAll();
+            }
+        }
+    }
+}

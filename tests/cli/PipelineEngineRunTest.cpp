@@ -1,0 +1,136 @@
+// Engine runs that need more than one step or a look at the processes afterwards: an engine that never
+// ends, and a calculation repeated after the engine has gone.
+
+#include "PipelineSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace {
+
+using namespace clitest;
+
+const std::string kPipelineFixtures = std::string(COILSIZER_FIXTURES) + "/pipeline";
+const std::string kOkOutput = "RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5\n@";
+
+// Gone, or a zombie that only waits for its new parent to reap it: either way no longer running.
+bool ProcessEnded(const std::string& pidText) {
+    const int pid = std::atoi(pidText.c_str());
+    if (pid <= 0)
+        return false;
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
+        return true;
+    const size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+class PipelineEngineRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(box.BuildArchive(kPipelineFixtures + "/archive"));
+        box.WriteEngine("now");
+        CliResult made = box.Run({"new", "Test Coil - British", "-o", box.Sheet()});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    std::string ExpectedResults() const {
+        return ReadAll(kPipelineFixtures + "/cases/calc-british/expected.stdout");
+    }
+
+    Sandbox box;
+};
+
+// The engine writes its output and then never ends (nor does the child it started): after the bar has
+// filled twice its whole process group is killed, and the output it left is parsed.
+TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsPartialOutputParsed) {
+    box.WriteEngine("forever");
+    box.SetEngineOutput("RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5,");
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult r = box.Run({"calc", box.Sheet()});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ExpectedResults());
+    EXPECT_EQ(r.err, "");
+    // 80 slices of 100 ms: the tool cannot have given up on the engine before that.
+    EXPECT_GE(seconds, 7.9);
+    const std::string enginePid = ReadAll(box.Work() + "/engine.pid");
+    const std::string childPid = ReadAll(box.Work() + "/child.pid");
+    ASSERT_FALSE(enginePid.empty());
+    ASSERT_FALSE(childPid.empty());
+    EXPECT_TRUE(ProcessEnded(enginePid)) << "engine " << enginePid;
+    EXPECT_TRUE(ProcessEnded(childPid)) << "engine's child " << childPid;
+    // Leave nothing behind should the check above have failed.
+    kill(std::atoi(childPid.c_str()), SIGKILL);
+}
+
+// Two calculations in a row, the engine gone the second time: the first run's output is shown again,
+// and standard error says why the engine did not run.
+TEST_F(PipelineEngineRun, MissingEngineShowsThePreviousOutputAgain) {
+    box.SetEngineOutput(kOkOutput);
+    const CliResult first = box.Run({"calc", box.Sheet()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(first.out, ExpectedResults());
+
+    box.RemoveEngine();
+    box.SetEngineOutput("RESULTS\n 1,2,3,4,5,6,7,8\n@"); // would differ, were any engine to run
+    const CliResult second = box.Run({"calc", box.Sheet()});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(box.Neutral(second.err),
+              "coilsizer-cli: the engine could not be started: cannot start $PROGRAM/engine: No such file or "
+              "directory\n");
+}
+
+// An engine file that exists but cannot be executed is no engine either.
+TEST_F(PipelineEngineRun, EngineWithoutExecutePermissionCountsAsMissing) {
+    box.SetEngineOutput(kOkOutput);
+    chmod((box.Program() + "/engine").c_str(), 0644);
+    const CliResult r = box.Run({"calc", box.Sheet()});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(box.Neutral(r.err),
+              ": Error reading output file\n"
+              "coilsizer-cli: the engine could not be started: cannot start $PROGRAM/engine: "
+              "Permission denied\n");
+}
+
+// The engine starts in the working folder with the caller's environment, its standard streams on
+// /dev/null and none of the tool's other descriptors (the open data archive among them).
+TEST_F(PipelineEngineRun, EngineGetsTheWorkingFolderTheEnvironmentAndNoOtherDescriptors) {
+    box.SetEngineOutput(kOkOutput);
+    const std::string script =
+        "#!/bin/sh\n"
+        "pwd > probe.txt\n"
+        "echo \"mark=$COILSIZER_PIPELINE_MARK\" >> probe.txt\n"
+        "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] && echo \"open $fd\" >> probe.txt; done\n"
+        "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ] && echo 'stdout null' >> probe.txt\n"
+        "cp '" +
+        box.OutputSource() + "' \"$3\"\n";
+    WriteAll(box.Program() + "/engine", script);
+    chmod((box.Program() + "/engine").c_str(), 0755);
+    setenv("COILSIZER_PIPELINE_MARK", "seen", 1);
+    const CliResult r = box.Run({"calc", box.Sheet()});
+    unsetenv("COILSIZER_PIPELINE_MARK");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(box.Work() + "/probe.txt"),
+              fs::canonical(box.Work()).string() + "\nmark=seen\nstdout null\n");
+}
+
+// A working folder that does not exist: the engine input cannot be written, nothing runs.
+TEST_F(PipelineEngineRun, UnwritableWorkingFolderStopsBeforeTheEngine) {
+    box.SetEngineOutput(kOkOutput);
+    const std::string missing = box.Work() + "/missing";
+    const CliResult r = RunProgram(CliPath(),
+                                   {"--program-dir", box.Program(), "--data", box.DataFile(), "--work-dir",
+                                    missing, "calc", box.Sheet()},
+                                   box.Work());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(box.Neutral(r.err), "coilsizer-cli: cannot write the engine input \"$WORK/missing/D1.dat\"\n");
+    EXPECT_FALSE(fs::exists(box.Work() + "/engine-input.txt")) << "the engine ran";
+}
+
+} // namespace
