@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -16,15 +17,25 @@ const std::string kPipelineFixtures = std::string(COILSIZER_FIXTURES) + "/pipeli
 const std::string kOkOutput = "RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5\n@";
 
 // Gone, or a zombie that only waits for its new parent to reap it: either way no longer running.
-bool ProcessEnded(const std::string& pidText) {
-    const int pid = std::atoi(pidText.c_str());
-    if (pid <= 0)
-        return false;
+bool ProcessGone(int pid) {
     const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
     if (stat.empty())
         return true;
     const size_t paren = stat.rfind(')');
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+// A killed process takes a moment to die on a busy machine: allow it two seconds.
+bool ProcessEnded(const std::string& pidText) {
+    const int pid = std::atoi(pidText.c_str());
+    if (pid <= 0)
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if (ProcessGone(pid))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 class PipelineEngineRun : public ::testing::Test {
