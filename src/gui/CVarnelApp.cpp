@@ -1,0 +1,102 @@
+#include "CVarnelApp.h"
+
+#include "CMainFrame.h"
+#include "TextCodec.h"
+
+#include "archive/DataArchive.h"
+#include "text/TextFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace cs::gui {
+
+namespace {
+std::string Bytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+} // namespace
+
+AppOptions AppOptions::Parse(const QStringList& arguments) {
+    AppOptions options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        auto value = [&](QString& target) {
+            if (i + 1 >= arguments.size()) {
+                options.problem = QStringLiteral("option %1 needs a value").arg(a);
+                return;
+            }
+            target = arguments[++i];
+        };
+        if (a == "--data")
+            value(options.dataFile);
+        else if (a == "--program-dir")
+            value(options.programDir);
+        else if (a == "--work-dir")
+            value(options.workDir);
+        else if (a == "--codepage")
+            value(options.codePage);
+        else if (a.startsWith("--"))
+            options.problem = QStringLiteral("unknown option %1").arg(a);
+        else if (options.worksheet.isEmpty())
+            options.worksheet = a;
+        else
+            options.problem = QStringLiteral("more than one worksheet: %1").arg(a);
+    }
+    return options;
+}
+
+CVarnelApp::CVarnelApp(const AppOptions& options)
+    : options_(options), platform_(IniSettings::DefaultPath()), previousPlatform_(SetPlatform(&platform_)),
+      previousDialogs_(SetDialogs(&dialogs_)) {
+    std::string argv0 = QCoreApplication::arguments().value(0).toStdString();
+    folders_.program = options_.programDir.isEmpty() ? ProgramFolders::RunningProgramFolder(argv0)
+                                                     : AbsolutePath(Bytes(options_.programDir));
+    folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
+                                                  : AbsolutePath(Bytes(options_.workDir));
+
+    QString codePage = options_.codePage;
+    if (codePage.isEmpty())
+        codePage = QString::fromStdString(
+            platform_.settings.GetProfileString("CodePage", TextCodec::kDefaultCodePage, 81));
+    if (!TextCodec::Instance().SetCodePage(codePage))
+        (void)TextCodec::Instance().SetCodePage(TextCodec::kDefaultCodePage);
+
+    if (!options_.dataFile.isEmpty()) {
+        dataPath_ = AbsolutePath(Bytes(options_.dataFile));
+    } else {
+        std::string name = platform_.settings.GetProfileString("DataFile1", "Data.Dat", 81);
+        dataPath_ = JoinPath(folders_.program, name);
+    }
+}
+
+CVarnelApp::~CVarnelApp() {
+    frame_.reset();
+    SetDialogs(previousDialogs_);
+    SetPlatform(previousPlatform_);
+}
+
+bool CVarnelApp::OpenDataArchive() {
+    std::string error;
+    if (DataArchive::Instance().Open(dataPath_, &error))
+        return true;
+    platform_.messages.MessageBox("The data archive cannot be opened:\n" + dataPath_ + "\n" + error,
+                                  "Error !!!", MessageButtons::Ok);
+    return false;
+}
+
+bool CVarnelApp::Start(bool showMaximised) {
+    frame_ = std::make_unique<CMainFrame>(folders_);
+    frame_->resize(1280, 900);
+    (void)OpenDataArchive();
+    if (showMaximised)
+        frame_->showMaximized();
+    else
+        frame_->show();
+    if (!options_.worksheet.isEmpty())
+        return frame_->OpenWorksheet(options_.worksheet);
+    frame_->StartTimer();
+    return true;
+}
+
+} // namespace cs::gui

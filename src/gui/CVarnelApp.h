@@ -1,0 +1,61 @@
+#pragma once
+// The application object of the desktop program: reads the command line, finds the program folder,
+// installs the platform services (settings, messages, fonts, dialogs), opens the data archive and
+// creates the main frame; then opens the worksheet named on the command line or starts the start
+// sequence.
+//
+// Command line: [WORKSHEET.tav] [--data FILE] [--program-dir DIR] [--work-dir DIR] [--codepage NAME]
+
+#include "QtPlatform.h"
+#include "platform/ProgramFolders.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace cs::gui {
+
+class CMainFrame;
+
+struct AppOptions {
+    QString worksheet;  // a worksheet to open at start
+    QString dataFile;   // another data archive
+    QString programDir; // another program folder
+    QString workDir;    // another working folder (engine files, temporary copies)
+    QString codePage;   // the 8-bit code page of the data and worksheets
+    QString problem;    // what is wrong with the command line, if anything
+
+    static AppOptions Parse(const QStringList& arguments);
+};
+
+class CVarnelApp {
+public:
+    explicit CVarnelApp(const AppOptions& options);
+    ~CVarnelApp();
+    CVarnelApp(const CVarnelApp&) = delete;
+    CVarnelApp& operator=(const CVarnelApp&) = delete;
+
+    // Creates and shows the main frame; false when the worksheet of the command line cannot be opened.
+    [[nodiscard]] bool Start(bool showMaximised = true);
+
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    QtPlatform& Services() { return platform_; }
+    const cs::ProgramFolders& Folders() const { return folders_; }
+    const std::string& DataArchivePath() const { return dataPath_; }
+
+    // Opens the data archive for the rest of the run; false (with a message) when it cannot be read.
+    bool OpenDataArchive();
+
+private:
+    AppOptions options_;
+    cs::ProgramFolders folders_;
+    std::string dataPath_;
+    QtPlatform platform_;
+    QtDialogs dialogs_;
+    PlatformServices* previousPlatform_;
+    IDialogs* previousDialogs_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+} // namespace cs::gui

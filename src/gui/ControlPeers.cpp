@@ -1,0 +1,401 @@
+#include "ControlPeers.h"
+
+#include "QtPlatform.h"
+#include "TextCodec.h"
+
+#include "controls/CCoilButton.h"
+#include "controls/CLookupButton.h"
+#include "controls/CMyCombo.h"
+#include "controls/CMyEdit.h"
+#include "controls/CMyStatic.h"
+#include "controls/CScreenWindow.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+namespace cs::gui {
+
+namespace {
+
+void ApplyFont(QWidget& widget, const CControl& control) {
+    cs::FontSpec spec = control.Font();
+    QFont font = MakeFont(spec.face, spec.height);
+    if (widget.font() != font)
+        widget.setFont(font);
+}
+
+QRect ToQRect(const cs::Rect& r) {
+    return QRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
+// The events of a focus change that only follows the window's activation (a dialog coming up, the
+// window coming back) are not the field's: the focus stays in the field as far as the screen goes.
+bool IsWindowFocusChange(const QFocusEvent* event) {
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+QString RichTooltip(const std::string& tooltip) {
+    if (tooltip.empty())
+        return {};
+    QString html = FromBytes(tooltip).toHtmlEscaped();
+    html.replace('\n', "<br>");
+    return "<qt>" + html + "</qt>";
+}
+
+} // namespace
+
+void ApplyCommonState(QWidget& widget, const CControl& control) {
+    QRect rect = ToQRect(control.Rect());
+    if (widget.geometry() != rect)
+        widget.setGeometry(rect);
+    widget.setEnabled(control.Enabled());
+    ApplyFont(widget, control);
+    if (widget.isVisibleTo(widget.parentWidget()) != control.Visible())
+        widget.setVisible(control.Visible());
+}
+
+// ---- TextPanel ----
+
+TextPanel::TextPanel(QWidget* parent) : QWidget(parent) {}
+
+void TextPanel::SetText(const QString& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    update();
+}
+
+void TextPanel::SetBackground(const QColor& colour) {
+    if (background_ == colour)
+        return;
+    background_ = colour;
+    update();
+}
+
+void TextPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (background_.isValid())
+        painter.fillRect(rect(), background_);
+    painter.setFont(font());
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip, text_);
+}
+
+// ---- ScreenWindowPeer ----
+
+ScreenWindowPeer::ScreenWindowPeer(CScreenWindow* screen, QWidget* parent)
+    : QWidget(parent), object_(screen) {
+    setFocusPolicy(Qt::NoFocus);
+    object_->onChanged = [this] { Sync(); };
+    object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    Sync();
+}
+
+ScreenWindowPeer::~ScreenWindowPeer() {
+    Unbind();
+}
+
+void ScreenWindowPeer::Sync() {
+    if (object_)
+        ApplyCommonState(*this, *object_);
+}
+
+void ScreenWindowPeer::Unbind() {
+    if (!object_)
+        return;
+    object_->onChanged = nullptr;
+    object_->onFocusRequested = nullptr;
+    object_ = nullptr;
+}
+
+// ---- StaticPeer ----
+
+StaticPeer::StaticPeer(CMyStatic* object, QWidget* parent) : TextPanel(parent), object_(object) {
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(RichTooltip(object_->Tooltip()));
+    object_->onChanged = [this] { Sync(); };
+    Sync();
+}
+
+StaticPeer::~StaticPeer() {
+    Unbind();
+}
+
+bool StaticPeer::Highlighted() const {
+    return object_ && object_->Highlighted();
+}
+
+void StaticPeer::Sync() {
+    if (!object_)
+        return;
+    ApplyCommonState(*this, *object_);
+    SetText(FromBytes(object_->Text()));
+    // A script may give a static a longer text than the one it was measured for: it grows to show
+    // it all instead of cutting it off.
+    int needed = fontMetrics().horizontalAdvance(Text());
+    if (needed > width())
+        resize(needed, height());
+    const cs::Rgb& h = CMyStatic::kHighlight;
+    SetBackground(object_->Highlighted() ? QColor(h.red, h.green, h.blue) : QColor());
+}
+
+void StaticPeer::Unbind() {
+    if (!object_)
+        return;
+    object_->onChanged = nullptr;
+    object_ = nullptr;
+}
+
+void StaticPeer::mousePressEvent(QMouseEvent* event) {
+    if (object_ && event->button() == Qt::LeftButton)
+        object_->OnClick();
+    event->accept(); // right presses are swallowed as well
+}
+
+// ---- EditPeer ----
+
+EditPeer::EditPeer(CMyEdit* object, QWidget* parent) : QLineEdit(parent), object_(object) {
+    setTextMargins(0, 0, 0, 0);
+    setStyleSheet("QLineEdit { padding: 0px 1px; }");
+    object_->onChanged = [this] { Sync(); };
+    object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    connect(this, &QLineEdit::textChanged, this, [this] { TakeText(); });
+    Sync();
+}
+
+EditPeer::~EditPeer() {
+    Unbind();
+}
+
+void EditPeer::Sync() {
+    if (!object_ || syncing_)
+        return;
+    syncing_ = true;
+    ApplyCommonState(*this, *object_);
+    setFocusPolicy(object_->TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+    QString shown = FromBytes(object_->Text());
+    if (text() != shown) {
+        int cursor = cursorPosition();
+        setText(shown);
+        if (hasFocus())
+            setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+    }
+    syncing_ = false;
+}
+
+void EditPeer::Unbind() {
+    if (!object_)
+        return;
+    object_->onChanged = nullptr;
+    object_->onFocusRequested = nullptr;
+    object_ = nullptr;
+}
+
+void EditPeer::TakeText() {
+    if (!object_ || syncing_)
+        return;
+    syncing_ = true;
+    object_->SetText(ToBytes(text()));
+    syncing_ = false;
+    // The code page may not hold everything typed: show what the object keeps.
+    Sync();
+}
+
+void EditPeer::keyPressEvent(QKeyEvent* event) {
+    if (object_ && event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        TakeText();
+        object_->OnF2();
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EditPeer::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    if (!object_ || event->isAutoRepeat())
+        return;
+    TakeText();
+    if (object_)
+        object_->OnKeyUp();
+}
+
+void EditPeer::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (object_ && !IsWindowFocusChange(event))
+        object_->OnFocusIn();
+}
+
+void EditPeer::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (!object_ || IsWindowFocusChange(event))
+        return;
+    TakeText();
+    if (object_)
+        object_->OnFocusOut();
+}
+
+void EditPeer::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // As a double click at the same place: the word under the pointer (usually the whole number) is
+    // selected, so that typing replaces it.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, event->position(), event->scenePosition(),
+                      event->globalPosition(), Qt::LeftButton, event->buttons(), event->modifiers());
+    QLineEdit::mouseDoubleClickEvent(&twice);
+}
+
+// ---- ComboPeer ----
+
+ComboPeer::ComboPeer(CMyCombo* object, QWidget* parent) : QComboBox(parent), object_(object) {
+    setFocusPolicy(Qt::StrongFocus);
+    object_->onChanged = [this] { Sync(); };
+    object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // A selection moved with the keys while the list is closed: no close-up, no script.
+        if (object_ && !syncing_)
+            object_->SetSelection(index);
+    });
+    Sync();
+}
+
+ComboPeer::~ComboPeer() {
+    Unbind();
+}
+
+void ComboPeer::Sync() {
+    if (!object_ || syncing_)
+        return;
+    syncing_ = true;
+    cs::Rect r = object_->Rect();
+    r.bottom = r.top + std::min(r.Height(), kClosedHeight);
+    QRect rect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    if (geometry() != rect)
+        setGeometry(rect);
+    setEnabled(object_->Enabled());
+    cs::FontSpec spec = object_->Font();
+    QFont font = MakeFont(spec.face, spec.height);
+    if (this->font() != font)
+        setFont(font);
+    if (isVisibleTo(parentWidget()) != object_->Visible())
+        setVisible(object_->Visible());
+
+    QStringList items;
+    for (const std::string& item : object_->Items())
+        items.append(FromBytes(item));
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown.append(itemText(i));
+    if (items != shown) {
+        clear();
+        addItems(items);
+    }
+    // The box is made as wide as its widest item plus 20 pixels; this style's frame and arrow may
+    // need more.
+    int wanted = std::max(rect.width(), sizeHint().width());
+    if (width() < wanted)
+        resize(wanted, height());
+    if (currentIndex() != object_->Selection())
+        setCurrentIndex(object_->Selection());
+    syncing_ = false;
+
+    if (object_->DroppedDown() && isVisible() && !view()->isVisible()) {
+        // The two-level list opens again after switching lists; the popup that just closed must be
+        // gone first.
+        QTimer::singleShot(0, this, [this] {
+            if (object_ && object_->DroppedDown() && isVisible())
+                showPopup();
+        });
+    }
+}
+
+void ComboPeer::Unbind() {
+    if (!object_)
+        return;
+    object_->onChanged = nullptr;
+    object_->onFocusRequested = nullptr;
+    object_ = nullptr;
+}
+
+void ComboPeer::hidePopup() {
+    QComboBox::hidePopup();
+    if (!object_)
+        return;
+    // The list hides before it makes the clicked entry current: react once that has happened.
+    QTimer::singleShot(0, this, [this] { CloseUp(); });
+}
+
+void ComboPeer::CloseUp() {
+    if (!object_)
+        return;
+    syncing_ = true;
+    object_->SetSelection(currentIndex());
+    syncing_ = false;
+    object_->OnCloseUp();
+}
+
+// ---- ArrowButtonPeer ----
+
+ArrowButtonPeer::ArrowButtonPeer(CLookupButton* lookup, CCoilButton* coil, QWidget* parent)
+    : QAbstractButton(parent), lookup_(lookup), coil_(coil) {
+    setFocusPolicy(Qt::ClickFocus);
+    CControl* object = Object();
+    object->onChanged = [this] { Sync(); };
+    object->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (lookup_)
+            lookup_->OnClick();
+        else if (coil_)
+            coil_->OnClick();
+    });
+    Sync();
+}
+
+ArrowButtonPeer::~ArrowButtonPeer() {
+    Unbind();
+}
+
+CControl* ArrowButtonPeer::Object() const {
+    if (lookup_)
+        return lookup_;
+    return coil_;
+}
+
+void ArrowButtonPeer::Sync() {
+    if (CControl* object = Object()) {
+        ApplyCommonState(*this, *object);
+        setText(FromBytes(object->Text()));
+    }
+}
+
+void ArrowButtonPeer::Unbind() {
+    if (CControl* object = Object()) {
+        object->onChanged = nullptr;
+        object->onFocusRequested = nullptr;
+    }
+    lookup_ = nullptr;
+    coil_ = nullptr;
+}
+
+void ArrowButtonPeer::paintEvent(QPaintEvent*) {
+    // The button's own text is never drawn: a black frame on white and a downward double arrow in a
+    // font two pixels smaller than the button, a third of the width in from the left.
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(rect(), isDown() ? QColor(220, 220, 220) : Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, w - 1, h - 1);
+    QFont arrowFont = font();
+    arrowFont.setPixelSize(std::max(1, h - 2));
+    arrowFont.setWeight(QFont::Normal);
+    painter.setFont(arrowFont);
+    painter.drawText(QRect(static_cast<int>(w * 0.333), 2, w, h),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString(QChar(0x21D3)));
+}
+
+} // namespace cs::gui

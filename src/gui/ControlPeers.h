@@ -1,0 +1,137 @@
+#pragma once
+// The widgets that show the control objects of an input screen. Each widget mirrors one object both
+// ways: what the user does goes into the object before the object's event runs, and every change of
+// the object (its onChanged callback) shows in the widget at once.
+//
+// Unbind() cuts the link before the objects go away; an unbound widget ignores every event.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+class CControl;
+class CCoilButton;
+class CLookupButton;
+class CMyCombo;
+class CMyEdit;
+class CMyStatic;
+class CScreenWindow;
+
+namespace cs::gui {
+
+// Geometry, visibility, enabled state and font of any control object.
+void ApplyCommonState(QWidget& widget, const CControl& control);
+
+// A text painted at (0, 0) in the widget's font, tabs expanded, optionally on a background colour.
+// Statics of the screens and of the results use it.
+class TextPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextPanel(QWidget* parent = nullptr);
+    void SetText(const QString& text);
+    QString Text() const { return text_; }
+    void SetBackground(const QColor& colour); // invalid colour: transparent
+    QColor Background() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor background_;
+};
+
+class ScreenWindowPeer : public QWidget {
+    Q_OBJECT
+public:
+    ScreenWindowPeer(CScreenWindow* screen, QWidget* parent);
+    ~ScreenWindowPeer() override;
+    CScreenWindow* Object() const { return object_; }
+    void Sync();
+    void Unbind();
+
+private:
+    CScreenWindow* object_;
+};
+
+class StaticPeer : public TextPanel {
+    Q_OBJECT
+public:
+    StaticPeer(CMyStatic* object, QWidget* parent);
+    ~StaticPeer() override;
+    CMyStatic* Object() const { return object_; }
+    bool Highlighted() const;
+    void Sync();
+    void Unbind();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CMyStatic* object_;
+};
+
+class EditPeer : public QLineEdit {
+    Q_OBJECT
+public:
+    EditPeer(CMyEdit* object, QWidget* parent);
+    ~EditPeer() override;
+    CMyEdit* Object() const { return object_; }
+    void Sync();
+    void Unbind();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void TakeText();
+    CMyEdit* object_;
+    bool syncing_ = false;
+};
+
+class ComboPeer : public QComboBox {
+    Q_OBJECT
+public:
+    // The closed box is as high as an edit; the object's height includes its drop-down list.
+    static constexpr int kClosedHeight = 22;
+
+    ComboPeer(CMyCombo* object, QWidget* parent);
+    ~ComboPeer() override;
+    CMyCombo* Object() const { return object_; }
+    void Sync();
+    void Unbind();
+
+    void hidePopup() override;
+    // The list closed: the shown selection goes into the object and the object reacts (two-level list,
+    // combo script). Runs just after the popup has closed and the chosen entry is current.
+    void CloseUp();
+
+private:
+    CMyCombo* object_;
+    bool syncing_ = false;
+};
+
+// The small look-up and coil buttons: a framed white square with a downward double arrow.
+class ArrowButtonPeer : public QAbstractButton {
+    Q_OBJECT
+public:
+    ArrowButtonPeer(CLookupButton* lookup, CCoilButton* coil, QWidget* parent);
+    ~ArrowButtonPeer() override;
+    CControl* Object() const;
+    void Sync();
+    void Unbind();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CLookupButton* lookup_;
+    CCoilButton* coil_;
+};
+
+} // namespace cs::gui

@@ -1,0 +1,127 @@
+#include "PickerDialogs.h"
+
+#include "QtPlatform.h"
+#include "TextCodec.h"
+
+#include "platform/Platform.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using cs::gui::FromBytes;
+
+namespace {
+
+constexpr int kDialogWidth = 540;
+
+QPushButton* MakeButton(QWidget* parent, const PickerButton& b, int index) {
+    auto* button = new QPushButton(FromBytes(b.caption), parent);
+    button->setObjectName(QStringLiteral("pickerButton%1").arg(index));
+    button->setAutoDefault(false);
+    button->setGeometry(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    return button;
+}
+
+int LowestBottom(const std::vector<PickerButton>& buttons) {
+    int bottom = kPickerTop;
+    for (const auto& b : buttons)
+        bottom = std::max(bottom, b.bottom);
+    return bottom;
+}
+
+} // namespace
+
+CPickUpModelDialog::CPickUpModelDialog(CPickUpModel& picker, QWidget* parent)
+    : QDialog(parent), picker_(picker) {
+    setObjectName("CPickUpModelDialog");
+    setWindowTitle(QString::fromLatin1(CPickUpModel::kCaption));
+    picker_.Initialise();
+
+    auto* prompt = new QLabel(QString::fromLatin1(CPickUpModel::kPrompt), this);
+    prompt->setObjectName("pickerPrompt");
+    prompt->setGeometry(kPickerLeftColumn, 6, kDialogWidth - 2 * kPickerLeftColumn, 18);
+
+    british_ = new QRadioButton(tr("British"), this);
+    british_->setObjectName("britishRadio");
+    british_->setGeometry(kPickerLeftColumn, 24, 100, 20);
+    metric_ = new QRadioButton(tr("Metric"), this);
+    metric_->setObjectName("metricRadio");
+    metric_->setGeometry(kPickerLeftColumn + 110, 24, 100, 20);
+    auto* group = new QButtonGroup(this);
+    group->addButton(british_, CPickUpModel::kBritishRadio);
+    group->addButton(metric_, CPickUpModel::kMetricRadio);
+    (picker_.BritishChecked() ? british_ : metric_)->setChecked(true);
+    connect(british_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            picker_.SelectBritish();
+    });
+    connect(metric_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            picker_.SelectMetric();
+    });
+
+    const auto& buttons = picker_.Buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = MakeButton(this, buttons[i], static_cast<int>(i));
+        connect(button, &QPushButton::clicked, this, [this, i] { Clicked(static_cast<int>(i)); });
+        buttons_.append(button);
+    }
+
+    int bottom = LowestBottom(buttons);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancelButton");
+    cancel->setDefault(true);
+    cancel->setGeometry(kDialogWidth - 30 - 90, bottom + 20, 90, 28);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(kDialogWidth, bottom + 64);
+
+    picker_.runNested = [this](CPickUpModel& nested) {
+        CPickUpModelDialog dialog(nested, this);
+        return dialog.exec() == QDialog::Accepted ? PickerEnd::Ok : PickerEnd::Cancel;
+    };
+}
+
+void CPickUpModelDialog::Clicked(int index) {
+    if (picker_.Click(static_cast<size_t>(index)) == PickerEnd::Ok)
+        accept();
+}
+
+CPickUpModelLineDialog::CPickUpModelLineDialog(CPickUpModelLine& picker, QWidget* parent)
+    : QDialog(parent), picker_(picker) {
+    setObjectName("CPickUpModelLineDialog");
+    setWindowTitle(tr("Select"));
+    picker_.Initialise();
+    const auto& buttons = picker_.Buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = MakeButton(this, buttons[i], static_cast<int>(i));
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            if (picker_.Click(i) == PickerEnd::Ok)
+                accept();
+        });
+        buttons_.append(button);
+    }
+    int bottom = LowestBottom(buttons);
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName("okButton");
+    ok->setGeometry(kDialogWidth - 30 - 190, bottom + 20, 90, 28);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancelButton");
+    cancel->setGeometry(kDialogWidth - 30 - 90, bottom + 20, 90, 28);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(kDialogWidth, bottom + 64);
+}
+
+namespace cs::gui {
+
+PickerEnd RunModelPicker(CPickUpModel& picker, QWidget* parent) {
+    ScriptedAnswers& answers = Platform().Answers();
+    if (!answers.Empty())
+        return RunPickerScripted(picker, answers);
+    CPickUpModelDialog dialog(picker, parent);
+    return dialog.exec() == QDialog::Accepted ? PickerEnd::Ok : PickerEnd::Cancel;
+}
+
+} // namespace cs::gui

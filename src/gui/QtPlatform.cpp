@@ -1,0 +1,135 @@
+#include "QtPlatform.h"
+
+#include "CMessageBox.h"
+#include "PickerDialogs.h"
+#include "TextCodec.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+
+namespace cs::gui {
+
+QFont MakeFont(const std::string& face, int pixelHeight, bool bold) {
+    QFont font(FromBytes(face));
+    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 15);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(false);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "mainFrame")
+            return top;
+    return nullptr;
+}
+
+void QtMessages::ShowMessage(const std::string& text, const std::string& caption) {
+    shown.push_back({text, caption, true});
+    CMessageBox box(FromBytes(text), FromBytes(caption), DialogParent());
+    box.exec();
+}
+
+MessageResult QtMessages::MessageBox(const std::string& text, const std::string& caption,
+                                     MessageButtons buttons) {
+    shown.push_back({text, caption, false});
+    if (!nextAnswers.empty()) {
+        MessageResult answer = nextAnswers.front();
+        nextAnswers.erase(nextAnswers.begin());
+        return answer;
+    }
+    QMessageBox::StandardButtons standard;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        standard = QMessageBox::Ok;
+        break;
+    case MessageButtons::OkCancel:
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MessageButtons::YesNo:
+        standard = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageButtons::YesNoCancel:
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(QMessageBox::NoIcon, FromBytes(caption), FromBytes(text), standard, DialogParent());
+    box.setObjectName("standardMessageBox");
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageResult::Yes;
+    case QMessageBox::No:
+        return MessageResult::No;
+    case QMessageBox::Ok:
+        return MessageResult::Ok;
+    default:
+        return MessageResult::Cancel;
+    }
+}
+
+void QtMessages::Beep() {
+    QApplication::beep();
+}
+
+TextExtent QtTextMeasurer::Measure(const std::string& text, const std::string& fontFace, int fontHeight) {
+    QFontMetrics metrics(MakeFont(fontFace, fontHeight));
+    return {metrics.horizontalAdvance(FromBytes(text)), metrics.height()};
+}
+
+TextExtent QtTextMeasurer::MeasureBold(const std::string& text, const std::string& fontFace, int fontHeight) {
+    QFontMetrics metrics(MakeFont(fontFace, fontHeight, true));
+    return {metrics.horizontalAdvance(FromBytes(text)), metrics.height()};
+}
+
+bool QtDialogs::PickLine(const std::string& listFile, std::string& value, std::string& label) {
+    if (!Platform().Answers().Empty())
+        return IDialogs::PickLine(listFile, value, label);
+    CPickUpModelLine picker;
+    picker.listFileName = listFile;
+    CPickUpModelLineDialog dialog(picker, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = picker.ChosenValue();
+    label = picker.ChosenLabel();
+    return true;
+}
+
+namespace {
+bool TakeScriptedPath(QString& path) {
+    std::string answer;
+    if (!Platform().Answers().Take(answer))
+        return false;
+    path = answer == IDialogs::kCancel ? QString() : QString::fromStdString(answer);
+    return true;
+}
+} // namespace
+
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    QString path;
+    if (TakeScriptedPath(path))
+        return path;
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& defaultSuffix) {
+    QString path;
+    if (TakeScriptedPath(path))
+        return path;
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile("*.tav");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace cs::gui

@@ -1,0 +1,71 @@
+#pragma once
+// The platform services of the desktop program: the timed message dialog and the standard message
+// box, the settings file, text measurement with the real screen fonts, and the look-up dialogs that
+// exist so far. Every modal interaction accepts answers given in advance, so tests never wait for a
+// user.
+
+#include "platform/Dialogs.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/Platform.h"
+
+#include <QFont>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace cs::gui {
+
+// A font for a face and a height in pixels (weight 400 or bold 700), as the screens ask for it.
+QFont MakeFont(const std::string& face, int pixelHeight, bool bold = false);
+
+class QtMessages : public IMessages {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    MessageResult MessageBox(const std::string& text, const std::string& caption,
+                             MessageButtons buttons) override;
+    void Beep() override;
+
+    // Every message shown, in order (tests read them).
+    std::vector<RecordedMessage> shown;
+    // Answers for the standard message box, taken in order instead of showing it.
+    std::vector<MessageResult> nextAnswers;
+};
+
+class QtTextMeasurer : public ITextMeasurer {
+public:
+    TextExtent Measure(const std::string& text, const std::string& fontFace, int fontHeight) override;
+    TextExtent MeasureBold(const std::string& text, const std::string& fontFace, int fontHeight) override;
+    bool HasFont(const std::string& fontFace) override { return !fontFace.empty(); }
+};
+
+class QtPlatform : public PlatformServices {
+public:
+    explicit QtPlatform(std::string settingsPath) : settings(std::move(settingsPath)) {}
+    IMessages& Messages() override { return messages; }
+    ISettings& Settings() override { return settings; }
+    ITextMeasurer& TextMeasurer() override { return measurer; }
+
+    QtMessages messages;
+    IniSettings settings;
+    QtTextMeasurer measurer;
+};
+
+// The look-up dialogs with a window: the line picker. The others keep the scripted behaviour until
+// their dialogs exist. A scripted answer waiting in Platform().Answers() is always used first.
+class QtDialogs : public IDialogs {
+public:
+    bool PickLine(const std::string& listFile, std::string& value, std::string& label) override;
+};
+
+// The window that modal dialogs belong to: the active modal dialog, else the active window.
+QWidget* DialogParent();
+
+// File dialogs. A scripted answer waiting in Platform().Answers() is taken as the chosen path ("Cancel"
+// cancels). Empty when cancelled.
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                        const QString& defaultSuffix);
+
+} // namespace cs::gui

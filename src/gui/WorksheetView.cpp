@@ -1,0 +1,331 @@
+#include "WorksheetView.h"
+
+#include "ControlPeers.h"
+#include "QtPlatform.h"
+#include "TextCodec.h"
+
+#include "controls/CCoilButton.h"
+#include "controls/CLookupButton.h"
+#include "controls/CMyCombo.h"
+#include "controls/CMyEdit.h"
+#include "controls/CMyStatic.h"
+#include "controls/CScreenWindow.h"
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QScrollBar>
+
+namespace cs::gui {
+
+namespace {
+
+constexpr int kFormMargin = 20;
+
+void NameFieldPeers(const CField& field, const QString& base,
+                    const std::function<QWidget*(const CControl*)>& peer) {
+    auto name = [&](const CControl* control, const char* suffix) {
+        if (QWidget* w = control ? peer(control) : nullptr)
+            w->setObjectName(base + suffix);
+    };
+    name(field.LabelWindow(), ".label");
+    name(field.UnitWindow(), ".unit");
+    name(field.Edit(), ".edit");
+    name(field.Combo(), ".combo");
+    if (field.TextPart())
+        NameFieldPeers(*field.TextPart(), base + ".text", peer);
+    if (field.ComboPart())
+        NameFieldPeers(*field.ComboPart(), base + ".list", peer);
+}
+
+} // namespace
+
+WorksheetView::WorksheetView(std::unique_ptr<CVarnelDoc> doc, QWidget* parent)
+    : QScrollArea(parent), doc_(std::move(doc)) {
+    setObjectName("worksheetView");
+    setWidgetResizable(false);
+    form_ = new QWidget;
+    form_->setObjectName("form");
+    setWidget(form_);
+
+    progress_ = new QProgressBar(viewport());
+    progress_->setObjectName("progressBar");
+    progress_->setTextVisible(false);
+    progress_->hide();
+
+    CreatePeers();
+    doc_->View().Results().onChanged = [this] { ShowResults(); };
+    ShowResults();
+    UpdateFormSize();
+}
+
+WorksheetView::~WorksheetView() {
+    // The objects go with the document: no widget may reach them afterwards.
+    UnbindAll();
+    doc_->View().Results().onChanged = nullptr;
+    delete takeWidget();
+    doc_.reset();
+}
+
+QString WorksheetView::Title() const {
+    const std::string& title = doc_->Title();
+    if (!doc_->PathName().empty())
+        return QFile::decodeName(QByteArray::fromStdString(title));
+    return FromBytes(title);
+}
+
+void WorksheetView::CreatePeers() {
+    CScreenSet* set = doc_->View().ScreenSet();
+    if (!set)
+        return;
+    for (int i = 0; i < set->ScreenCount(); ++i) {
+        CScreenWindow* window = set->ScreenWindow(i);
+        auto* screen = new ScreenWindowPeer(window, form_);
+        screen->setObjectName(QStringLiteral("screen%1").arg(i));
+        screens_.append(screen);
+        peerOf_.insert(window, screen);
+
+        QWidget* previousTab = nullptr;
+        for (CControl* child : window->Children()) {
+            QWidget* peer = nullptr;
+            if (auto* label = dynamic_cast<CMyStatic*>(child)) {
+                peer = new StaticPeer(label, screen);
+            } else if (auto* edit = dynamic_cast<CMyEdit*>(child)) {
+                auto* editPeer = new EditPeer(edit, screen);
+                connect(editPeer, &QLineEdit::textEdited, this, [this] { doc_->SetModifiedFlag(true); });
+                peer = editPeer;
+            } else if (auto* combo = dynamic_cast<CMyCombo*>(child)) {
+                auto* comboPeer = new ComboPeer(combo, screen);
+                connect(comboPeer, &QComboBox::activated, this, [this] { doc_->SetModifiedFlag(true); });
+                peer = comboPeer;
+            } else if (auto* lookup = dynamic_cast<CLookupButton*>(child)) {
+                peer = new ArrowButtonPeer(lookup, nullptr, screen);
+            } else if (auto* coil = dynamic_cast<CCoilButton*>(child)) {
+                peer = new ArrowButtonPeer(nullptr, coil, screen);
+            }
+            if (!peer)
+                continue;
+            peers_.append(peer);
+            peerOf_.insert(child, peer);
+            if (child->TabStop()) {
+                if (previousTab)
+                    QWidget::setTabOrder(previousTab, peer);
+                previousTab = peer;
+            }
+        }
+    }
+    auto lookup = [this](const CControl* control) { return PeerFor(control); };
+    for (int slot = 0; slot < set->FieldCount(); ++slot)
+        if (CField* field = set->FieldAt(slot))
+            NameFieldPeers(*field, QStringLiteral("field%1").arg(slot + 1), lookup);
+    if (BuiltScreens* built = doc_->View().Screens())
+        for (size_t i = 0; i < built->titleWindows.size(); ++i)
+            if (QWidget* title = PeerFor(built->titleWindows[i].get()))
+                title->setObjectName(QStringLiteral("title%1").arg(i));
+}
+
+void WorksheetView::UnbindAll() {
+    for (QWidget* peer : peers_) {
+        if (auto* s = qobject_cast<StaticPeer*>(peer))
+            s->Unbind();
+        else if (auto* e = qobject_cast<EditPeer*>(peer))
+            e->Unbind();
+        else if (auto* c = qobject_cast<ComboPeer*>(peer))
+            c->Unbind();
+        else if (auto* b = qobject_cast<ArrowButtonPeer*>(peer))
+            b->Unbind();
+    }
+    for (ScreenWindowPeer* screen : screens_)
+        screen->Unbind();
+}
+
+QWidget* WorksheetView::PeerFor(const CControl* control) const {
+    return peerOf_.value(control, nullptr);
+}
+
+ScreenWindowPeer* WorksheetView::ScreenPeer(int index) const {
+    return index >= 0 && index < screens_.size() ? screens_[index] : nullptr;
+}
+
+int WorksheetView::ScreenCount() const {
+    return doc_->View().ScreenCount();
+}
+
+int WorksheetView::CurrentScreen() const {
+    return doc_->View().CurrentScreen();
+}
+
+QStringList WorksheetView::ScreenTitles() const {
+    QStringList titles;
+    if (BuiltScreens* built = doc_->View().Screens())
+        for (const std::string& title : built->screenTitles)
+            titles.append(FromBytes(title));
+    return titles;
+}
+
+bool WorksheetView::ShowScreen(int index) {
+    if (!doc_->View().ShowScreen(index))
+        return false;
+    emit ScreenChanged(index);
+    return true;
+}
+
+bool WorksheetView::NextScreen() {
+    if (!doc_->View().NextScreen())
+        return false;
+    emit ScreenChanged(CurrentScreen());
+    return true;
+}
+
+bool WorksheetView::PreviousScreen() {
+    if (!doc_->View().PreviousScreen())
+        return false;
+    emit ScreenChanged(CurrentScreen());
+    return true;
+}
+
+void WorksheetView::Calculate() {
+    CVarnelView& view = doc_->View();
+    if (busy_ || !view.IsBuilt())
+        return;
+    busy_ = true;
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    view.viewWidth = viewport()->width();
+    view.viewBottom = viewport()->height();
+    view.progress = this;
+    (void)view.Calculate();
+    view.progress = nullptr;
+    busy_ = false;
+    UpdateFormSize();
+    form_->update();
+}
+
+void WorksheetView::ShowResults() {
+    qDeleteAll(resultLabels_);
+    qDeleteAll(resultValues_);
+    resultLabels_.clear();
+    resultValues_.clear();
+    ResultsTable& table = doc_->View().Results();
+    auto make = [this](const ResultStatic& entry, const QString& name) {
+        auto* panel = new TextPanel(form_);
+        panel->setObjectName(name);
+        panel->setFont(MakeFont(entry.font.face, entry.font.height, entry.bold));
+        panel->SetText(FromBytes(entry.text));
+        panel->setGeometry(entry.rect.left, entry.rect.top, std::max(0, entry.rect.Width()),
+                           std::max(0, entry.rect.Height()));
+        panel->show();
+        return panel;
+    };
+    for (size_t i = 0; i < table.Labels().size(); ++i)
+        resultLabels_.append(make(table.Labels()[i], i == 0 ? QStringLiteral("resultCaption")
+                                                            : QStringLiteral("resultLabel%1").arg(i)));
+    for (size_t i = 0; i < table.Values().size(); ++i)
+        resultValues_.append(make(table.Values()[i], QStringLiteral("resultValue%1").arg(i + 1)));
+    UpdateFormSize();
+}
+
+void WorksheetView::UpdateFormSize() {
+    int right = 0;
+    int bottom = 0;
+    if (BuiltScreens* built = doc_->View().Screens()) {
+        right = built->screenArea.right;
+        bottom = built->screenArea.bottom;
+    }
+    if (CScreenSet* set = doc_->View().ScreenSet()) {
+        right = std::max(right, set->ContentWidth());
+        bottom = std::max(bottom, set->ContentHeight());
+    }
+    for (ScreenWindowPeer* screen : screens_) {
+        right = std::max(right, screen->geometry().right());
+        bottom = std::max(bottom, screen->geometry().bottom());
+    }
+    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+        for (TextPanel* panel : *list) {
+            right = std::max(right, panel->geometry().right());
+            bottom = std::max(bottom, panel->geometry().bottom());
+        }
+    QSize size(right + kFormMargin, bottom + kFormMargin);
+    if (form_->size() != size)
+        form_->resize(size);
+}
+
+bool WorksheetView::Save() {
+    switch (doc_->Save()) {
+    case DocumentResult::Ok:
+        doc_->SetModifiedFlag(false);
+        return true;
+    case DocumentResult::NeedsFileName:
+        return SaveAs();
+    default:
+        Platform().Messages().ShowMessage("The worksheet could not be written.", "Error !!!");
+        return false;
+    }
+}
+
+bool WorksheetView::SaveAs() {
+    QString path =
+        AskSaveFileName(this, tr("Save As"), QStringLiteral("Data File (*.tav)"), QStringLiteral("tav"));
+    if (path.isEmpty())
+        return false;
+    if (doc_->SaveAs(QFile::encodeName(path).toStdString()) != DocumentResult::Ok) {
+        Platform().Messages().ShowMessage("The worksheet could not be written.", "Error !!!");
+        return false;
+    }
+    doc_->SetModifiedFlag(false);
+    emit TitleChanged();
+    emit PathUsed(QFile::decodeName(QByteArray::fromStdString(doc_->PathName())));
+    return true;
+}
+
+void WorksheetView::Begin(int low, int high, int step) {
+    Q_UNUSED(step);
+    progress_->setRange(low, high);
+    progress_->setValue(low);
+    PlaceProgressBar();
+    progress_->show();
+    progress_->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    progress_->repaint();
+}
+
+void WorksheetView::Position(int position) {
+    progress_->setValue(position);
+    progress_->repaint();
+    // Paint what is pending; keys and clicks wait until the run has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void WorksheetView::End() {
+    progress_->hide();
+    QApplication::restoreOverrideCursor();
+}
+
+void WorksheetView::PlaceProgressBar() {
+    const int width = 270;
+    const int height = 20;
+    progress_->setGeometry(207, std::max(0, viewport()->height() - height - 10), width, height);
+}
+
+void WorksheetView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        Calculate();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void WorksheetView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    PlaceProgressBar();
+    if (CScreenSet* set = doc_->View().ScreenSet())
+        set->ShiftRightColumn(viewport()->width() - 60, viewport()->height());
+}
+
+} // namespace cs::gui

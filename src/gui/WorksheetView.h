@@ -1,0 +1,90 @@
+#pragma once
+// The window of one worksheet: its input screens (one shown at a time) with the results below, in a
+// scroll area. It owns the worksheet document and one widget per control object of its screens, and
+// shows the engine run with a progress bar.
+
+#include "document/CVarnelDoc.h"
+#include "platform/Process.h"
+
+#include <QHash>
+#include <QList>
+#include <QScrollArea>
+
+#include <memory>
+
+class CControl;
+class QProgressBar;
+
+namespace cs::gui {
+
+class ScreenWindowPeer;
+class TextPanel;
+
+class WorksheetView : public QScrollArea, public cs::IEngineProgress {
+    Q_OBJECT
+public:
+    explicit WorksheetView(std::unique_ptr<CVarnelDoc> doc, QWidget* parent = nullptr);
+    ~WorksheetView() override;
+
+    CVarnelDoc& Doc() { return *doc_; }
+    const CVarnelDoc& Doc() const { return *doc_; }
+    QString Title() const;
+
+    // Screens.
+    int ScreenCount() const;
+    int CurrentScreen() const;
+    QStringList ScreenTitles() const;
+    bool ShowScreen(int index);
+    bool NextScreen();
+    bool PreviousScreen();
+
+    // Calculate (menu, toolbar, Enter). Ignored while a calculation runs.
+    void Calculate();
+    bool Busy() const { return busy_; }
+
+    // Save and Save As; false when nothing was written (cancelled or failed).
+    bool Save();
+    bool SaveAs();
+
+    // The widget that shows a control object (nullptr when there is none).
+    QWidget* PeerFor(const CControl* control) const;
+    ScreenWindowPeer* ScreenPeer(int index) const;
+    const QList<TextPanel*>& ResultLabels() const { return resultLabels_; }
+    const QList<TextPanel*>& ResultValues() const { return resultValues_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+    QWidget* Form() const { return form_; }
+
+    // IEngineProgress: the bar during the engine run.
+    void Begin(int low, int high, int step) override;
+    void Position(int position) override;
+    void End() override;
+
+signals:
+    void ScreenChanged(int index);
+    void TitleChanged();
+    // A path was written or read under this worksheet (for the recent-file list).
+    void PathUsed(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreatePeers();
+    void UnbindAll();
+    void ShowResults();
+    void UpdateFormSize();
+    void PlaceProgressBar();
+
+    std::unique_ptr<CVarnelDoc> doc_;
+    QWidget* form_;
+    QProgressBar* progress_;
+    QList<ScreenWindowPeer*> screens_;
+    QList<QWidget*> peers_;
+    QHash<const CControl*, QWidget*> peerOf_;
+    QList<TextPanel*> resultLabels_;
+    QList<TextPanel*> resultValues_;
+    bool busy_ = false;
+};
+
+} // namespace cs::gui

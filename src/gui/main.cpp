@@ -1,0 +1,28 @@
+// coilsizer: the desktop program.
+
+#include "CMainFrame.h"
+#include "CVarnelApp.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("coilsizer");
+    QApplication::setApplicationDisplayName(QString::fromLatin1(cs::gui::CMainFrame::kTitle));
+
+    cs::gui::AppOptions options = cs::gui::AppOptions::Parse(QApplication::arguments());
+    if (!options.problem.isEmpty()) {
+        std::fprintf(stderr,
+                     "coilsizer: %s\nUsage: coilsizer [WORKSHEET.tav] [--data FILE] [--program-dir DIR] "
+                     "[--work-dir DIR] [--codepage NAME]\n",
+                     options.problem.toLocal8Bit().constData());
+        return 2;
+    }
+    cs::gui::CVarnelApp coilsizer(options);
+    if (!coilsizer.Start())
+        return 1;
+    return app.exec();
+}
