@@ -3,18 +3,22 @@
 #include "archive/DataArchive.h"
 #include "calculation/CVarnelView.h"
 #include "calculation/EngineInput.h"
+#include "calculation/HtmlReport.h"
+#include "calculation/MultipleCalc.h"
 #include "controls/CMyStatic.h"
 #include "definitions/CField.h"
 #include "definitions/CScreenSet.h"
 #include "document/CVarnelDoc.h"
 #include "document/WorksheetFile.h"
 #include "lookups/Catalogue.h"
+#include "platform/Dialogs.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ProgramFolders.h"
 #include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -48,11 +52,25 @@ const char* kUsage =
     "                               run its script as when leaving it, and save the worksheet\n"
     "  input FILE.tav               print the engine input the worksheet gives, without running anything\n"
     "  calc FILE.tav                calculate: the results caption, then label<TAB>value per result\n"
+    "  report FILE.tav -o OUT.html [--project-name T] [--customer T] [--customer-ref T] [--maker-ref T]\n"
+    "                               calculate, then write the HTML report with those project texts;\n"
+    "                               OUT's extension becomes \".html\". Without results the file holds\n"
+    "                               the page head only (exit status 3). The maker's logo address and\n"
+    "                               contact line come from the keys LogoUrl and ContactLine of section\n"
+    "                               [ZV Program] in the settings file ($XDG_CONFIG_HOME/coilsizer/\n"
+    "                               coilsizer.ini); no logo by default\n"
+    "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
+    "                               multiple calculation: set the field labelled LABEL (without its\n"
+    "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
+    "                               write one CSV line per run, then the other inputs (exit status 3\n"
+    "                               when a run gave no results; C must be above zero)\n"
+    "  export FILE.tav -o OUT.csv   calculate, then append the result values to OUT.csv as one line\n"
+    "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
     "Messages go to standard error as \"caption: text\".\n"
-    "Exit status: 0 success; 2 bad usage or unreadable worksheet; 3 no results (output file, options\n"
-    "file or no usable numbers); 4 the engine reported an error; 5 a field's script stopped the\n"
-    "calculation.\n";
+    "Exit status: 0 success; 2 bad usage, unreadable worksheet or unwritable output file; 3 no results\n"
+    "(output file, options file or no usable numbers); 4 the engine reported an error; 5 a field's\n"
+    "script stopped the calculation.\n";
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
@@ -276,6 +294,143 @@ int CmdCalc(CVarnelDoc& doc) {
     return kExitNoResults;
 }
 
+// Named options of a command ("-o" and "--name VALUE"); every option needs a value.
+bool ParseNamed(const std::vector<std::string>& words, const std::vector<std::string>& allowed,
+                std::map<std::string, std::string>& named, std::string& problem) {
+    for (size_t i = 2; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (std::find(allowed.begin(), allowed.end(), w) == allowed.end()) {
+            problem = "unexpected argument " + w;
+            return false;
+        }
+        if (i + 1 >= words.size()) {
+            problem = "option " + w + " needs a value";
+            return false;
+        }
+        if (named.count(w)) {
+            problem = "option " + w + " given twice";
+            return false;
+        }
+        named[w] = words[++i];
+    }
+    return true;
+}
+
+// Calculates; the exit status of a calculation without printing its results.
+int CalculateForOutput(CVarnelDoc& doc) {
+    CalculateResult r = doc.View().Calculate();
+    if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
+        r.outcome != CalculateOutcome::InputNotWritable)
+        std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n", r.engineError.c_str());
+    switch (r.outcome) {
+    case CalculateOutcome::ResultsShown:
+        return kExitOk;
+    case CalculateOutcome::StoppedByScript:
+        return kExitStopped;
+    case CalculateOutcome::InputNotWritable:
+        std::fprintf(stderr, "coilsizer-cli: cannot write the engine input \"%s\"\n",
+                     doc.View().EngineInputPath().c_str());
+        return kExitNoResults;
+    case CalculateOutcome::NoResults:
+        break;
+    }
+    return r.parserCode == 1 || r.parserCode == 158 ? kExitEngineError : kExitNoResults;
+}
+
+// The project data dialog answered from the command line: the texts already in the view stay.
+class GivenProjectData : public IDialogs {
+public:
+    bool EnterProjectData(std::string&, std::string&, std::string&, std::string&) override { return true; }
+};
+
+int CmdReport(Session& session, CVarnelDoc& doc, const std::vector<std::string>& words) {
+    std::map<std::string, std::string> named;
+    std::string problem;
+    if (!ParseNamed(words, {"-o", "--project-name", "--customer", "--customer-ref", "--maker-ref"}, named,
+                    problem))
+        return Usage(problem);
+    if (named["-o"].empty())
+        return Usage("report needs -o OUT.html");
+    CTextDataDialog& data = doc.View().projectData;
+    data.projectName = named["--project-name"];
+    data.customer = named["--customer"];
+    data.customerReference = named["--customer-ref"];
+    data.makerReference = named["--maker-ref"];
+
+    // The maker's logo and contact line as the user set them for the desktop program.
+    IniSettings user(IniSettings::DefaultPath());
+    for (auto [key, def] :
+         {std::pair{kLogoUrlKey, kLogoUrlDefault}, std::pair{kContactLineKey, kContactLineDefault}})
+        (void)session.Platform().settings.WriteProfileString(
+            key, user.GetProfileString(key, def, kReportSettingLength));
+
+    (void)CalculateForOutput(doc);
+    GivenProjectData dialogs;
+    IDialogs* previous = SetDialogs(&dialogs);
+    HtmlReportResult written = WriteHtmlReportFile(doc.View(), MakeHtmlFileName(named["-o"]));
+    SetDialogs(previous);
+    switch (written) {
+    case HtmlReportResult::Written:
+        return kExitOk;
+    case HtmlReportResult::NoResults:
+        return kExitNoResults;
+    default:
+        return kExitUsage;
+    }
+}
+
+int CmdSweep(CVarnelDoc& doc, const std::vector<std::string>& words) {
+    std::map<std::string, std::string> named;
+    std::string problem;
+    if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
+        return Usage(problem);
+    if (named["-o"].empty() || named["--field"].empty())
+        return Usage("sweep needs --field LABEL and -o OUT.csv");
+    const bool hasValues = named.count("--values") != 0;
+    const bool hasRange = named.count("--min") || named.count("--max") || named.count("--inc");
+    if (hasValues == hasRange)
+        return Usage("sweep needs either --values or --min, --max and --inc");
+    if (hasValues && named["--values"].empty())
+        return Usage("--values needs at least one value");
+    if (hasRange && (named["--min"].empty() || named["--max"].empty() || named["--inc"].empty()))
+        return Usage("sweep needs all of --min, --max and --inc");
+
+    CDlgMultypleCalc dialog(doc.View().ScreenSet());
+    dialog.OnOK(named["--field"], named["--values"], named["--min"], named["--max"], named["--inc"]);
+    if (!dialog.chosenField) {
+        std::string list;
+        for (const std::string& label : dialog.LabelList())
+            list += "\n  " + label;
+        std::fprintf(stderr, "coilsizer-cli: no input field \"%s\" can be varied; the fields are:%s\n",
+                     named["--field"].c_str(), list.c_str());
+        return kExitUsage;
+    }
+    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"]);
+    switch (r.code) {
+    case MultipleCalcResult::Code::Done:
+        return r.failedRuns > 0 ? kExitNoResults : kExitOk;
+    default:
+        return kExitUsage;
+    }
+}
+
+int CmdExport(CVarnelDoc& doc, const std::vector<std::string>& words) {
+    std::map<std::string, std::string> named;
+    std::string problem;
+    if (!ParseNamed(words, {"-o"}, named, problem))
+        return Usage(problem);
+    if (named["-o"].empty())
+        return Usage("export needs -o OUT.csv");
+    const int calculated = CalculateForOutput(doc);
+    if (calculated != kExitOk)
+        return calculated;
+    if (!ExportResults(doc.View().Results(), named["-o"])) {
+        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", named["-o"].c_str());
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int RunCli(const std::string& executablePath, const std::vector<std::string>& args) {
@@ -294,8 +449,9 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         options.programDir = ProgramFolders::RunningProgramFolder(executablePath);
 
     const std::string& command = options.words[0];
-    static const std::map<std::string, size_t> kMinimumWords = {
-        {"apps", 1}, {"new", 2}, {"show", 2}, {"set", 3}, {"input", 2}, {"calc", 2}};
+    static const std::map<std::string, size_t> kMinimumWords = {{"apps", 1},   {"new", 2},   {"show", 2},
+                                                                {"set", 3},    {"input", 2}, {"calc", 2},
+                                                                {"report", 2}, {"sweep", 2}, {"export", 2}};
     auto known = kMinimumWords.find(command);
     if (known == kMinimumWords.end())
         return Usage("unknown command " + command);
@@ -323,6 +479,12 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdSet(doc, path, options.words);
     if (command == "input")
         return CmdInput(doc);
+    if (command == "report")
+        return CmdReport(session, doc, options.words);
+    if (command == "sweep")
+        return CmdSweep(doc, options.words);
+    if (command == "export")
+        return CmdExport(doc, options.words);
     return CmdCalc(doc);
 }
 

@@ -3,6 +3,7 @@
 // table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
 // desktop program shows it; the command-line tool drives it directly.
 
+#include "calculation/CTextDataDialog.h"
 #include "calculation/ProgramOptions.h"
 #include "calculation/ResultsTable.h"
 #include "definitions/ScreenBuilder.h"
@@ -74,6 +75,8 @@ public:
     // The width of the window the results caption is centred in, and the bottom of the results area.
     int viewWidth = 1000;
     int viewBottom = 2000;
+    // The project data of this view's reports, kept from one report to the next.
+    CTextDataDialog projectData;
 
 private:
     void ShowResults(ResultLines& lines);

@@ -68,3 +68,17 @@ IDialogs* SetDialogs(IDialogs* dialogs) {
     g_dialogs = dialogs;
     return previous;
 }
+
+bool IDialogs::EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
+                                std::string& makerReference) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return false;
+    std::vector<std::string> texts = SplitString(answer, '\n');
+    texts.resize(4);
+    projectName = texts[0];
+    customerReference = texts[1];
+    customer = texts[2];
+    makerReference = texts[3];
+    return true;
+}

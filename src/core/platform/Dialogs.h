@@ -42,6 +42,14 @@ public:
 protected:
     // The next scripted answer; false when there is none or it is kCancel.
     [[nodiscard]] static bool TakeAnswer(std::string& answer);
+
+public:
+    // The project data dialog of a report ("Enter your data and Click Continue"), offered with the four
+    // texts given; both buttons leave the texts as edited in them. True for "Continue", false for
+    // "Cancel". Scripted answer: the four texts separated by line feeds (project name, customer
+    // reference, customer, maker reference; missing ones become empty).
+    [[nodiscard]] virtual bool EnterProjectData(std::string& projectName, std::string& customerReference,
+                                                std::string& customer, std::string& makerReference);
 };
 
 // The dialogs in force (never null; a headless IDialogs until SetDialogs installs others).

@@ -1,0 +1,62 @@
+#pragma once
+// The HTML report of a worksheet: the project data, the results shown in the results table and every
+// input field, screen by screen in two columns. One writer serves Make HTML, Print and Send as Mail.
+//
+// Every text that comes from the worksheet, the data archive, the settings or the project data is
+// HTML-escaped before it goes into the page, so no value can change the page's structure.
+
+#include <string>
+#include <string_view>
+
+class CField;
+class CScreenSet;
+class CVarnelView;
+class ResultsTable;
+
+namespace cs {
+
+// Settings (section "ZV Program") of the maker's logo address and contact line at the page's foot.
+inline constexpr const char* kLogoUrlKey = "LogoUrl";
+inline constexpr const char* kLogoUrlDefault = ""; // no logo: nothing on the page refers outside it
+inline constexpr const char* kContactLineKey = "ContactLine";
+inline constexpr const char* kContactLineDefault = "Coil sizing program";
+inline constexpr size_t kReportSettingLength = 1024;
+
+// & < > " ' as character references; every other byte unchanged.
+std::string HtmlEscape(std::string_view text);
+
+// The logo element for an address: "<img src=ADDRESS width=100>", empty for an empty address. The
+// address is escaped, and white space and "`" in it are percent-encoded, since the attribute has no
+// quotes around it.
+std::string LogoElement(std::string_view address);
+
+} // namespace cs
+
+enum class HtmlReportResult {
+    Written,    // the whole page was written
+    NoResults,  // no results are shown: the file holds the page head only
+    Cancelled,  // the project data dialog was cancelled; no file was touched
+    CannotOpen, // the file could not be created or written ("Can't Open File" was shown)
+};
+
+// Asks for the project data (the view's CTextDataDialog), then writes the page to path.
+HtmlReportResult WriteHtmlReportFile(CVarnelView& view, const std::string& path);
+// True when the page was written completely.
+[[nodiscard]] bool WriteHtmlReport(CVarnelView& view, const std::string& path);
+
+// The row estimate that decides where the input table breaks into its second column: one per field
+// whose output is not "N/A", one more per composite field, plus 3.
+int ReportRowCount(CScreenSet& set);
+// The results rows: pairs 1, 3, 5, ... (left column of the display), then 2, 4, 6, ...; pairs with an
+// empty label or value are left out.
+void WriteResultsRows(std::string& page, const ResultsTable& results);
+// The title row of screen s, then its fields: the left column (even positions) top to bottom, then the
+// right column. Returns the running row count.
+int WriteScreenRows(std::string& page, CVarnelView& view, int screen, int count, int rows);
+// The row (two for a composite field) of one input field, preceded by the column break when rows is
+// exactly half of count. Returns the new row count.
+int WriteInputRow(std::string& page, CField& field, int count, int rows);
+
+// The file name Make HTML writes: the chosen name with its extension replaced by ".html" (".html"
+// appended to a name without one). Only the file-name part is looked at, never the folders.
+std::string MakeHtmlFileName(const std::string& chosenPath);

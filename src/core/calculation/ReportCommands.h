@@ -1,0 +1,31 @@
+#pragma once
+// The report commands of a worksheet: Make HTML, Print and Send HTML as Mail. The file dialog of Make
+// HTML belongs to the desktop program; these take over once a name has been chosen.
+
+#include <string>
+
+class CVarnelDoc;
+class CVarnelView;
+
+namespace cs {
+// The program's name, the caption of its standard message boxes.
+inline constexpr const char* kApplicationName = "Coil sizing program";
+} // namespace cs
+
+// Make HTML: writes the report to the chosen name with its extension replaced by ".html".
+void MakeHtml(CVarnelView& view, const std::string& chosenPath);
+
+// Print: writes the report to a private file in the working folder, hands it to the desktop's print
+// service and removes it afterwards. Nothing is printed when the project data dialog is cancelled or
+// the file cannot be written.
+void PrintReport(CVarnelView& view);
+
+// Send HTML as Mail: marks the document modified, checks that a mail program can be reached, writes the
+// report into a private temporary folder under the attachment name, hands it to the desktop's mail
+// service and removes it again.
+void SendHtmlAsMail(CVarnelDoc& doc);
+
+// The name the mailed report carries: the worksheet file's name up to its first "." (or the document
+// title when there is no file) followed by ".html"; characters other than letters, digits, blank, ".",
+// "-" and "_" become "_".
+std::string MailAttachmentName(const CVarnelDoc& doc);

@@ -1,0 +1,157 @@
+// The report, sweep and export commands of the real executable on the report fixtures: the same
+// expected bytes as the core's golden files, the exit statuses and the refusals.
+
+#include "PipelineSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using clitest::ReadAll;
+
+const std::string kReports = std::string(COILSIZER_FIXTURES) + "/reports";
+
+std::string CaseFile(const std::string& caseName, const std::string& file) {
+    return kReports + "/cases/" + caseName + "/" + file;
+}
+
+// The project data of a case as command-line options.
+std::vector<std::string> ProjectOptions(const std::string& caseName) {
+    std::vector<std::string> lines;
+    std::string text = ReadAll(CaseFile(caseName, "project.txt"));
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.resize(4);
+    return {"--project-name", lines[0], "--customer-ref", lines[1],
+            "--customer",     lines[2], "--maker-ref",    lines[3]};
+}
+
+class ReportCliTest : public ::testing::Test {
+protected:
+    ReportCliTest() {
+        EXPECT_TRUE(box_.BuildArchive(kReports + "/archive"));
+        clitest::fs::copy_file(kReports + "/engine.sh", box_.Program() + "/engine.sh");
+        clitest::fs::permissions(box_.Program() + "/engine.sh", clitest::fs::perms::owner_all);
+        // The settings file of the tool's user: none unless a case brings one.
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        savedConfig_ = old ? old : "";
+        hadConfig_ = old != nullptr;
+        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+    }
+    ~ReportCliTest() override {
+        if (hadConfig_)
+            setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The case's worksheet copied next to the outputs, and its settings file installed.
+    std::string Sheet(const std::string& caseName) {
+        clitest::fs::copy_file(CaseFile(caseName, "worksheet.tav"), box_.Sheet(),
+                               clitest::fs::copy_options::overwrite_existing);
+        const std::string settings = CaseFile(caseName, "settings.ini");
+        clitest::fs::remove(config_.File("coilsizer/coilsizer.ini"));
+        if (clitest::fs::exists(settings)) {
+            clitest::fs::create_directories(config_.File("coilsizer"));
+            clitest::fs::copy_file(settings, config_.File("coilsizer/coilsizer.ini"),
+                                   clitest::fs::copy_options::overwrite_existing);
+        }
+        return box_.Sheet();
+    }
+    std::string Out(const std::string& name) const { return box_.Work() + "/../" + name; }
+
+    clitest::Sandbox box_;
+    testutil::TempDir config_;
+    std::string savedConfig_;
+    bool hadConfig_ = false;
+};
+
+TEST_F(ReportCliTest, ReportsMatchTheGoldenFiles) {
+    const struct {
+        const char* caseName;
+        const char* out;     // as given with -o
+        const char* written; // the file the report goes to
+        int status;
+    } cases[] = {
+        {"report_full", "full.htm", "full.html", 0},
+        {"report_compact", "compact", "compact.html", 0},
+        {"report_no_results", "none.html", "none.html", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caseName);
+        std::vector<std::string> args{"report", Sheet(c.caseName), "-o", Out(c.out)};
+        for (const std::string& option : ProjectOptions(c.caseName))
+            args.push_back(option);
+        clitest::CliResult r = box_.Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(ReadAll(Out(c.written)), ReadAll(CaseFile(c.caseName, "expected.html")));
+    }
+}
+
+TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
+    const struct {
+        const char* caseName;
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {"sweep_values", {"sweep", "--field", "Air Flow", "--values", "10,,20"}, 3}, // a run failed
+        {"sweep_first_fails", {"sweep", "--field", "Air Flow", "--values", ",10"}, 3},
+        {"sweep_range", {"sweep", "--field", "Air Flow", "--min", "5", "--max", "20", "--inc", "5"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caseName);
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin() + 1, Sheet(c.caseName));
+        args.insert(args.end(), {"-o", Out(std::string(c.caseName) + ".csv")});
+        clitest::CliResult r = box_.Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(ReadAll(Out(std::string(c.caseName) + ".csv")),
+                  ReadAll(CaseFile(c.caseName, "expected.csv")));
+    }
+
+    const std::string sheet = Sheet("export_twice");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(box_.Run({"export", sheet, "-o", Out("export.csv")}).status, 0);
+    EXPECT_EQ(ReadAll(Out("export.csv")), ReadAll(CaseFile("export_twice", "expected.csv")));
+
+    // Without results nothing is appended.
+    EXPECT_EQ(box_.Run({"export", Sheet("report_no_results"), "-o", Out("export.csv")}).status, 3);
+    EXPECT_EQ(ReadAll(Out("export.csv")), ReadAll(CaseFile("export_twice", "expected.csv")));
+}
+
+TEST_F(ReportCliTest, Refusals) {
+    const std::string sheet = Sheet("sweep_values");
+    const std::string out = Out("refused.csv");
+    const struct {
+        std::vector<std::string> args;
+        const char* message; // part of standard error
+    } cases[] = {
+        {{"sweep", sheet, "--field", "Air Flow", "--min", "0", "--max", "10", "--inc", "0", "-o", out},
+         "The increment must be greater than zero"},
+        {{"sweep", sheet, "--field", "Air Flow", "--min", "0", "--max", "10", "--inc", "-2", "-o", out},
+         "The increment must be greater than zero"},
+        {{"sweep", sheet, "--field", "Hidden", "--values", "1", "-o", out}, "no input field \"Hidden\""},
+        {{"sweep", sheet, "--field", "Air Flow", "--values", "1", "--min", "1", "-o", out},
+         "either --values"},
+        {{"sweep", sheet, "--field", "Air Flow", "--min", "1", "--max", "2", "-o", out}, "all of --min"},
+        {{"sweep", sheet, "--field", "Air Flow", "--values", "", "-o", out}, "at least one value"},
+        {{"sweep", sheet, "--values", "1", "-o", out}, "sweep needs --field"},
+        {{"sweep", sheet, "--field", "Air Flow", "--values", "1", "-o", out, "extra"},
+         "unexpected argument extra"},
+        {{"report", sheet}, "report needs -o"},
+        {{"report", sheet, "-o", out, "--customer"}, "needs a value"},
+        {{"export", sheet}, "export needs -o"},
+        {{"export", sheet, "-o", Out("missing/x.csv")}, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        clitest::CliResult r = box_.Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(clitest::fs::exists(out)) << c.message;
+    }
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The report commands around the writers: escaping, file names, project data, print, mail, the
+// multiple run dialog's logic, the value series and the refusals.
+
+#include "calculation/ReportCommands.h"
+#include "ReportSupport.h"
+#include "calculation/HtmlReport.h"
+#include "calculation/MultipleCalc.h"
+#include "calculation/ResultsTable.h"
+#include "platform/Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using reporttest::ReadAll;
+using reporttest::WriteAll;
+
+TEST(HtmlTextTest, EscapeAndLogo) {
+    EXPECT_EQ(cs::HtmlEscape("a&b<c>\"d\"'e'\tf"), "a&amp;b&lt;c&gt;&quot;d&quot;&#39;e&#39;\tf");
+    EXPECT_EQ(cs::HtmlEscape(""), "");
+    const struct {
+        const char* address;
+        const char* element;
+    } logos[] = {
+        {"", ""},
+        {"https://example.com/logo.png", "<img src=https://example.com/logo.png width=100>"},
+        {"x.png onerror=alert(1)", "<img src=x.png%20onerror=alert(1) width=100>"},
+        {"a\"b'c<d>&e`f\tg", "<img src=a&quot;b&#39;c&lt;d&gt;&amp;e%60f%09g width=100>"},
+    };
+    for (const auto& l : logos)
+        EXPECT_EQ(cs::LogoElement(l.address), l.element) << l.address;
+}
+
+TEST(HtmlTextTest, MakeHtmlFileName) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } names[] = {
+        {"report.htm", "report.html"},
+        {"report", "report.html"},
+        {"a.b.c", "a.b.html"},
+        {"/home/u.x/report", "/home/u.x/report.html"}, // a dot in a folder name is no extension
+        {"/tmp/r.html", "/tmp/r.html"},
+        {".hidden", ".html"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(MakeHtmlFileName(n.chosen), n.written) << n.chosen;
+}
+
+TEST(HtmlReportRowsTest, ResultsInDisplayColumnsSkippingEmptyTexts) {
+    ResultsTable table;
+    table.Place({0, 0, 800, 600}, 800);
+    for (const char* line : {"Caption", "A:|||1\tkW", "B:|||2", "|||3", "D:|||4\tK", "E:|||5"})
+        table.AddLine(line);
+    std::string page;
+    WriteResultsRows(page, table);
+    EXPECT_EQ(page, "<table><tr><td vAlign=top><font size = 5>Results </font></td><td>\n"
+                    "<table border = 1 align =center>\n"
+                    "<tr><td>A:</td><td>1\tkW</td></tr>\n" // pairs 1, 3 (empty label: left out), 5
+                    "<tr><td>E:</td><td>5</td></tr>\n"
+                    "<tr><td>B:</td><td>2</td></tr>\n" // then pairs 2 and 4
+                    "<tr><td>D:</td><td>4\tK</td></tr>\n"
+                    "</table></td></tr></table>");
+}
+
+class ReportCommandsTest : public ::testing::Test {
+protected:
+    ReportCommandsTest() : sheet_("report_full"), previous_(cs::SetDesktop(&desktop_)) {}
+    ~ReportCommandsTest() override { cs::SetDesktop(previous_); }
+
+    void Answer(const std::string& answer) { sheet_.Platform().Answers().Push(answer); }
+    bool Calculated() { return sheet_.View().Calculate().outcome == CalculateOutcome::ResultsShown; }
+    std::vector<std::string> MessageTexts() {
+        std::vector<std::string> texts;
+        for (const RecordedMessage& m : sheet_.Messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    reporttest::Worksheet sheet_;
+    cs::RecordingDesktopServices desktop_;
+    cs::IDesktopServices* previous_;
+};
+
+TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(Calculated());
+    const std::string path = sheet_.Dir().File("r.html");
+    WriteAll(path, "earlier");
+    Answer("Cancel");
+    EXPECT_EQ(WriteHtmlReportFile(sheet_.View(), path), HtmlReportResult::Cancelled);
+    EXPECT_EQ(ReadAll(path), "earlier");
+
+    Answer("P1\nR1\nC1"); // the maker reference left empty
+    EXPECT_TRUE(WriteHtmlReport(sheet_.View(), path));
+    const CTextDataDialog& data = sheet_.View().projectData;
+    EXPECT_EQ(data.projectName, "P1");
+    EXPECT_EQ(data.customerReference, "R1");
+    EXPECT_EQ(data.customer, "C1");
+    EXPECT_EQ(data.makerReference, "");
+    EXPECT_NE(
+        ReadAll(path).find("Project Name: P1 <br>Customer: C1 <br></td><td>Customer Reference: R1<br>\r\n"
+                           "Tavrin Reference: <br>\r\n"),
+        std::string::npos);
+
+    // A file that cannot be created.
+    Answer("P2");
+    EXPECT_EQ(WriteHtmlReportFile(sheet_.View(), sheet_.Dir().File("missing/r.html")),
+              HtmlReportResult::CannotOpen);
+    EXPECT_EQ(MessageTexts().back(), "Can't Open File \n Please Try Again !!!");
+    EXPECT_EQ(sheet_.Messages().back().caption, "");
+}
+
+TEST_F(ReportCommandsTest, MakeHtmlWritesUnderTheHtmlName) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(Calculated());
+    Answer("P");
+    MakeHtml(sheet_.View(), sheet_.Dir().File("made.htm"));
+    EXPECT_NE(ReadAll(sheet_.Dir().File("made.html")).find("</body></html>"), std::string::npos);
+}
+
+TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(Calculated());
+    Answer("Printed project");
+    PrintReport(sheet_.View());
+    ASSERT_EQ(desktop_.calls.size(), 1u);
+    const auto& call = desktop_.calls[0];
+    EXPECT_EQ(call.what, "print");
+    EXPECT_EQ(reporttest::fs::path(call.path).parent_path().string(), sheet_.View().Folders().working);
+    EXPECT_NE(call.bytes.find("Project Name: Printed project"), std::string::npos);
+    EXPECT_FALSE(reporttest::fs::exists(call.path));
+
+    Answer("Cancel"); // nothing to print
+    PrintReport(sheet_.View());
+    EXPECT_EQ(desktop_.calls.size(), 1u);
+    for (const auto& entry : reporttest::fs::directory_iterator(sheet_.View().Folders().working))
+        EXPECT_NE(entry.path().filename().string().rfind("print-", 0), 0u) << entry.path();
+}
+
+TEST_F(ReportCommandsTest, PrintFileIsPrivate) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(Calculated());
+    // A print service that looks at the file while it exists.
+    struct Inspecting : cs::RecordingDesktopServices {
+        bool Print(const std::string& path) override {
+            struct stat st {};
+            mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : -1;
+            return true;
+        }
+        int mode = -2;
+    } inspecting;
+    cs::SetDesktop(&inspecting);
+    Answer("P");
+    PrintReport(sheet_.View());
+    cs::SetDesktop(&desktop_);
+    EXPECT_EQ(inspecting.mode, 0600);
+}
+
+TEST_F(ReportCommandsTest, MailOutcomes) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(sheet_.Doc().SaveAs(sheet_.Dir().File("My sheet.v2.tav")) == DocumentResult::Ok);
+    EXPECT_EQ(MailAttachmentName(sheet_.Doc()), "My sheet.html");
+    const struct {
+        cs::MailResult support;
+        cs::MailResult sent;
+        bool calculated;
+        int mailCalls;
+        const char* message; // "" for none
+    } cases[] = {
+        {cs::MailResult::NoMailSupport, cs::MailResult::Sent, true, 0, "Unable to load mail system support."},
+        {cs::MailResult::NoMailProgram, cs::MailResult::Sent, true, 0, "Mail system DLL is invalid."},
+        {cs::MailResult::Sent, cs::MailResult::Failed, true, 1, "Send Mail failed to send message."},
+        {cs::MailResult::Sent, cs::MailResult::NoMailProgram, true, 1, "Send Mail failed to send message."},
+        {cs::MailResult::Sent, cs::MailResult::Sent, true, 1, ""},
+        {cs::MailResult::Sent, cs::MailResult::Sent, false, 0, ""}, // no results: stops silently
+    };
+    for (const auto& c : cases) {
+        desktop_.calls.clear();
+        sheet_.Messages().clear();
+        sheet_.Platform().Answers().Clear();
+        desktop_.mailSupport = c.support;
+        desktop_.mailResult = c.sent;
+        sheet_.Doc().SetModifiedFlag(false);
+        if (c.calculated)
+            ASSERT_TRUE(Calculated());
+        else
+            sheet_.View().Results().Clear();
+        sheet_.Messages().clear();
+        Answer("Mailed");
+        SendHtmlAsMail(sheet_.Doc());
+        EXPECT_TRUE(sheet_.Doc().IsModified());
+        ASSERT_EQ(static_cast<int>(desktop_.calls.size()), c.mailCalls);
+        if (c.mailCalls) {
+            const auto& call = desktop_.calls[0];
+            EXPECT_EQ(call.what, "mail");
+            EXPECT_EQ(call.attachmentName, "My sheet.html");
+            EXPECT_EQ(reporttest::fs::path(call.path).filename().string(), "My sheet.html");
+            EXPECT_NE(call.bytes.find("Project Name: Mailed"), std::string::npos);
+            EXPECT_FALSE(reporttest::fs::exists(call.path));
+            EXPECT_FALSE(reporttest::fs::exists(reporttest::fs::path(call.path).parent_path()));
+        }
+        if (*c.message) {
+            ASSERT_EQ(sheet_.Messages().size(), 1u);
+            EXPECT_EQ(sheet_.Messages()[0].text, c.message);
+            EXPECT_FALSE(sheet_.Messages()[0].timed);
+        } else {
+            EXPECT_TRUE(sheet_.Messages().empty());
+        }
+    }
+}
+
+TEST(MailAttachmentNameTest, UntitledAndUnsafeNames) {
+    CVarnelDoc untitled(cs::ProgramFolders{});
+    untitled.SetTitle("Copy Of: a/b $(x).tav");
+    EXPECT_EQ(MailAttachmentName(untitled), "Copy Of_ a_b __x_.tav.html");
+    untitled.SetTitle("");
+    EXPECT_EQ(MailAttachmentName(untitled), "report.html");
+}
+
+// A mail tool that records its argument words and ends with the status it is given.
+TEST(PosixDesktopTest, MailToolGetsItsWordsWithoutAShell) {
+    testutil::TempDir dir;
+    const std::string tool = dir.File("fake-email");
+    const std::string log = dir.File("words.txt");
+    WriteAll(tool, "#!/bin/sh\nfor w in \"$@\"; do printf '[%s]' \"$w\" >> '" + log +
+                       "'; done\nexit $(cat '" + dir.File("status") + "')\n");
+    chmod(tool.c_str(), 0755);
+
+    cs::PosixDesktopServices desktop;
+    desktop.mailTool = tool;
+    EXPECT_EQ(desktop.MailSupport(), cs::MailResult::Sent);
+    const std::string attachment = dir.File("a b $(touch x);.html");
+    const struct {
+        const char* status;
+        cs::MailResult result;
+    } cases[] = {
+        {"0", cs::MailResult::Sent}, {"3", cs::MailResult::NoMailProgram}, {"4", cs::MailResult::Failed}};
+    for (const auto& c : cases) {
+        WriteAll(dir.File("status"), c.status);
+        std::remove(log.c_str());
+        EXPECT_EQ(desktop.MailAttachment(attachment, "a.html"), c.result) << c.status;
+        EXPECT_EQ(ReadAll(log), "[--attach][" + attachment + "]");
+    }
+    EXPECT_FALSE(reporttest::fs::exists("x"));
+
+    desktop.mailTool = dir.File("no-such-tool");
+    EXPECT_EQ(desktop.MailSupport(), cs::MailResult::NoMailSupport);
+    EXPECT_EQ(desktop.MailAttachment(attachment, "a.html"), cs::MailResult::NoMailSupport);
+    EXPECT_EQ(desktop.Print(attachment), false);
+}
+
+TEST(MultipleCalcValuesTest, Series) {
+    const struct {
+        const char* values;
+        const char* minimum;
+        const char* maximum;
+        const char* increment;
+        ValueListResult result;
+        std::vector<std::string> list;
+    } cases[] = {
+        {"10,,20", "1", "2", "0", ValueListResult::Ok, {"10", "", "20"}}, // a values text wins
+        {"", "10", "20", "5", ValueListResult::Ok, {"10", "15"}},
+        {"", "0", "0.3", "0.1", ValueListResult::Ok, {"0", "0.1", "0.2"}}, // 0.30000000000000004 is not run
+        {"", "20", "10", "5", ValueListResult::Ok, {}},
+        {"", "abc", "2", "1", ValueListResult::Ok, {"0", "1"}}, // numbers read as atof does
+        {"", "0", "10", "0", ValueListResult::BadIncrement, {}},
+        {"", "0", "10", "-1", ValueListResult::BadIncrement, {}},
+        {"", "0", "10", "", ValueListResult::BadIncrement, {}},
+        {"", "20", "10", "0", ValueListResult::BadIncrement, {}},
+        {"", "0", "1e9", "1", ValueListResult::TooMany, {}},
+        {"", "1e300", "1e301", "1", ValueListResult::TooMany, {}}, // the sum never grows
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> list{"stale"};
+        EXPECT_EQ(MultipleCalcValues(c.values, c.minimum, c.maximum, c.increment, list), c.result)
+            << c.values << "|" << c.minimum << "|" << c.maximum << "|" << c.increment;
+        EXPECT_EQ(list, c.list) << c.minimum << "|" << c.maximum << "|" << c.increment;
+    }
+    std::vector<std::string> list;
+    EXPECT_EQ(MultipleCalcValues(std::string(cs::kMaxMultipleRuns, ','), "", "", "", list),
+              ValueListResult::TooMany);
+}
+
+TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
+    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35\tkW"), "Capacity( \tkW )");
+    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35"), "Capacity( 12.35 )");
+    EXPECT_EQ(ResultHeaderCell("A:b:", "1 m/s"), "Ab(  m/s )");
+    ResultsTable table;
+    EXPECT_EQ(ResultsCsvLine(table), "\n");
+    table.AddLine("caption");
+    table.AddLine("A:|||12.3456\tkW");
+    table.AddLine("B:|||1e3x");
+    table.AddLine("C:|||junk");
+    EXPECT_EQ(ResultsCsvLine(table), "12.3456,1000,0,\n");
+}
+
+TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
+    reporttest::Worksheet sheet("report_full");
+    ASSERT_TRUE(sheet.Ready());
+    CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+    // Kind "text" fields placed on a screen: not the composite, the combo or the field without position.
+    EXPECT_EQ(dialog.LabelList(),
+              (std::vector<std::string>{"Air Flow", "Face <Velocity>", "Fin Pitch", "Notes & \"Remarks\"",
+                                        "Bypass", "Evaporating Temp", "Superheat"}));
+    const struct {
+        const char* label;
+        int slot; // -1: none
+    } choices[] = {{"Air Flow", 0}, {"Evaporating Temp", 7}, {"Air Flow:", -1}, {"Hidden", -1}, {"Tube", -1},
+                   {"", -1}};
+    for (const auto& c : choices) {
+        dialog.OnOK(c.label, "1", "2", "3", "4");
+        EXPECT_EQ(dialog.chosenField, c.slot < 0 ? nullptr : sheet.View().ScreenSet()->FieldAt(c.slot))
+            << c.label;
+        EXPECT_EQ(dialog.chosenLabel, c.label);
+    }
+    EXPECT_EQ(dialog.valuesText, "1");
+    EXPECT_EQ(dialog.minimumText, "2");
+    EXPECT_EQ(dialog.maximumText, "3");
+    EXPECT_EQ(dialog.incrementText, "4");
+}
+
+TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
+    reporttest::Worksheet sheet("report_full");
+    ASSERT_TRUE(sheet.Ready());
+    const std::string out = sheet.Dir().File("out.csv");
+    CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+
+    dialog.OnOK("Hidden", "1,2", "", "", "");
+    EXPECT_EQ(MultipleCalc(sheet.View(), dialog, out).code, MultipleCalcResult::Code::NoField);
+
+    dialog.OnOK("Air Flow", "", "0", "10", "0");
+    EXPECT_EQ(MultipleCalc(sheet.View(), dialog, out).code, MultipleCalcResult::Code::BadValues);
+    ASSERT_EQ(sheet.Messages().size(), 1u);
+    EXPECT_EQ(sheet.Messages()[0].text, cs::kIncrementMessage);
+    EXPECT_EQ(sheet.Messages()[0].caption, cs::kApplicationName);
+    EXPECT_FALSE(reporttest::fs::exists(out));
+
+    dialog.OnOK("Air Flow", "10", "", "", "");
+    MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, sheet.Dir().File("missing/out.csv"));
+    EXPECT_EQ(r.code, MultipleCalcResult::Code::CannotWrite);
+    EXPECT_EQ(r.runs, 0);
+    EXPECT_EQ(sheet.Messages().back().text, "Error Can't Write OutputFile");
+    EXPECT_EQ(sheet.Messages().back().caption, cs::kApplicationName);
+
+    EXPECT_FALSE(ExportResults(sheet.View().Results(), sheet.Dir().File("missing/out.csv")));
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Golden files of the HTML report, the multiple run CSV file and the appended results CSV file, made
+// from the fixture worksheets with the stand-in engine. One folder per case under
+// tests/fixtures/reports/cases holds the worksheet, the project data, the settings and the expected bytes.
+
+#include "ReportSupport.h"
+#include "calculation/HtmlReport.h"
+#include "calculation/MultipleCalc.h"
+#include "definitions/CField.h"
+#include "text/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using reporttest::CaseFolder;
+using reporttest::ReadAll;
+
+enum class Product { Report, Sweep, Export };
+
+struct GoldenCase {
+    const char* name;
+    Product product;
+    // Sweep: the chosen label and the dialog's texts.
+    const char* field = "";
+    const char* values = "";
+    const char* minimum = "";
+    const char* maximum = "";
+    const char* increment = "";
+    // What the product's writer says: the report result, or the number of failed runs of a sweep.
+    HtmlReportResult reportResult = HtmlReportResult::Written;
+    int failedRuns = 0;
+};
+
+// The project data of a case: four lines (project name, customer reference, customer, maker reference),
+// the scripted answer of the project data dialog.
+std::string ProjectAnswer(const std::string& caseName) {
+    std::string text = ReadAll(CaseFolder(caseName) + "/project.txt");
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+TEST(ReportGoldenTest, Cases) {
+    const GoldenCase cases[] = {
+        // Two screens; composite, combo, "N/A", "Max" and "1/8 inch" units, a field without position, an
+        // empty value; the column break before the sixth row; hostile texts everywhere; logo and contact
+        // line from the settings.
+        {"report_full", Product::Report},
+        // A combo-first composite that moves the row count past the half: no column break. No logo.
+        {"report_compact", Product::Report},
+        // The engine gives no results: the page head only.
+        {"report_no_results", Product::Report, "", "", "", "", "", HtmlReportResult::NoResults},
+        // An empty value in the middle: its run fails and its line holds the value only.
+        {"sweep_values", Product::Sweep, "Air Flow", "10,,20", "", "", "", HtmlReportResult::Written, 1},
+        // The first run fails: the first line gets no result cells, later lines have their values.
+        {"sweep_first_fails", Product::Sweep, "Air Flow", ",10", "", "", "", HtmlReportResult::Written, 1},
+        // Minimum, maximum and increment: 5, 10, 15 (the maximum itself is not run).
+        {"sweep_range", Product::Sweep, "Air Flow", "", "5", "20", "5"},
+        // Two exports into the same file.
+        {"export_twice", Product::Export},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporttest::Worksheet sheet(c.name);
+        ASSERT_TRUE(sheet.Ready());
+        const std::string expectedPath =
+            CaseFolder(c.name) + (c.product == Product::Report ? "/expected.html" : "/expected.csv");
+        const std::string out = sheet.Dir().File(c.product == Product::Report ? "out.html" : "out.csv");
+
+        switch (c.product) {
+        case Product::Report:
+            (void)sheet.View().Calculate();
+            sheet.Platform().Answers().Push(ProjectAnswer(c.name));
+            EXPECT_EQ(WriteHtmlReportFile(sheet.View(), out), c.reportResult);
+            break;
+        case Product::Sweep: {
+            CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+            dialog.OnOK(c.field, c.values, c.minimum, c.maximum, c.increment);
+            ASSERT_NE(dialog.chosenField, nullptr);
+            MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, out);
+            EXPECT_EQ(r.code, MultipleCalcResult::Code::Done);
+            EXPECT_EQ(r.failedRuns, c.failedRuns);
+            // The chosen field keeps the last value of the series.
+            const std::vector<std::string> list =
+                *c.values ? SplitString(c.values, ',') : std::vector<std::string>{"15"};
+            EXPECT_EQ(dialog.chosenField->GetText(), list.back());
+            break;
+        }
+        case Product::Export:
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_EQ(sheet.View().Calculate().outcome, CalculateOutcome::ResultsShown);
+                EXPECT_TRUE(ExportResults(sheet.View().Results(), out));
+            }
+            break;
+        }
+
+        const std::string actual = ReadAll(out);
+        if (reporttest::UpdateGolden())
+            reporttest::WriteAll(expectedPath, actual);
+        EXPECT_EQ(actual, ReadAll(expectedPath));
+    }
+}
+
+} // namespace
