@@ -89,8 +89,9 @@ public:
         etaDry_ = surfaceEfficiency(g, finEffDry_);
 
         // circuit layout: refrigerant enters in the last row (air leaving side) and works forward
+        // (a circuit shorter than the coil is deep is followed through every row with shorter tubes)
         tubesPerCircuit_ =
-            std::max(1, static_cast<int>(std::lround(double(g.rows) * g.tubesPerRow / g.circuits)));
+            std::max(g.rows, static_cast<int>(std::lround(double(g.rows) * g.tubesPerRow / g.circuits)));
         // long circuits resolve their zones with fewer segments per tube
         nSeg_ = std::clamp(200 / tubesPerCircuit_, 1, nSeg_);
         rowOfTube_.resize(tubesPerCircuit_);
@@ -100,6 +101,14 @@ public:
             rowOfTube_[k] = std::clamp(r, 0, g.rows - 1);
             ++tubesInRow_[rowOfTube_[k]];
         }
+        // Identical circuits cannot always spread their tubes evenly over the rows (10 tubes over 3
+        // rows: 4, 3, 3), and the tube count per circuit is rounded. Each tube of a circuit therefore
+        // stands for the share of its row that falls to it, so that every row keeps its real surface
+        // and the circuit its real length.
+        tubeWeight_.resize(tubesPerCircuit_);
+        for (int k = 0; k < tubesPerCircuit_; ++k)
+            tubeWeight_[k] = double(g.tubesPerRow) / (double(g.circuits) * tubesInRow_[rowOfTube_[k]]);
+        totalWeight_ = double(g.rows) * g.tubesPerRow / g.circuits;
         grid_.assign(static_cast<size_t>(g.rows) * nSeg_, airIn_);
         segLen_ = g.length / nSeg_;
         aOut_ = g.aOutPerLen * segLen_;
@@ -150,6 +159,7 @@ public:
             bool lost = false;
             for (int k = 0; k < tubesPerCircuit_; ++k) {
                 const int r = rowOfTube_[k];
+                const double wt = tubeWeight_[k];
                 const double mAirSeg = mAir_ / g_.circuits / (tubesInRow_[r] * nSeg_);
                 for (int sg = 0; sg < nSeg_; ++sg) {
                     const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
@@ -157,12 +167,12 @@ public:
                     const FluidPoint fp = evaluate(s, mCircuit, flux);
                     Air aOut;
                     bool wet = false;
-                    const double q = segment(a, mAirSeg, fp, aOut, wet);
+                    const double q = segment(a, mAirSeg, fp, wt, aOut, wet);
                     if (wet)
-                        wetArea += 1.0;
-                    flux = std::fabs(q) / aIn_;
+                        wetArea += wt;
+                    flux = std::fabs(q) / (aIn_ * wt);
                     qCircuit += q;
-                    advance(s, mCircuit, q, fp.dpdz * segLen_ / 1000.0);
+                    advance(s, mCircuit, q, fp.dpdz * segLen_ * wt / 1000.0);
                     const double hOut = psychro::enthalpy(aOut.t, aOut.w);
                     sumH[idx(r, j)] += hOut;
                     sumW[idx(r, j)] += aOut.w;
@@ -207,7 +217,7 @@ public:
             o.airOut.t = psychro::dryBulbFromEnthalpy(hSum / nSeg_, o.airOut.w);
             o.out = s;
             o.q = qCircuit * g_.circuits;
-            o.wetArea = wetArea / (double(tubesPerCircuit_) * nSeg_);
+            o.wetArea = wetArea / (totalWeight_ * nSeg_);
             o.pressureLost = lost;
             const double dpNew = o.pIn - s.p;
             const double dpChange = fixedOutletPressure > 0 ? std::fabs(dpNew - dpGuess) : 0.0;
@@ -309,11 +319,13 @@ private:
     }
 
     /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
-    double segment(const Air& a, double mAir, const FluidPoint& fp, Air& out, bool& wet) const {
+    double segment(const Air& a, double mAir, const FluidPoint& fp, double weight, Air& out,
+                   bool& wet) const {
+        const double aOut = aOut_ * weight, aIn = aIn_ * weight, rWall = rWall_ / weight;
         const double cpA = psychro::humidSpecificHeat(a.w) * 1000.0;
         const double cAir = mAir * cpA;
-        const double rIn = 1.0 / (fp.hIn * aIn_) + in_.foulingTube / aIn_ + rWall_;
-        const double rOutDry = 1.0 / (etaDry_ * air_.h * aOut_) + in_.foulingAir / (etaDry_ * aOut_);
+        const double rIn = 1.0 / (fp.hIn * aIn) + in_.foulingTube / aIn + rWall;
+        const double rOutDry = 1.0 / (etaDry_ * air_.h * aOut) + in_.foulingAir / (etaDry_ * aOut);
         const double uaDry = 1.0 / (rOutDry + rIn);
         const double eDry = effectiveness(uaDry / std::min(cAir, fp.capacity), cAir, fp.capacity);
         const double qDry = eDry * std::min(cAir, fp.capacity) * (a.t - fp.t);
@@ -336,8 +348,7 @@ private:
                                   1000.0;
                 const double finWet = finEfficiency(g_, air_.h, std::sqrt(bW / cpA));
                 const double etaWet = surfaceEfficiency(g_, finWet);
-                const double rOutWet =
-                    cpA / (etaWet * air_.h * aOut_) + bW * in_.foulingAir / (etaWet * aOut_);
+                const double rOutWet = cpA / (etaWet * air_.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
                 const double uaH = 1.0 / (rOutWet + bR * rIn); // kg/s
                 const double cFluidH = fp.capacity / bR;       // kg/s
                 const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
@@ -347,7 +358,7 @@ private:
                     wet = true;
                     q = qWet;
                     const double hOut = hA - q / (mAir * 1000.0);
-                    const double ntuO = etaWet * air_.h * aOut_ / cAir;
+                    const double ntuO = etaWet * air_.h * aOut / cAir;
                     const double decay = std::exp(-ntuO);
                     const double hSurf = hA - (hA - hOut) / std::max(1.0 - decay, 1e-9);
                     const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);
@@ -381,6 +392,8 @@ private:
     double finEffDry_ = 1, etaDry_ = 1;
     int tubesPerCircuit_ = 1;
     std::vector<int> rowOfTube_, tubesInRow_;
+    std::vector<double> tubeWeight_; // actual tubes each modelled tube stands for
+    double totalWeight_ = 1;
     std::vector<Air> grid_;
     double segLen_ = 0, aOut_ = 0, aIn_ = 0, rWall_ = 0, areaIn_ = 0;
     double lastDp_ = 0;

@@ -128,6 +128,7 @@ std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, co
     const double shr = r.capacity > 0 ? r.sensible / r.capacity : 1.0;
     const double fpm = r.faceVelocity / kFpm;
     const double airDp = r.airPressureDrop / kInchWater;
+    const double gpm = in.fluidFlow / kGpm;
     switch (in.application) {
     case Application::DxEvaporator:
         return {cap,
@@ -166,13 +167,15 @@ std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, co
                 double(g.circuits),
                 faceFt2,
                 areaFt2};
+    // Water coils: the fluid flow at index 3 and the capacity at index 5, where the program's
+    // leaving-fluid rule reads them (temperature change = capacity / (flow x 500)).
     case Application::ChilledWater:
-        return {cap,
+        return {r.fluidVelocity / kFps,
                 sens,
                 cToF(r.airOutDryBulb),
-                cToF(r.airOutWetBulb),
+                gpm,
                 cToF(r.fluidOutTemp),
-                r.fluidVelocity / kFps,
+                cap,
                 r.tubePressureDrop / kFootWater,
                 airDp,
                 fpm,
@@ -185,14 +188,15 @@ std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, co
                 r.airOutRh * 100.0,
                 faceFt2,
                 areaFt2,
-                r.fluidReynolds};
+                r.fluidReynolds,
+                cToF(r.airOutWetBulb)};
     default:
-        return {cap,
+        return {airDp,
                 cToF(r.airOutDryBulb),
                 cToF(r.fluidOutTemp),
-                r.fluidVelocity / kFps,
+                gpm,
                 r.tubePressureDrop / kFootWater,
-                airDp,
+                cap,
                 fpm,
                 double(g.rows),
                 g.length / kInch,
@@ -201,7 +205,8 @@ std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, co
                 r.airOutRh * 100.0,
                 faceFt2,
                 areaFt2,
-                r.fluidReynolds};
+                r.fluidReynolds,
+                r.fluidVelocity / kFps};
     }
 }
 

@@ -141,8 +141,14 @@ std::string num(double v) {
 }
 
 // Shared core: tubes 10.2/8.422 mm, pitches 25.4 x 22.0 mm, plain fins 0.3302 mm at 3.175 mm pitch.
-// Circuits are not published; three circuits give the published water pressure drop of the
-// chilled-water case (24.6 kPa; three circuits: 31 kPa, four: 13 kPa) and are used throughout.
+// Circuits are not published; each case gets the circuits a designer would choose:
+// - chilled water: three circuits give the published water pressure drop (24.6 kPa; three circuits:
+//   31 kPa, four: 13 kPa);
+// - condenser: three circuits of 16 tubes (about 170 kg/(m2 s) at the published 100 kg/h);
+// - DX evaporator: at the published 167.8 kg/h of R134a the 30 tubes give, with 3 / 4 / 5 / 6
+//   circuits, a mass flux of 280 / 210 / 170 / 140 kg/(m2 s) and a saturation loss of about
+//   3 / 1.5 / 0.8 / 0.5 K. Four circuits (two of 8 tubes, two of 7) keep the loss within the usual
+//   1 to 2 K at a mass flux that still boils well.
 std::string coreLine(int rows, double faceWidthM, double faceHeightM, int circuits) {
     const int tubes = static_cast<int>(std::lround(faceHeightM / 0.0254));
     const double lengthM = faceWidthM * faceHeightM / (tubes * 0.0254); // the published face area
@@ -161,7 +167,7 @@ double f(double c) {
 Deck dxCase() {
     const double w = psychro::humidityRatioFromRelativeHumidity(24.0, 0.5, 101.325);
     const double wb = psychro::wetBulb(24.0, w, 101.325);
-    return {{"1,0", coreLine(3, 0.731, 0.244, 3), "1,8,0.013,1,1,1",
+    return {{"1,0", coreLine(3, 0.731, 0.244, 4), "1,8,0.013,1,1,1",
              num(cfmOf(1500.0 / (1 + w), 24.0, w)) + "," + num(f(24.0)) + "," + num(f(wb)) + ",0",
              "2," + num(f(5.0)) + "," + num(f(45.0)) + ",18", "0,0,0"}};
 }
@@ -181,11 +187,16 @@ Deck condenserCase() {
              "2," + num(f(50.0)) + "," + num(f(85.0)) + ",0," + num(100.122 / 0.45359237), "0,0,0"}};
 }
 
-// The DX case comes from a lumped model without refrigerant pressure drop and with the tube-side
-// resistance left out of the wet-surface potential. Our circuit model keeps both (the three circuits
-// lose 1.7 K of saturation temperature, and the wet surface magnifies the boiling resistance by
-// dh_sat/dT over cp), which costs about a third of the capacity of this shallow coil; without them
-// the same model gives 6.6 kW and 13.3 C. The looser tolerances record that known difference.
+// The DX case stays outside the 10 % / 1 K that the other cases meet, and the reason lies in the
+// published model: a two-zone lumped counterflow model without refrigerant pressure drop whose wet-coil
+// effectiveness weights the refrigerant-side resistance with the saturated-air enthalpy slope taken
+// between the refrigerant's inlet and outlet temperatures. Those are equal in the boiling zone, so the
+// slope, and with it the whole boiling resistance, is zero there. Here the boiling coefficient
+// (Gungor-Winterton, 2 to 3 kW/(m2 K) at this mass flux, as Shah and Kandlikar give by hand) stays in
+// series with the wet air side, magnified by dh_sat/dT over cp (about 1.9) as the enthalpy-potential
+// method requires; with the two-phase resistance removed the same model gives 6.5 kW and 13.5 C (and
+// 7.1 kW, 12.8 C with one circuit per face tube, as that model assumes). The looser tolerances record
+// that difference.
 const PublishedCase kPublished[] = {
     {"ChilledWater", chilledWaterCase(), 4.789, 14.85, 12.96, 0.10, 1.0},
     {"Condenser", condenserCase(), 5.655, 43.9, 31.85, 0.10, 1.0},
@@ -232,6 +243,14 @@ const Trend kTrends[] = {
     {"ChilledWaterAirFlow", chilledWaterDeck(), 4, 1, {"2000", "2500", "3000", "3500"}},
     {"HotWaterAirFlow", hotWaterDeck(), 4, 1, {"1500", "3000", "4500"}},
     {"HotWaterFlow", hotWaterDeck(), 5, 4, {"2", "5", "10", "20"}},
+    // the same flow in fewer, longer circuits flows faster; circuits that do not spread evenly over
+    // the rows (5: 2, 2 and 1 tubes) or are shorter than the coil is deep (15, 30) keep every row's surface
+    {"HotWaterFewerCircuits",
+     Deck{{"4,0", "0.375,0.012,1,0.866,3,10,30,1", "1,12,0.006,1,1,1", "1500,50,40,0", "40,0,180,60",
+           "0,0,0"}},
+     2,
+     8,
+     {"30", "15", "10", "7", "5", "4", "3", "2", "1"}},
 };
 
 class TrendTest : public ::testing::TestWithParam<Trend> {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,13 +21,14 @@ struct AppCase {
     Deck deck;
     const char* marker;
     size_t count;
+    size_t capacityIndex;
 };
 
 const AppCase kApps[] = {
-    {"DxEvaporator", dxDeck(), "RESULTS DXEVAP", 20},
-    {"Condenser", condenserDeck(), "RESULTS CONDENSER", 15},
-    {"ChilledWater", chilledWaterDeck(), "RESULTS CHILLEDWATER", 19},
-    {"HotWater", hotWaterDeck(), "RESULTS HOTWATER", 15},
+    {"DxEvaporator", dxDeck(), "RESULTS DXEVAP", 20, 0},
+    {"Condenser", condenserDeck(), "RESULTS CONDENSER", 15, 0},
+    {"ChilledWater", chilledWaterDeck(), "RESULTS CHILLEDWATER", 20, 5},
+    {"HotWater", hotWaterDeck(), "RESULTS HOTWATER", 16, 5},
 };
 
 class OutputLayoutTest : public ::testing::TestWithParam<AppCase> {};
@@ -49,13 +51,50 @@ TEST_P(OutputLayoutTest, ResultsFollowTheMarkerAsTheProgramReadsThem) {
     const ParsedOutput p = parseOutput(out, c.marker);
     ASSERT_TRUE(p.hasMarker);
     ASSERT_EQ(p.numbers.size(), c.count) << out;
-    EXPECT_GT(p.numbers[0], 1000.0); // capacity in BTU/h, first digit kept
+    EXPECT_GT(p.numbers[c.capacityIndex], 1000.0); // capacity in BTU/h, first digit kept
     // the same numbers with LF line ends
     const std::string outLf = calculate(c.deck.text("\n"));
     EXPECT_EQ(parseOutput(outLf, c.marker).numbers, p.numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, OutputLayoutTest, ::testing::ValuesIn(kApps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program derives a check of the leaving fluid temperature from result 3 (fluid flow, GPM) and
+// result 5 (capacity, BTU/h) with the water figure of 500 BTU/h per GPM and F; for water it must agree
+// with the engine's own leaving fluid temperature (result 4 of the chilled water coil, result 2 of the
+// hot water coil) within 1 % of the temperature change (hot water, 3 % lighter than at 60 F, within 2.5 %).
+struct LeavingFluidCase {
+    const char* name;
+    Deck deck;
+    const char* marker;
+    double enteringF, gpm; // as line 5 of the deck gives them
+    size_t leavingIndex;
+    double sign;      // the fluid warms (chilled water) or cools (hot water)
+    double tolerance; // share of the temperature change
+};
+
+const LeavingFluidCase kLeaving[] = {
+    {"ChilledWater", chilledWaterDeck(), "RESULTS CHILLEDWATER", 45, 20, 4, 1.0, 0.01},
+    {"ChilledWaterLowFlow", Deck(chilledWaterDeck()).set(5, 4, "6"), "RESULTS CHILLEDWATER", 45, 6, 4, 1.0,
+     0.01},
+    {"HotWater", hotWaterDeck(), "RESULTS HOTWATER", 180, 10, 2, -1.0, 0.025},
+};
+
+class LeavingFluidTest : public ::testing::TestWithParam<LeavingFluidCase> {};
+
+TEST_P(LeavingFluidTest, FlowAndCapacitySitWhereTheLeavingFluidRuleReadsThem) {
+    const LeavingFluidCase& c = GetParam();
+    const ParsedOutput p = parseOutput(calculate(c.deck.text()), c.marker);
+    ASSERT_TRUE(p.hasMarker);
+    ASSERT_GT(p.numbers.size(), 5u);
+    EXPECT_DOUBLE_EQ(p.numbers[3], c.gpm);
+    const double change = p.numbers[c.leavingIndex] - c.enteringF;
+    EXPECT_GT(change * c.sign, 0.0);
+    EXPECT_NEAR(c.sign * p.numbers[5] / (p.numbers[3] * 500.0), change, c.tolerance * std::fabs(change));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaterCoils, LeavingFluidTest, ::testing::ValuesIn(kLeaving),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputDeck, ReadsCodesGivenAsNames) {
