@@ -266,20 +266,15 @@ int CmdInput(CVarnelDoc& doc) {
     return kExitOk;
 }
 
-int CmdCalc(CVarnelDoc& doc) {
+// Calculates; the exit status of a calculation without printing its results.
+int CalculateForOutput(CVarnelDoc& doc) {
     CalculateResult r = doc.View().Calculate();
     if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
         r.outcome != CalculateOutcome::InputNotWritable)
         std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n", r.engineError.c_str());
     switch (r.outcome) {
-    case CalculateOutcome::ResultsShown: {
-        const ResultsTable& table = doc.View().Results();
-        std::printf("%s\n", table.Labels().empty() ? "" : table.Labels()[0].text.c_str());
-        for (int p = 1; p <= table.PairCount(); ++p)
-            std::printf("%s\t%s\n", table.Labels()[static_cast<size_t>(p)].text.c_str(),
-                        table.Values()[static_cast<size_t>(p - 1)].text.c_str());
+    case CalculateOutcome::ResultsShown:
         return kExitOk;
-    }
     case CalculateOutcome::StoppedByScript:
         return kExitStopped;
     case CalculateOutcome::InputNotWritable:
@@ -289,9 +284,19 @@ int CmdCalc(CVarnelDoc& doc) {
     case CalculateOutcome::NoResults:
         break;
     }
-    if (r.parserCode == 1 || r.parserCode == 158)
-        return kExitEngineError;
-    return kExitNoResults;
+    return r.parserCode == 1 || r.parserCode == 158 ? kExitEngineError : kExitNoResults;
+}
+
+int CmdCalc(CVarnelDoc& doc) {
+    int status = CalculateForOutput(doc);
+    if (status != kExitOk)
+        return status;
+    const ResultsTable& table = doc.View().Results();
+    std::printf("%s\n", table.Labels().empty() ? "" : table.Labels()[0].text.c_str());
+    for (int p = 1; p <= table.PairCount(); ++p)
+        std::printf("%s\t%s\n", table.Labels()[static_cast<size_t>(p)].text.c_str(),
+                    table.Values()[static_cast<size_t>(p - 1)].text.c_str());
+    return kExitOk;
 }
 
 // Named options of a command ("-o" and "--name VALUE"); every option needs a value.
@@ -314,27 +319,6 @@ bool ParseNamed(const std::vector<std::string>& words, const std::vector<std::st
         named[w] = words[++i];
     }
     return true;
-}
-
-// Calculates; the exit status of a calculation without printing its results.
-int CalculateForOutput(CVarnelDoc& doc) {
-    CalculateResult r = doc.View().Calculate();
-    if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
-        r.outcome != CalculateOutcome::InputNotWritable)
-        std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n", r.engineError.c_str());
-    switch (r.outcome) {
-    case CalculateOutcome::ResultsShown:
-        return kExitOk;
-    case CalculateOutcome::StoppedByScript:
-        return kExitStopped;
-    case CalculateOutcome::InputNotWritable:
-        std::fprintf(stderr, "coilsizer-cli: cannot write the engine input \"%s\"\n",
-                     doc.View().EngineInputPath().c_str());
-        return kExitNoResults;
-    case CalculateOutcome::NoResults:
-        break;
-    }
-    return r.parserCode == 1 || r.parserCode == 158 ? kExitEngineError : kExitNoResults;
 }
 
 // The project data dialog answered from the command line: the texts already in the view stay.
