@@ -10,6 +10,20 @@ namespace coilengine {
 enum class Application { DxEvaporator = 1, AirCooledCondenser = 2, ChilledWater = 3, HotWater = 4 };
 enum class Mode { Rating = 0, DesignLength = 1, DesignRows = 2 };
 
+/// Simplifications that some published lumped models make, for validating against them. The default is
+/// the complete physics; the input file cannot change it.
+struct ModelAssumptions {
+    /// The boiling (two-phase) tube-side resistance stays in series with the wet air side in the
+    /// enthalpy potential. False: it is left out, as models do whose saturated-air slope between the
+    /// refrigerant's inlet and outlet temperatures is zero in the two-phase zone.
+    bool boilingResistanceWhenWet = true;
+    /// Refrigerant pressure drop (friction and return bends). False: the saturation temperature stays
+    /// at the outlet value along the whole circuit.
+    bool refrigerantPressureDrop = true;
+    /// False: the circuits of the geometry. True: one circuit per tube in the face.
+    bool circuitPerFaceTube = false;
+};
+
 struct CoilInput {
     Application application = Application::DxEvaporator;
     Mode mode = Mode::Rating;
@@ -47,6 +61,8 @@ struct CoilInput {
     double requiredCapacity = 0.0; // W
     double compressorPower = 0.0;  // W
     double limit = 0.0;            // max finned length (m) or rows
+
+    ModelAssumptions assumptions;
 };
 
 } // namespace coilengine

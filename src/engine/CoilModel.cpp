@@ -59,6 +59,7 @@ struct FluidPoint {
     double hIn = 0;      // W/(m2 K)
     double dpdz = 0;     // Pa/m
     double x = 0;
+    bool twoPhase = false;
 };
 
 /// Fluid state carried along a circuit.
@@ -297,6 +298,7 @@ public:
         fp.hIn = h * enh_.twoPhase;
         tp.x = x;
         fp.dpdz = tubeside::twoPhasePressureGradient(tp) * enh_.pressure;
+        fp.twoPhase = true;
         const double glide = sv.t - sl.t;
         fp.t = sl.t + x * glide;
         fp.capacity = glide > 0.01 ? m * tp.hfg / glide : 1e12;
@@ -308,6 +310,8 @@ private:
     double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
 
     void advance(FluidState& s, double m, double q, double dpKPa) const {
+        if (!in_.assumptions.refrigerantPressureDrop && ref_)
+            dpKPa = 0;
         if (ref_) {
             s.h += q / (m * 1000.0);
             s.p -= dpKPa;
@@ -349,7 +353,9 @@ private:
                 const double finWet = finEfficiency(g_, air_.h, std::sqrt(bW / cpA));
                 const double etaWet = surfaceEfficiency(g_, finWet);
                 const double rOutWet = cpA / (etaWet * air_.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
-                const double uaH = 1.0 / (rOutWet + bR * rIn); // kg/s
+                // a lumped model without the boiling resistance in the potential drops it here
+                const bool tubeResistance = !fp.twoPhase || in_.assumptions.boilingResistanceWhenWet;
+                const double uaH = 1.0 / (rOutWet + (tubeResistance ? bR * rIn : 0.0)); // kg/s
                 const double cFluidH = fp.capacity / bR;       // kg/s
                 const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
                 const double hA = psychro::enthalpy(a.t, a.w);
@@ -471,6 +477,8 @@ CoilModel::~CoilModel() = default;
 
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
     CoilGeometry g = geometryIn;
+    if (in_.assumptions.circuitPerFaceTube)
+        g.circuits = g.tubesPerRow;
     g.update();
     RatingResult r;
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_, deadline_);

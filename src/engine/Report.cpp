@@ -21,58 +21,38 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-const char* applicationName(Application a) {
-    switch (a) {
-    case Application::DxEvaporator:
-        return "DX evaporator";
-    case Application::AirCooledCondenser:
-        return "Air-cooled condenser";
-    case Application::ChilledWater:
-        return "Chilled water coil";
-    default:
-        return "Hot water coil";
-    }
+/// Name of a numbered choice: names[0] belongs to the number `first`; numbers outside the table take
+/// the nearest end.
+template <size_t N>
+const char* nameOf(const char* const (&names)[N], int number, int first = 0) {
+    return names[std::clamp(number - first, 0, static_cast<int>(N) - 1)];
 }
 
-const char* modeName(Mode m) {
-    switch (m) {
-    case Mode::DesignLength:
-        return "design (finned length)";
-    case Mode::DesignRows:
-        return "design (rows)";
-    default:
-        return "rating";
-    }
-}
-
-const char* fluidName(int code) {
-    switch (code) {
-    case 41:
-        return "ethylene glycol";
-    case 42:
-        return "propylene glycol";
-    default:
-        return "water";
-    }
-}
+const char* const kApplicationNames[] = {"DX evaporator", "Air-cooled condenser", "Chilled water coil",
+                                         "Hot water coil"};
+const char* const kModeNames[] = {"rating", "design (finned length)", "design (rows)"};
+const char* const kFluidNames[] = {"water", "ethylene glycol", "propylene glycol"}; // codes 40 to 42
+const char* const kMarkers[] = {"RESULTS DXEVAP", "RESULTS CONDENSER", "RESULTS CHILLEDWATER",
+                                "RESULTS HOTWATER"};
 
 std::string echo(const CoilInput& in, const CoilGeometry& g) {
-    static const char* finTypes[] = {"", "plain", "wavy", "louvred"};
-    static const char* finMats[] = {"", "aluminium", "copper", "steel", "stainless steel"};
-    static const char* tubeMats[] = {"", "copper", "aluminium", "steel", "stainless steel", "copper-nickel"};
+    static const char* const finTypes[] = {"plain", "wavy", "louvred"};
+    static const char* const finMats[] = {"aluminium", "copper", "steel", "stainless steel"};
+    static const char* const tubeMats[] = {"copper", "aluminium", "steel", "stainless steel", "copper-nickel"};
     std::string s;
     s +=
-        std::string("Coil calculation: ") + applicationName(in.application) + ", " + modeName(in.mode) + kEol;
+        std::string("Coil calculation: ") + nameOf(kApplicationNames, static_cast<int>(in.application), 1) + ", " +
+        nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
     s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
          fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
          kEol;
     s += "Tubes: " + fmt("%.4f", g.dOut / kInch) + " in OD, wall " + fmt("%.4f", g.wall / kInch) +
          " in, pitch " + fmt("%.3f", g.pt / kInch) + " in by " + fmt("%.3f", g.pl / kInch) + " in, " +
-         tubeMats[std::clamp(in.tubeMaterial, 1, 5)] + (g.isGrooved() ? ", inner-grooved" : ", smooth") +
+         nameOf(tubeMats, in.tubeMaterial, 1) + (g.isGrooved() ? ", inner-grooved" : ", smooth") +
          kEol;
-    s += std::string("Fins: ") + finTypes[static_cast<int>(g.finType)] + ", " +
+    s += std::string("Fins: ") + nameOf(finTypes, static_cast<int>(g.finType), 1) + ", " +
          fmt("%.1f", kInch / g.finPitch) + " per inch, " + fmt("%.4f", g.finThick / kInch) + " in thick, " +
-         finMats[std::clamp(in.finMaterial, 1, 4)] + kEol;
+         nameOf(finMats, in.finMaterial, 1) + kEol;
     s += "Air: " + fmt("%.0f", in.airVolumeFlow / kCfm) + " CFM, " + fmt("%.1f", cToF(in.airDryBulb)) +
          " F dry bulb, " + fmt("%.1f", cToF(in.airWetBulb)) + " F wet bulb, altitude " +
          fmt("%.0f", in.altitude / kFoot) + " ft" + kEol;
@@ -90,7 +70,7 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
              fmt("%.1f", deltaKToF(in.subcooling)) + " F" + kEol;
         break;
     default:
-        s += std::string("Fluid: ") + fluidName(in.fluidCode) +
+        s += std::string("Fluid: ") + nameOf(kFluidNames, in.fluidCode, 40) +
              (in.fluidCode != 40 ? " " + fmt("%.0f", in.concentration) + " %" : std::string()) +
              ", entering " + fmt("%.1f", cToF(in.fluidInletTemp)) + " F, " +
              fmt("%.2f", in.fluidFlow / kGpm) + " GPM" + kEol;
@@ -108,16 +88,7 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
 } // namespace
 
 std::string resultsMarker(Application app) {
-    switch (app) {
-    case Application::DxEvaporator:
-        return "RESULTS DXEVAP";
-    case Application::AirCooledCondenser:
-        return "RESULTS CONDENSER";
-    case Application::ChilledWater:
-        return "RESULTS CHILLEDWATER";
-    default:
-        return "RESULTS HOTWATER";
-    }
+    return nameOf(kMarkers, static_cast<int>(app), 1);
 }
 
 std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, const RatingResult& r) {

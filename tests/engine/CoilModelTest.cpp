@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 using namespace coilengine;
 using namespace enginetest;
@@ -22,8 +23,9 @@ CoilInput inputOf(const Deck& d) {
     return in;
 }
 
-RatingResult rate(const Deck& d) {
-    const CoilInput in = inputOf(d);
+RatingResult rate(const Deck& d, const ModelAssumptions& assumptions = {}) {
+    CoilInput in = inputOf(d);
+    in.assumptions = assumptions;
     return CoilModel(in).rate(in.geometry);
 }
 
@@ -31,6 +33,11 @@ struct Variant {
     const char* name;
     Deck deck;
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const Variant& c, std::ostream* os) {
+    *os << c.name;
+}
 
 Deck with(Deck d, int line, int pos, const char* v) {
     return d.set(line, pos, v);
@@ -132,7 +139,13 @@ struct PublishedCase {
     Deck deck;
     double capacityKw, airOutC, airDpPa;
     double capacityTolerance, airOutTolerance;
+    ModelAssumptions assumptions;
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const PublishedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string num(double v) {
     char b[32];
@@ -187,27 +200,36 @@ Deck condenserCase() {
              "2," + num(f(50.0)) + "," + num(f(85.0)) + ",0," + num(100.122 / 0.45359237), "0,0,0"}};
 }
 
-// The DX case stays outside the 10 % / 1 K that the other cases meet, and the reason lies in the
-// published model: a two-zone lumped counterflow model without refrigerant pressure drop whose wet-coil
-// effectiveness weights the refrigerant-side resistance with the saturated-air enthalpy slope taken
-// between the refrigerant's inlet and outlet temperatures. Those are equal in the boiling zone, so the
-// slope, and with it the whole boiling resistance, is zero there. Here the boiling coefficient
-// (Gungor-Winterton, 2 to 3 kW/(m2 K) at this mass flux, as Shah and Kandlikar give by hand) stays in
-// series with the wet air side, magnified by dh_sat/dT over cp (about 1.9) as the enthalpy-potential
-// method requires; with the two-phase resistance removed the same model gives 6.5 kW and 13.5 C (and
-// 7.1 kW, 12.8 C with one circuit per face tube, as that model assumes). The looser tolerances record
-// that difference.
+// The DX case is rated twice.
+// - Complete physics (the engine's own): it stays outside the 10 % / 1 K that the other cases meet, and
+//   the reason lies in the published model: a two-zone lumped counterflow model without refrigerant
+//   pressure drop, one circuit per face tube, whose wet-coil effectiveness weights the refrigerant-side
+//   resistance with the saturated-air enthalpy slope taken between the refrigerant's inlet and outlet
+//   temperatures. Those are equal in the boiling zone, so the slope, and with it the whole boiling
+//   resistance, is zero there. Here the boiling coefficient (Gungor-Winterton, 2 to 3 kW/(m2 K) at this
+//   mass flux, as Shah and Kandlikar give by hand) stays in series with the wet air side, magnified by
+//   dh_sat/dT over cp (about 1.9) as the enthalpy-potential method requires. The looser 35 % / 3 K
+//   record that difference.
+// - Under the published model's own simplifications (ModelAssumptions): no boiling resistance in the
+//   wet potential and no refrigerant pressure drop, with the case's four circuits, the engine must meet
+//   the usual 10 % / 1 K (6.64 kW, 13.4 C): that checks everything else (air side, wet coil,
+//   properties, superheat zone). The model's third simplification, one circuit per face tube (10
+//   circuits of 3 tubes), is not used here: at the 30 to 80 kg/(m2 s) it gives, the segment-by-segment
+//   model puts the dry-out (quality above 0.9) and superheated zones with their low vapour
+//   coefficients over a third of the surface, which a two-zone lumped model does not resolve, and
+//   rates 5.97 kW / 14.45 C.
 const PublishedCase kPublished[] = {
-    {"ChilledWater", chilledWaterCase(), 4.789, 14.85, 12.96, 0.10, 1.0},
-    {"Condenser", condenserCase(), 5.655, 43.9, 31.85, 0.10, 1.0},
-    {"DxEvaporator", dxCase(), 6.839, 13.1, 22.0, 0.35, 3.0},
+    {"ChilledWater", chilledWaterCase(), 4.789, 14.85, 12.96, 0.10, 1.0, {}},
+    {"Condenser", condenserCase(), 5.655, 43.9, 31.85, 0.10, 1.0, {}},
+    {"DxEvaporator", dxCase(), 6.839, 13.1, 22.0, 0.35, 3.0, {}},
+    {"DxEvaporatorPublishedAssumptions", dxCase(), 6.839, 13.1, 22.0, 0.10, 1.0, {false, false, false}},
 };
 
 class PublishedCaseTest : public ::testing::TestWithParam<PublishedCase> {};
 
 TEST_P(PublishedCaseTest, AgreesWithThePublishedModel) {
     const PublishedCase& c = GetParam();
-    const RatingResult r = rate(c.deck);
+    const RatingResult r = rate(c.deck, c.assumptions);
     ASSERT_TRUE(r.ok) << r.failure;
     EXPECT_NEAR(r.capacity / 1000.0 / c.capacityKw, 1.0, c.capacityTolerance);
     EXPECT_NEAR(r.airOutDryBulb, c.airOutC, c.airOutTolerance);
@@ -232,6 +254,11 @@ struct Trend {
     int line, pos;
     std::vector<const char*> values; // in the order that must not lower the capacity
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const Trend& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Trend kTrends[] = {
     {"DxRows", dxDeck(), 2, 5, {"1", "2", "3", "4", "5", "6"}},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 using namespace coilengine;
@@ -23,6 +24,11 @@ struct AppCase {
     size_t count;
     size_t capacityIndex;
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const AppCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const AppCase kApps[] = {
     {"DxEvaporator", dxDeck(), "RESULTS DXEVAP", 20, 0},
@@ -73,6 +79,11 @@ struct LeavingFluidCase {
     double sign;      // the fluid warms (chilled water) or cools (hot water)
     double tolerance; // share of the temperature change
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const LeavingFluidCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const LeavingFluidCase kLeaving[] = {
     {"ChilledWater", chilledWaterDeck(), "RESULTS CHILLEDWATER", 45, 20, 4, 1.0, 0.01},
@@ -130,6 +141,11 @@ struct BadInput {
     const char* value;
     const char* explanation;
 };
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.what;
+}
 
 const BadInput kBadInputs[] = {
     {"application", 1, 1, "7", "application"},

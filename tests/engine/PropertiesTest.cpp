@@ -50,11 +50,38 @@ TEST_P(SaturationTest, MatchesPublishedValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Published, SaturationTest, ::testing::ValuesIn(kSaturation), [](const auto& info) {
-    std::string n = std::string(info.param.fluid) + "_" +
-                    std::to_string(static_cast<int>(std::lround(info.param.tC + 100)));
-    return n;
-});
+// "R134a_at_5C", "R404A_at_minus40C": the name, and what gtest prints for the case
+std::string caseName(const SaturationCase& c) {
+    const long t = std::lround(c.tC);
+    return std::string(c.fluid) + "_at_" + (t < 0 ? "minus" : "") + std::to_string(std::labs(t)) + "C";
+}
+
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+    *os << caseName(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, SaturationTest, ::testing::ValuesIn(kSaturation),
+                         [](const auto& info) { return caseName(info.param); });
+
+// Heat capacity of the vapour (ideal-gas part plus the cubic's residual part) and the liquid's transport
+// properties, R134a saturated at 5 C. Published values: vapour cp 0.921 kJ/(kg K), interpolated between
+// 3 and 4 bar in the Mechanical Engineers' Handbook (Kutz), vol. 4, table 14 "Thermodynamic properties
+// of saturated refrigerant 134a"; liquid viscosity 250 uPa s and conductivity 0.0898 W/(m K) from the
+// ASHRAE Handbook - Fundamentals (2009), ch. 30, R-134a saturated table. The tolerances are those of
+// the generalised methods (corresponding states) the engine uses.
+TEST(Refrigerant, R134aVapourHeatCapacityAndLiquidTransportAt5C) {
+    auto f = Refrigerant::create("R134a");
+    ASSERT_TRUE(f);
+    const PhaseProperties v = f->saturatedVapour(f->dewPressure(5.0));
+    const PhaseProperties l = f->saturatedLiquid(f->bubblePressure(5.0));
+    struct Check {
+        const char* what;
+        double value, published, tolerance;
+    };
+    for (const Check& c : {Check{"vapour cp", v.cp, 0.921, 0.10}, Check{"liquid viscosity", l.mu, 250e-6, 0.20},
+                           Check{"liquid conductivity", l.k, 0.0898, 0.15}})
+        EXPECT_NEAR(c.value / c.published, 1.0, c.tolerance) << c.what << " " << c.value;
+}
 
 TEST(Refrigerant, EveryFluidOfTheInputCodesExists) {
     for (int code = 1; code <= 11; ++code) {
