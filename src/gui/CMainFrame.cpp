@@ -1,8 +1,11 @@
 #include "CMainFrame.h"
 
 #include "CChildFrame.h"
+#include "CDlgClalc.h"
+#include "DesktopOpen.h"
 #include "PickerDialogs.h"
 #include "QtPlatform.h"
+#include "ReportActions.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
 
@@ -177,6 +180,9 @@ void CMainFrame::CreateActions() {
     calc->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
     MakeAction(ID_OPEN_CALCULATOR, tr("Open Calculator"), "actionOpenCalculator");
     MakeAction(ID_MULTIPLE_CALC, tr("Multiple Calc"), "actionMultipleCalc");
+    MakeAction(ID_EXPORT_RESULTS, tr("Export Results..."), "actionExportResults");
+    MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor Table..."), "actionCompressorTable");
+    MakeAction(ID_ADVANCED_DATA, tr("Advanced Data..."), "actionAdvancedData");
     QAction* toolbar = MakeAction(ID_VIEW_TOOLBAR, tr("&Toolbar"), "actionToolbar");
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
@@ -237,9 +243,10 @@ void CMainFrame::CreateActions() {
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &CMainFrame::ShowAbout);
     connect(Action(ID_QUICK_HELP), &QAction::triggered, this, &CMainFrame::QuickHelp);
 
-    // Reports, printing, mail, the multiple calculation and the calculator come with their own parts.
-    for (int command : {ID_MAKE_HTML, ID_FILE_SEND_MAIL, ID_FILE_PRINT, ID_OPEN_CALCULATOR, ID_MULTIPLE_CALC})
-        Action(command)->setEnabled(false);
+    // Reports, printing, mail, the multiple calculation, the results export and the look-up commands.
+    ConnectReportCommands(*this);
+
+    connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &CMainFrame::OpenCalculator);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -320,6 +327,10 @@ void CMainFrame::CreateMenus() {
         action->addAction(Action(ID_CALCULATE));
         action->addAction(Action(ID_OPEN_CALCULATOR));
         action->addAction(Action(ID_MULTIPLE_CALC));
+        action->addAction(Action(ID_EXPORT_RESULTS));
+        action->addSeparator();
+        action->addAction(Action(ID_COMPRESSOR_TABLE));
+        action->addAction(Action(ID_ADVANCED_DATA));
         auto* view = new QMenu(tr("&View"), this);
         addView(view);
         view->addAction(Action(ID_NEXT_SCREEN));
@@ -346,6 +357,9 @@ void CMainFrame::UpdateMenus() {
         menuBar()->addMenu(menu);
     for (int command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN,
                         ID_NEW_WINDOW, ID_FILE_CLOSE})
+        Action(command)->setEnabled(worksheet);
+    for (int command : {ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL, ID_MULTIPLE_CALC, ID_EXPORT_RESULTS,
+                        ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
         Action(command)->setEnabled(worksheet);
 }
 
@@ -590,7 +604,12 @@ void CMainFrame::SetDefaultFont() {
 
 void CMainFrame::QuickHelp() {
     QString path = QFile::decodeName(QByteArray::fromStdString(folders_.program)) + "/help.html";
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    (void)OpenWithDesktop(QUrl::fromLocalFile(path)); // nothing is reported when it fails
+}
+
+void CMainFrame::OpenCalculator() {
+    CDlgClalc dialog(folders_.program, this);
+    dialog.exec();
 }
 
 void CMainFrame::PrintSetup() {

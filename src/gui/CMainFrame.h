@@ -55,6 +55,9 @@ public:
         ID_VIEW_STATUS_BAR = 59393,
         ID_NEXT_SCREEN = 130,
         ID_PREVIOUS_SCREEN = 131,
+        ID_COMPRESSOR_TABLE = 132,
+        ID_EXPORT_RESULTS = 139,
+        ID_ADVANCED_DATA = 148,
         ID_CALCULATE = 136,
         ID_MAKE_HTML = 138,
         ID_OPEN_CALCULATOR = 144,
@@ -90,6 +93,8 @@ public:
     void PreviousScreen();
     void Save();
     void SaveAs();
+    // "Open Calculator": the calculator page, modal.
+    void OpenCalculator();
 
     // The start sequence: the start timer fires twice, 500 ms apart: first the start screen, then a new
     // worksheet.

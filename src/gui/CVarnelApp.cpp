@@ -1,5 +1,6 @@
 #include "CVarnelApp.h"
 
+#include "CFirstScreenDlg.h"
 #include "CMainFrame.h"
 #include "TextCodec.h"
 
@@ -19,6 +20,7 @@ std::string Bytes(const QString& path) {
 
 AppOptions AppOptions::Parse(const QStringList& arguments) {
     AppOptions options;
+    options.startScreen = true;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         auto value = [&](QString& target) {
@@ -49,6 +51,7 @@ AppOptions AppOptions::Parse(const QStringList& arguments) {
 CVarnelApp::CVarnelApp(const AppOptions& options)
     : options_(options), platform_(IniSettings::DefaultPath()), previousPlatform_(SetPlatform(&platform_)),
       previousDialogs_(SetDialogs(&dialogs_)) {
+    previousDesktop_ = SetDesktop(&desktop_);
     std::string argv0 = QCoreApplication::arguments().value(0).toStdString();
     folders_.program = options_.programDir.isEmpty() ? ProgramFolders::RunningProgramFolder(argv0)
                                                      : AbsolutePath(Bytes(options_.programDir));
@@ -72,8 +75,23 @@ CVarnelApp::CVarnelApp(const AppOptions& options)
 
 CVarnelApp::~CVarnelApp() {
     frame_.reset();
+    SetDesktop(previousDesktop_);
     SetDialogs(previousDialogs_);
     SetPlatform(previousPlatform_);
+}
+
+void CVarnelApp::ShowStartScreen() {
+    CFirstScreenDlg screen(folders_.program, frame_.get());
+    screen.KeepOpenArchive(!options_.dataFile.isEmpty());
+    screen.exec();
+    if (!options_.dataFile.isEmpty())
+        return;
+    if (screen.ArchiveOpened()) {
+        dataPath_ = DataArchive::Instance().Path();
+        return;
+    }
+    platform_.messages.MessageBox("The data archive cannot be opened:\n" + screen.ArchiveError(), "Error !!!",
+                                  MessageButtons::Ok);
 }
 
 bool CVarnelApp::OpenDataArchive() {
@@ -88,7 +106,13 @@ bool CVarnelApp::OpenDataArchive() {
 bool CVarnelApp::Start(bool showMaximised) {
     frame_ = std::make_unique<CMainFrame>(folders_);
     frame_->resize(1280, 900);
-    (void)OpenDataArchive();
+    // With a start screen, its closing opens the archive of the chosen language; an archive named on
+    // the command line is opened now and kept.
+    const bool startScreen = options_.startScreen && options_.worksheet.isEmpty();
+    if (!startScreen || !options_.dataFile.isEmpty())
+        (void)OpenDataArchive();
+    if (startScreen)
+        frame_->startScreen = [this] { ShowStartScreen(); };
     if (showMaximised)
         frame_->showMaximized();
     else

@@ -2,11 +2,13 @@
 // The application object of the desktop program: reads the command line, finds the program folder,
 // installs the platform services (settings, messages, fonts, dialogs), opens the data archive and
 // creates the main frame; then opens the worksheet named on the command line or starts the start
-// sequence.
+// sequence. In the start sequence the data archive is opened when the start screen closes (the chosen
+// language's archive), unless --data names one.
 //
 // Command line: [WORKSHEET.tav] [--data FILE] [--program-dir DIR] [--work-dir DIR] [--codepage NAME]
 
 #include "QtPlatform.h"
+#include "ReportActions.h"
 #include "platform/ProgramFolders.h"
 
 #include <QString>
@@ -25,6 +27,9 @@ struct AppOptions {
     QString workDir;    // another working folder (engine files, temporary copies)
     QString codePage;   // the 8-bit code page of the data and worksheets
     QString problem;    // what is wrong with the command line, if anything
+    // Whether the start sequence shows the start screen (the program always does: Parse sets it).
+    // Embedders and tests that drive the start sequence without it leave it off.
+    bool startScreen = false;
 
     static AppOptions Parse(const QStringList& arguments);
 };
@@ -46,6 +51,8 @@ public:
 
     // Opens the data archive for the rest of the run; false (with a message) when it cannot be read.
     bool OpenDataArchive();
+    // The start screen, modal; its closing opens the data archive (see CFirstScreenDlg).
+    void ShowStartScreen();
 
 private:
     AppOptions options_;
@@ -55,6 +62,8 @@ private:
     QtDialogs dialogs_;
     PlatformServices* previousPlatform_;
     IDialogs* previousDialogs_;
+    QtDesktopServices desktop_;
+    cs::IDesktopServices* previousDesktop_ = nullptr;
     std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // The platform services of the desktop program: the timed message dialog and the standard message
-// box, the settings file, text measurement with the real screen fonts, and the look-up dialogs that
-// exist so far. Every modal interaction accepts answers given in advance, so tests never wait for a
-// user.
+// box, the settings file, text measurement with the real screen fonts, and the look-up dialogs.
+// Every modal interaction accepts answers given in advance, so tests never wait for a user.
 
+#include "lookups/LookupDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/Platform.h"
@@ -52,11 +52,19 @@ public:
     QtTextMeasurer measurer;
 };
 
-// The look-up dialogs with a window: the line picker. The others keep the scripted behaviour until
-// their dialogs exist. A scripted answer waiting in Platform().Answers() is always used first.
-class QtDialogs : public IDialogs {
+// The look-up dialogs with their windows (the line picker here; the others in LookupDialogs.cpp and
+// ReportActions.cpp). A scripted answer waiting in Platform().Answers() is always used first, with the
+// look-ups' own logic ("Close", "value|unit", "OK", see lookups/LookupDialogs.h).
+class QtDialogs : public ScriptedLookupDialogs {
 public:
     bool PickLine(const std::string& listFile, std::string& value, std::string& label) override;
+    bool SelectCoil(int& lineNumber) override;
+    bool SelectCompressor(int& identifier) override;
+    bool MultipleChoice(const std::string& lookupData, std::string& chosen) override;
+    bool AdvancedData(const std::string& definitionFile, std::string& result) override;
+    std::string ConvertUnit(const std::string& unit, const std::string& value) override;
+    bool EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
+                          std::string& makerReference) override;
 };
 
 // The window that modal dialogs belong to: the active modal dialog, else the active window.

@@ -189,6 +189,10 @@ bool WorksheetView::PreviousScreen() {
 }
 
 void WorksheetView::Calculate() {
+    RunCalculation([this] { (void)doc_->View().Calculate(); });
+}
+
+void WorksheetView::RunCalculation(const std::function<void()>& work) {
     CVarnelView& view = doc_->View();
     if (busy_ || !view.IsBuilt())
         return;
@@ -198,7 +202,7 @@ void WorksheetView::Calculate() {
     view.viewWidth = viewport()->width();
     view.viewBottom = viewport()->height();
     view.progress = this;
-    (void)view.Calculate();
+    work();
     view.progress = nullptr;
     busy_ = false;
     UpdateFormSize();

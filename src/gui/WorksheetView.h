@@ -10,6 +10,8 @@
 #include <QList>
 #include <QScrollArea>
 
+#include <functional>
+
 #include <memory>
 
 class CControl;
@@ -40,6 +42,9 @@ public:
 
     // Calculate (menu, toolbar, Enter). Ignored while a calculation runs.
     void Calculate();
+    // Runs work, which calculates with the document's view one or more times, as Calculate does: with
+    // the progress bar, marked busy, the results shown afterwards. Ignored while a calculation runs.
+    void RunCalculation(const std::function<void()>& work);
     bool Busy() const { return busy_; }
 
     // Save and Save As; false when nothing was written (cancelled or failed).

@@ -1,0 +1,596 @@
+#include "LookupDialogs.h"
+
+#include "CMainFrame.h"
+#include "ControlPeers.h"
+#include "QtPlatform.h"
+#include "TextCodec.h"
+
+#include "controls/CCoilButton.h"
+#include "controls/CLookupButton.h"
+#include "controls/CMyCombo.h"
+#include "controls/CMyEdit.h"
+#include "controls/CMyStatic.h"
+#include "controls/CScreenWindow.h"
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "platform/Platform.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace cs::gui {
+
+namespace {
+
+QString Latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+// An editable combo box whose list is kept sorted, showing text in its edit part.
+QComboBox* SortedCombo(const std::vector<std::string>& entries, const std::string& text, const char* name,
+                       QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(Latin(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& entry : entries)
+        combo->addItem(FromBytes(entry));
+    combo->model()->sort(0);
+    combo->setEditText(FromBytes(text));
+    return combo;
+}
+
+QLineEdit* Edit(const std::string& text, const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(FromBytes(text), parent);
+    edit->setObjectName(Latin(name));
+    return edit;
+}
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(Latin(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A label above its control, for a grid of criteria.
+void AddCriterion(QGridLayout* grid, int row, int column, const char* caption, QWidget* control) {
+    auto* label = new QLabel(Latin(caption));
+    label->setBuddy(control);
+    grid->addWidget(label, row, column);
+    grid->addWidget(control, row + 1, column);
+}
+
+// A value as shown in a list: its line ends cut off (the value itself keeps them).
+QString ShownValue(const std::string& value) {
+    QString text = FromBytes(value);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+// ---- HotTrackList ----
+
+HotTrackList::HotTrackList(const std::vector<std::string>& headers, QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    setMouseTracking(true);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    viewport()->installEventFilter(this);
+    QStringList labels;
+    for (const std::string& header : headers)
+        labels.append(FromBytes(header));
+    setHeaderLabels(labels);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < columnCount(); ++c)
+        resizeColumnToContents(c);
+    connect(header(), &QHeaderView::sectionClicked, this, [this] { emit HeaderClicked(hotRow_); });
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit RowActivated(index.row());
+    });
+}
+
+void HotTrackList::SetRows(const std::vector<std::vector<std::string>>& rows) {
+    clear();
+    hotRow_ = -1;
+    QList<QTreeWidgetItem*> items;
+    for (const auto& cells : rows) {
+        QStringList texts;
+        for (const std::string& cell : cells)
+            texts.append(FromBytes(cell));
+        items.append(new QTreeWidgetItem(texts));
+    }
+    addTopLevelItems(items);
+    for (int c = 0; c < columnCount(); ++c)
+        resizeColumnToContents(c);
+}
+
+bool HotTrackList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            QModelIndex index = indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            hotRow_ = index.isValid() ? index.row() : -1;
+        } else if (event->type() == QEvent::Leave) {
+            hotRow_ = -1;
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+void HotTrackList::keyPressEvent(QKeyEvent* event) {
+    // Enter takes the current row, as a click would; the dialog's default button does not see it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        event->accept();
+        emit RowActivated(currentIndex().row());
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+// ---- CloseUpCombo ----
+
+void CloseUpCombo::hidePopup() {
+    QComboBox::hidePopup();
+    // The list hides before it makes the clicked entry current: report once that has happened.
+    QTimer::singleShot(0, this, [this] { emit ClosedUp(); });
+}
+
+// ---- CShowTableDialog ----
+
+CShowTableDialog::CShowTableDialog(CShowTable& table, QWidget* parent) : QDialog(parent), table_(table) {
+    setObjectName("CShowTable");
+    setWindowTitle(Latin(CShowTable::kCaption));
+    table_.Initialise();
+
+    diameter_ = SortedCombo(CShowTable::DiameterEntries(), table_.diameterText, "diameterCombo", this);
+    heightMin_ = Edit(table_.heightMinText, "heightMinEdit", this);
+    heightMax_ = Edit(table_.heightMaxText, "heightMaxEdit", this);
+    depthMin_ = Edit(table_.depthMinText, "depthMinEdit", this);
+    depthMax_ = Edit(table_.depthMaxText, "depthMaxEdit", this);
+    makerOnly_ = new QCheckBox(Latin(CShowTable::kMakerOnlyCaption), this);
+    makerOnly_->setObjectName("makerOnlyCheck");
+    makerOnly_->setChecked(table_.makerOnlyChecked);
+
+    auto* tube = new QGroupBox(this);
+    auto* tubeGrid = new QGridLayout(tube);
+    AddCriterion(tubeGrid, 0, 0, "O.D", diameter_);
+    tubeGrid->addWidget(makerOnly_, 2, 0);
+    auto* sizes = new QGroupBox(this);
+    auto* sizeGrid = new QGridLayout(sizes);
+    AddCriterion(sizeGrid, 0, 0, "HEIGHT Min", heightMin_);
+    AddCriterion(sizeGrid, 0, 1, "HEIGHT Max", heightMax_);
+    AddCriterion(sizeGrid, 2, 0, "DEPTH min", depthMin_);
+    AddCriterion(sizeGrid, 2, 1, "DEPTH Max", depthMax_);
+
+    QPushButton* search = Button(tr("Search"), "searchButton", this);
+    search->setDefault(true);
+    QPushButton* close = Button(tr("Close"), "closeButton", this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(search);
+    buttons->addWidget(close);
+    buttons->addStretch();
+
+    auto* criteria = new QHBoxLayout;
+    criteria->addWidget(tube);
+    criteria->addWidget(sizes);
+    criteria->addLayout(buttons);
+
+    list_ = new HotTrackList(CShowTable::ColumnHeaders(), this);
+    list_->setObjectName("coilList");
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(criteria);
+    layout->addWidget(list_, 1);
+    resize(760, 460);
+
+    // Shown only in the maker mode; Alt+F3 works on it all the same.
+    makerOnly_->setVisible(table_.MakerOnlyVisible());
+    connect(makerOnly_, &QCheckBox::clicked, this, [this, search] {
+        search->setFocus();
+        Search();
+    });
+    connect(search, &QPushButton::clicked, this, &CShowTableDialog::Search);
+    connect(close, &QPushButton::clicked, this, &CShowTableDialog::reject);
+    connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(table_.OnActivate(row)); });
+    connect(list_, &HotTrackList::HeaderClicked, this,
+            [this](int hot) { Finish(table_.OnHeaderClick(hot)); });
+    auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F3), this);
+    connect(toggle, &QShortcut::activated, this, &CShowTableDialog::ToggleMakerOnly);
+
+    ShowRows();
+}
+
+void CShowTableDialog::TakeControls() {
+    table_.diameterText = ToBytes(diameter_->currentText());
+    table_.heightMinText = ToBytes(heightMin_->text());
+    table_.heightMaxText = ToBytes(heightMax_->text());
+    table_.depthMinText = ToBytes(depthMin_->text());
+    table_.depthMaxText = ToBytes(depthMax_->text());
+    table_.makerOnlyChecked = makerOnly_->isChecked();
+}
+
+void CShowTableDialog::Search() {
+    TakeControls();
+    table_.Search();
+    ShowRows();
+}
+
+void CShowTableDialog::ToggleMakerOnly() {
+    TakeControls();
+    table_.OnToggleMakerOnly();
+    makerOnly_->setChecked(table_.makerOnlyChecked);
+    ShowRows();
+}
+
+void CShowTableDialog::ShowRows() {
+    std::vector<std::vector<std::string>> rows;
+    for (const CoilTableRow& row : table_.Rows())
+        rows.push_back(row.cells);
+    list_->SetRows(rows);
+    list_->setVisible(table_.ListVisible());
+}
+
+void CShowTableDialog::Finish(PickerEnd end) {
+    if (end == PickerEnd::Ok)
+        accept();
+    else if (end == PickerEnd::Cancel)
+        QDialog::reject();
+}
+
+void CShowTableDialog::reject() {
+    Finish(table_.OnClose());
+}
+
+// ---- CComproserSelectDialog ----
+
+CComproserSelectDialog::CComproserSelectDialog(CComproserSelect& select, QWidget* parent)
+    : QDialog(parent), select_(select) {
+    setObjectName("CComproserSelect");
+    setWindowTitle(Latin(CComproserSelect::kCaption));
+    select_.Initialise();
+
+    refrigerant_ = SortedCombo(CComproserSelect::RefrigerantEntries(), select_.refrigerantText,
+                               "refrigerantCombo", this);
+    make_ = SortedCombo(CComproserSelect::MakeEntries(), select_.makeText, "makeCombo", this);
+    operatingTemp_ = SortedCombo(CComproserSelect::OperatingTempEntries(), select_.operatingTempText,
+                                 "operatingTempCombo", this);
+    model_ = Edit(select_.modelText, "modelEdit", this);
+    btuMin_ = Edit(select_.btuMinText, "btuMinEdit", this);
+    btuMax_ = Edit(select_.btuMaxText, "btuMaxEdit", this);
+    powerMin_ = Edit(select_.powerMinText, "powerMinEdit", this);
+    powerMax_ = Edit(select_.powerMaxText, "powerMaxEdit", this);
+
+    auto* kind = new QGroupBox(this);
+    auto* kindGrid = new QGridLayout(kind);
+    AddCriterion(kindGrid, 0, 0, "Refrigerant", refrigerant_);
+    AddCriterion(kindGrid, 0, 1, "Make", make_);
+    AddCriterion(kindGrid, 2, 0, "Operating Temp", operatingTemp_);
+    AddCriterion(kindGrid, 2, 1, "Model", model_);
+    auto* ranges = new QGroupBox(this);
+    auto* rangeGrid = new QGridLayout(ranges);
+    AddCriterion(rangeGrid, 0, 0, "BTU Min", btuMin_);
+    AddCriterion(rangeGrid, 0, 1, "BTU Max", btuMax_);
+    AddCriterion(rangeGrid, 2, 0, "Kw min", powerMin_);
+    AddCriterion(rangeGrid, 2, 1, "Kw Max", powerMax_);
+
+    QPushButton* search = Button(tr("Search"), "searchButton", this);
+    search->setDefault(true);
+    QPushButton* close = Button(tr("Close"), "closeButton", this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(search);
+    buttons->addWidget(close);
+    buttons->addStretch();
+
+    auto* criteria = new QHBoxLayout;
+    criteria->addWidget(kind);
+    criteria->addWidget(ranges);
+    criteria->addLayout(buttons);
+
+    list_ = new HotTrackList(CComproserSelect::ColumnHeaders(), this);
+    list_->setObjectName("compressorList");
+    list_->setVisible(select_.ListVisible());
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(criteria);
+    layout->addWidget(list_, 1);
+    resize(760, 480);
+
+    connect(search, &QPushButton::clicked, this, &CComproserSelectDialog::Search);
+    connect(close, &QPushButton::clicked, this, [this] { Finish(select_.OnClose()); });
+    connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(select_.OnActivate(row)); });
+    connect(list_, &HotTrackList::HeaderClicked, this,
+            [this](int hot) { Finish(select_.OnHeaderClick(hot)); });
+}
+
+void CComproserSelectDialog::Search() {
+    select_.refrigerantText = ToBytes(refrigerant_->currentText());
+    select_.makeText = ToBytes(make_->currentText());
+    select_.operatingTempText = ToBytes(operatingTemp_->currentText());
+    select_.modelText = ToBytes(model_->text());
+    select_.btuMinText = ToBytes(btuMin_->text());
+    select_.btuMaxText = ToBytes(btuMax_->text());
+    select_.powerMinText = ToBytes(powerMin_->text());
+    select_.powerMaxText = ToBytes(powerMax_->text());
+    select_.Search();
+    std::vector<std::vector<std::string>> rows;
+    for (const CompressorRow& row : select_.Rows())
+        rows.push_back(row.cells);
+    list_->SetRows(rows);
+    list_->setVisible(select_.ListVisible());
+}
+
+void CComproserSelectDialog::Finish(PickerEnd end) {
+    if (end == PickerEnd::Ok)
+        accept();
+    else if (end == PickerEnd::Cancel)
+        reject();
+}
+
+// ---- CTranslateItemDialog ----
+
+CTranslateItemDialog::CTranslateItemDialog(CTranslateItemDlg& translate, QWidget* parent)
+    : QDialog(parent), translate_(translate) {
+    setObjectName("CTranslateItemDlg");
+    setWindowTitle(Latin(CTranslateItemDlg::kCaption));
+    translate_.Initialise();
+
+    units_ = new QComboBox(this);
+    units_->setObjectName("unitCombo");
+    units_->setEditable(true);
+    units_->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& unit : translate_.UnitList())
+        units_->addItem(FromBytes(unit));
+    units_->setEditText(FromBytes(translate_.unitText));
+
+    QPushButton* ok = Button(tr("OK"), "okButton", this);
+    ok->setDefault(true);
+    QPushButton* cancel = Button(tr("Cancel"), "cancelButton", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Latin(CTranslateItemDlg::kPrompt), this));
+    layout->addWidget(units_);
+    layout->addLayout(buttons);
+    setMinimumWidth(280);
+
+    connect(ok, &QPushButton::clicked, this, [this] {
+        translate_.unitText = ToBytes(units_->currentText());
+        if (translate_.Ok() == PickerEnd::Ok)
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ---- CDlgMultyComboDialog ----
+
+CDlgMultyComboDialog::CDlgMultyComboDialog(CDlgMultyCombo& choice, QWidget* parent)
+    : QDialog(parent), choice_(choice) {
+    setObjectName("CDlgMultyCombo");
+    setWindowTitle(QString(" ")); // the dialog has no caption
+    choice_.Initialise();
+
+    main_ = new CloseUpCombo(this);
+    main_->setObjectName("mainCombo");
+    main_->setEditable(true);
+    main_->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& entry : choice_.MainEntries())
+        main_->addItem(FromBytes(entry));
+    main_->setCurrentIndex(-1);
+    sub_ = new QComboBox(this);
+    sub_->setObjectName("subCombo");
+    sub_->setEditable(true);
+    sub_->setInsertPolicy(QComboBox::NoInsert);
+
+    QPushButton* ok = Button(tr("OK"), "okButton", this);
+    ok->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Latin(CDlgMultyCombo::kMainPrompt), this));
+    layout->addWidget(main_);
+    auto* subPrompt = new QLabel(Latin(CDlgMultyCombo::kSubPrompt), this);
+    subPrompt->setObjectName("subPrompt");
+    layout->addWidget(subPrompt);
+    layout->addWidget(sub_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+
+    connect(main_, &CloseUpCombo::ClosedUp, this, [this] {
+        choice_.OnMainCloseUp(main_->currentIndex());
+        sub_->clear();
+        for (const std::string& value : choice_.SubEntries())
+            sub_->addItem(ShownValue(value));
+        sub_->setCurrentIndex(-1);
+        sub_->setEditText(FromBytes(choice_.subText));
+    });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        // An entry taken from the list keeps its exact value (line ends included); a typed text is
+        // taken as typed.
+        const int index = sub_->currentIndex();
+        const auto& values = choice_.SubEntries();
+        if (index >= 0 && static_cast<size_t>(index) < values.size() &&
+            sub_->currentText() == sub_->itemText(index))
+            choice_.subText = values[static_cast<size_t>(index)];
+        else
+            choice_.subText = ToBytes(sub_->currentText());
+        if (choice_.Ok() == PickerEnd::Ok)
+            accept();
+    });
+}
+
+// ---- CDialogAdvanceDataDialog ----
+
+namespace {
+// The template's 566 x 366 dialog units in the usual 8-point dialog font.
+constexpr int kAdvanceDataWidth = CDialogAdvanceData::kTemplateWidth * 3 / 2;
+constexpr int kAdvanceDataHeight = CDialogAdvanceData::kTemplateHeight * 13 / 8;
+} // namespace
+
+CDialogAdvanceDataDialog::CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWidget* parent)
+    : QDialog(parent), data_(data) {
+    setObjectName("CDialogAdvanceData");
+    setWindowTitle(Latin(CDialogAdvanceData::kCaption));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(kAdvanceDataWidth, kAdvanceDataHeight);
+
+    data_.Initialise({0, 0, kAdvanceDataWidth, kAdvanceDataHeight});
+    if (CScreenWindow* window = data_.ScreenWindow()) {
+        screen_ = new ScreenWindowPeer(window, this);
+        screen_->setObjectName("screen0");
+        peerOf_.insert(window, screen_);
+        QWidget* previousTab = nullptr;
+        for (CControl* child : window->Children()) {
+            QWidget* peer = nullptr;
+            if (auto* label = dynamic_cast<CMyStatic*>(child))
+                peer = new StaticPeer(label, screen_);
+            else if (auto* edit = dynamic_cast<CMyEdit*>(child))
+                peer = new EditPeer(edit, screen_);
+            else if (auto* combo = dynamic_cast<CMyCombo*>(child))
+                peer = new ComboPeer(combo, screen_);
+            else if (auto* lookup = dynamic_cast<CLookupButton*>(child))
+                peer = new ArrowButtonPeer(lookup, nullptr, screen_);
+            else if (auto* coil = dynamic_cast<CCoilButton*>(child))
+                peer = new ArrowButtonPeer(nullptr, coil, screen_);
+            if (!peer)
+                continue;
+            peers_.append(peer);
+            peerOf_.insert(child, peer);
+            if (child->TabStop()) {
+                if (previousTab)
+                    QWidget::setTabOrder(previousTab, peer);
+                previousTab = peer;
+            }
+        }
+    }
+    if (CScreenSet* set = data_.ScreenSet())
+        for (int slot = 0; slot < set->FieldCount(); ++slot)
+            if (CField* field = set->FieldAt(slot)) {
+                const QString base = QStringLiteral("field%1").arg(slot + 1);
+                if (QWidget* edit = PeerFor(field->Edit()))
+                    edit->setObjectName(base + ".edit");
+                if (QWidget* combo = PeerFor(field->Combo()))
+                    combo->setObjectName(base + ".combo");
+            }
+
+    // "OK" stays above the screen window.
+    QPushButton* ok = Button(tr("OK"), "okButton", this);
+    ok->setDefault(true);
+    ok->setGeometry(kAdvanceDataWidth - 100, kAdvanceDataHeight - 40, 80, 28);
+    ok->raise();
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (data_.Ok() == PickerEnd::Ok)
+            accept();
+    });
+}
+
+CDialogAdvanceDataDialog::~CDialogAdvanceDataDialog() {
+    UnbindAll();
+}
+
+QWidget* CDialogAdvanceDataDialog::PeerFor(const CControl* control) const {
+    return control ? peerOf_.value(control, nullptr) : nullptr;
+}
+
+void CDialogAdvanceDataDialog::UnbindAll() {
+    for (QWidget* peer : peers_) {
+        if (auto* s = qobject_cast<StaticPeer*>(peer))
+            s->Unbind();
+        else if (auto* e = qobject_cast<EditPeer*>(peer))
+            e->Unbind();
+        else if (auto* c = qobject_cast<ComboPeer*>(peer))
+            c->Unbind();
+        else if (auto* b = qobject_cast<ArrowButtonPeer*>(peer))
+            b->Unbind();
+    }
+    if (screen_)
+        screen_->Unbind();
+}
+
+// ---- QtDialogs: the look-up dialogs with their windows ----
+
+namespace {
+bool Scripted() {
+    return !Platform().Answers().Empty();
+}
+} // namespace
+
+bool QtDialogs::SelectCoil(int& lineNumber) {
+    if (Scripted())
+        return ScriptedLookupDialogs::SelectCoil(lineNumber);
+    CShowTable table;
+    table.makerMode = CMainFrame::MakerMode();
+    CShowTableDialog dialog(table, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    lineNumber = table.Result();
+    return true;
+}
+
+bool QtDialogs::SelectCompressor(int& identifier) {
+    if (Scripted())
+        return ScriptedLookupDialogs::SelectCompressor(identifier);
+    CComproserSelect select;
+    CComproserSelectDialog dialog(select, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    identifier = select.Result();
+    return true;
+}
+
+bool QtDialogs::MultipleChoice(const std::string& lookupData, std::string& chosen) {
+    if (Scripted())
+        return ScriptedLookupDialogs::MultipleChoice(lookupData, chosen);
+    CDlgMultyCombo choice;
+    choice.listFileName = lookupData;
+    CDlgMultyComboDialog dialog(choice, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosen = choice.Chosen();
+    return true;
+}
+
+bool QtDialogs::AdvancedData(const std::string& definitionFile, std::string& result) {
+    if (Scripted())
+        return ScriptedLookupDialogs::AdvancedData(definitionFile, result);
+    CDialogAdvanceData data;
+    data.definitionFileName = definitionFile;
+    CDialogAdvanceDataDialog dialog(data, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    result = data.Output();
+    return true;
+}
+
+std::string QtDialogs::ConvertUnit(const std::string& unit, const std::string& value) {
+    if (Scripted())
+        return ScriptedLookupDialogs::ConvertUnit(unit, value);
+    CTranslateItemDlg translate;
+    translate.targetUnit = unit;
+    translate.value = value;
+    CTranslateItemDialog dialog(translate, DialogParent());
+    (void)dialog.exec();
+    return translate.value;
+}
+
+} // namespace cs::gui

@@ -1,0 +1,303 @@
+#include "ReportActions.h"
+
+#include "CMainFrame.h"
+#include "QtPlatform.h"
+#include "TextCodec.h"
+#include "WorksheetView.h"
+
+#include "calculation/ReportCommands.h"
+#include "lookups/CPickUpModelLine.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "text/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace cs::gui {
+
+namespace {
+
+// A report page is a few kilobytes; anything beyond this is not a page of ours.
+constexpr size_t kMaxReportBytes = 64u << 20;
+
+constexpr const char* kNoVariableMessage = "Select the variable for the multiple calculation.";
+constexpr const char* kMultipleRunCaption = "Multiple run";
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString Latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QLineEdit* NamedEdit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(Latin(name));
+    return edit;
+}
+
+// The wait cursor while a command works.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+// ---- ProjectDataDialog ----
+
+ProjectDataDialog::ProjectDataDialog(std::string& projectName, std::string& customerReference,
+                                     std::string& customer, std::string& makerReference, QWidget* parent)
+    : QDialog(parent), projectName_(projectName), customerReference_(customerReference), customer_(customer),
+      makerReference_(makerReference) {
+    setObjectName("CTextDataDialog");
+    setWindowTitle(tr("Dialog"));
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(11);
+    setFont(font);
+
+    const char* captions[4] = {"Projects Name", "Customer reference", "Customer", "Tavrin reference"};
+    const char* names[4] = {"projectNameEdit", "customerReferenceEdit", "customerEdit", "makerReferenceEdit"};
+    const std::string* texts[4] = {&projectName_, &customerReference_, &customer_, &makerReference_};
+    auto* form = new QFormLayout;
+    for (int i = 0; i < 4; ++i) {
+        edits_[i] = NamedEdit(names[i], this);
+        edits_[i]->setText(FromBytes(*texts[i]));
+        form->addRow(Latin(captions[i]), edits_[i]);
+    }
+    auto* next = new QPushButton(tr("Continue"), this);
+    next->setObjectName("continueButton");
+    next->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancelButton");
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(next);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Enter your data and Click Continue"), this));
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    connect(next, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ProjectDataDialog::done(int result) {
+    std::string* texts[4] = {&projectName_, &customerReference_, &customer_, &makerReference_};
+    for (int i = 0; i < 4; ++i)
+        *texts[i] = ToBytes(edits_[i]->text());
+    QDialog::done(result);
+}
+
+bool QtDialogs::EnterProjectData(std::string& projectName, std::string& customerReference,
+                                 std::string& customer, std::string& makerReference) {
+    if (!Platform().Answers().Empty())
+        return IDialogs::EnterProjectData(projectName, customerReference, customer, makerReference);
+    ProjectDataDialog dialog(projectName, customerReference, customer, makerReference, DialogParent());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// ---- MultipleRunDialog ----
+
+MultipleRunDialog::MultipleRunDialog(CDlgMultypleCalc& calc, QWidget* parent) : QDialog(parent), calc_(calc) {
+    setObjectName("CDlgMultypleCalc");
+    setWindowTitle(Latin(kMultipleRunCaption));
+
+    variables_ = new QComboBox(this);
+    variables_->setObjectName("variableCombo");
+    for (const std::string& label : calc_.LabelList())
+        variables_->addItem(FromBytes(label));
+    variables_->setCurrentIndex(-1);
+    values_ = NamedEdit("valuesEdit", this);
+    minimum_ = NamedEdit("minimumEdit", this);
+    maximum_ = NamedEdit("maximumEdit", this);
+    increment_ = NamedEdit("incrementEdit", this);
+
+    auto* variableBox = new QGroupBox(this);
+    auto* variableLayout = new QVBoxLayout(variableBox);
+    variableLayout->addWidget(new QLabel(tr("Select variable for multiple calculation"), variableBox));
+    variableLayout->addWidget(variables_);
+    auto* valuesBox = new QGroupBox(this);
+    auto* valuesLayout = new QVBoxLayout(valuesBox);
+    valuesLayout->addWidget(new QLabel(tr("Enter the values By Comma: Or"), valuesBox));
+    valuesLayout->addWidget(values_);
+    auto* rangeBox = new QGroupBox(this);
+    auto* rangeLayout = new QFormLayout(rangeBox);
+    rangeLayout->addRow(tr("Min Value"), minimum_);
+    rangeLayout->addRow(tr("Max Value"), maximum_);
+    rangeLayout->addRow(tr("Inc Value"), increment_);
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName("okButton");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName("cancelButton");
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(variableBox);
+    layout->addWidget(valuesBox);
+    layout->addWidget(rangeBox);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    connect(ok, &QPushButton::clicked, this, [this] {
+        calc_.OnOK(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
+                   ToBytes(maximum_->text()), ToBytes(increment_->text()));
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ---- QtDesktopServices ----
+
+bool QtDesktopServices::Print(const std::string& path) {
+    // The caller removes the file once this returns: it is read completely first.
+    std::string bytes;
+    if (!ReadFileBytes(path, kMaxReportBytes, bytes))
+        return false;
+    QTextDocument page;
+    page.setHtml(FromBytes(bytes));
+
+    QPrinter printer(QPrinter::HighResolution);
+    std::string answer;
+    if (Platform().Answers().Take(answer)) {
+        if (answer == IDialogs::kCancel || answer.empty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(answer)));
+    } else {
+        QPrintDialog dialog(&printer, DialogParent());
+        dialog.setObjectName("printDialog");
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    page.print(&printer);
+    return true;
+}
+
+// ---- Commands ----
+
+QString AskSaveFile(QWidget* parent, const QString& filter, const QString& initialName,
+                    const QString& defaultSuffix, bool overwritePrompt) {
+    std::string answer;
+    if (Platform().Answers().Take(answer))
+        return answer == IDialogs::kCancel ? QString() : QFile::decodeName(QByteArray::fromStdString(answer));
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (!overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void MakeHtmlCommand(WorksheetView& view) {
+    QString path = AskSaveFile(&view, QStringLiteral("HTML Document (*.html)"), QStringLiteral("*.html"),
+                               QString(), false);
+    if (path.isEmpty())
+        return;
+    MakeHtml(view.Doc().View(), PathBytes(path));
+}
+
+void PrintCommand(WorksheetView& view) {
+    PrintReport(view.Doc().View());
+}
+
+void SendMailCommand(WorksheetView& view) {
+    WaitCursor wait;
+    SendHtmlAsMail(view.Doc());
+}
+
+void MultipleCalcCommand(WorksheetView& view) {
+    CVarnelView& core = view.Doc().View();
+    if (!core.IsBuilt())
+        return;
+    CDlgMultypleCalc calc(core.ScreenSet());
+    MultipleRunDialog dialog(calc, &view);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!calc.chosenField) {
+        // Nothing to vary: no file is asked for and nothing runs.
+        Platform().Messages().ShowMessage(kNoVariableMessage, kMultipleRunCaption);
+        return;
+    }
+    QString path = AskSaveFile(&view, QStringLiteral("CSV File (*.csv)"), QStringLiteral("*.csv"),
+                               QStringLiteral("csv"), true);
+    if (path.isEmpty())
+        return;
+    view.RunCalculation([&core, &calc, &path] { (void)MultipleCalc(core, calc, PathBytes(path)); });
+}
+
+void ExportResultsCommand(WorksheetView& view) {
+    QString path = AskSaveFile(&view, QStringLiteral("Data File (*.csv)"), QStringLiteral(".csv"),
+                               QStringLiteral("csv"), false);
+    if (path.isEmpty())
+        return;
+    // A file that cannot be written gets nothing, without a message.
+    (void)ExportResults(view.Doc().View().Results(), PathBytes(path));
+}
+
+void CompressorTableCommand() {
+    int identifier = -1;
+    (void)Dialogs().SelectCompressor(identifier);
+}
+
+void AdvancedDataCommand() {
+    std::string value;
+    std::string label;
+    (void)Dialogs().PickLine(CPickUpModelLine::kSelectLineFile, value, label);
+    std::string result;
+    (void)Dialogs().AdvancedData(value, result);
+    Platform().Messages().ShowMessage(result, label);
+}
+
+void ConnectReportCommands(CMainFrame& frame) {
+    auto onView = [&frame](int command, void (*run)(WorksheetView&)) {
+        QObject::connect(frame.Action(command), &QAction::triggered, &frame, [&frame, run] {
+            WorksheetView* view = frame.ActiveView();
+            if (view && !view->Busy())
+                run(*view);
+        });
+    };
+    onView(CMainFrame::ID_MAKE_HTML, MakeHtmlCommand);
+    onView(CMainFrame::ID_FILE_PRINT, PrintCommand);
+    onView(CMainFrame::ID_FILE_SEND_MAIL, SendMailCommand);
+    onView(CMainFrame::ID_MULTIPLE_CALC, MultipleCalcCommand);
+    onView(CMainFrame::ID_EXPORT_RESULTS, ExportResultsCommand);
+    QObject::connect(frame.Action(CMainFrame::ID_COMPRESSOR_TABLE), &QAction::triggered, &frame,
+                     [] { CompressorTableCommand(); });
+    QObject::connect(frame.Action(CMainFrame::ID_ADVANCED_DATA), &QAction::triggered, &frame,
+                     [] { AdvancedDataCommand(); });
+}
+
+} // namespace cs::gui

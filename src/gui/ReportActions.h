@@ -1,0 +1,90 @@
+#pragma once
+// The report, sweep and look-up commands of a worksheet in the desktop program: Make HTML, Print, Send
+// HTML as Mail, Multiple Calc, the results export, the compressor table and the advanced data. The
+// core does the work; here are their dialogs (the project data, the multiple run, the file and print
+// dialogs) and the desktop services that print through the toolkit.
+
+#include "calculation/MultipleCalc.h"
+#include "platform/Desktop.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+
+namespace cs::gui {
+
+class CMainFrame;
+class WorksheetView;
+
+// The project data of a report ("Enter your data and Click Continue"): "Continue" and "Cancel" (and
+// the window's close button) both leave the four texts as edited.
+class ProjectDataDialog : public QDialog {
+    Q_OBJECT
+public:
+    ProjectDataDialog(std::string& projectName, std::string& customerReference, std::string& customer,
+                      std::string& makerReference, QWidget* parent = nullptr);
+    void done(int result) override;
+
+private:
+    std::string& projectName_;
+    std::string& customerReference_;
+    std::string& customer_;
+    std::string& makerReference_;
+    QLineEdit* edits_[4];
+};
+
+// "Multiple run": the variable and its values for a multiple calculation.
+class MultipleRunDialog : public QDialog {
+    Q_OBJECT
+public:
+    MultipleRunDialog(CDlgMultypleCalc& calc, QWidget* parent = nullptr);
+    QComboBox* Variables() const { return variables_; }
+
+private:
+    CDlgMultypleCalc& calc_;
+    QComboBox* variables_;
+    QLineEdit* values_;
+    QLineEdit* minimum_;
+    QLineEdit* maximum_;
+    QLineEdit* increment_;
+};
+
+// Printing renders the report page and prints it through the print dialog (printing to a PDF file
+// included); a scripted answer waiting in Platform().Answers() is the PDF file to print into ("Cancel"
+// cancels). Mail goes through xdg-email.
+class QtDesktopServices : public IDesktopServices {
+public:
+    bool Print(const std::string& path) override;
+    MailResult MailSupport() override { return mail.MailSupport(); }
+    MailResult MailAttachment(const std::string& path, const std::string& attachmentName) override {
+        return mail.MailAttachment(path, attachmentName);
+    }
+
+    PosixDesktopServices mail;
+};
+
+// A save-file dialog; a scripted answer waiting in Platform().Answers() is the chosen path ("Cancel"
+// cancels). Empty when cancelled.
+QString AskSaveFile(QWidget* parent, const QString& filter, const QString& initialName,
+                    const QString& defaultSuffix, bool overwritePrompt);
+
+// The commands. Those on a worksheet work on the given view.
+void MakeHtmlCommand(WorksheetView& view);
+void PrintCommand(WorksheetView& view);
+void SendMailCommand(WorksheetView& view);
+void MultipleCalcCommand(WorksheetView& view);
+void ExportResultsCommand(WorksheetView& view);
+// The compressor table for browsing; the choice is not used.
+void CompressorTableCommand();
+// A line of "SelectLine.txt", then the advanced data of the file it names; the result is shown in the
+// timed message dialog under the line's label.
+void AdvancedDataCommand();
+
+// Connects the frame's actions of these commands (the active worksheet's view receives them).
+void ConnectReportCommands(CMainFrame& frame);
+
+} // namespace cs::gui

@@ -1,0 +1,487 @@
+// The look-up dialogs, the report commands and the multiple calculation, driven through the real main
+// window: dialogs answered by clicks on their widgets, file names by scripted answers.
+
+#include "CMainFrame.h"
+#include "CMessageBox.h"
+#include "CVarnelApp.h"
+#include "ControlPeers.h"
+#include "LookupDialogs.h"
+#include "PickerDialogs.h"
+#include "ReportActions.h"
+#include "TextCodec.h"
+#include "WorksheetView.h"
+
+#include "controls/CLookupButton.h"
+#include "definitions/CCoilField.h"
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace cs::gui;
+
+namespace {
+
+// Field numbers of the bundled DX evaporator (British).
+constexpr int kDryBulb = 1;
+constexpr int kCoilPattern = 14;
+constexpr int kTubeOutsideDiameter = 30;
+constexpr int kTubePitch = 32;
+constexpr int kFan = 36;
+// Of the bundled air-cooled condenser (British).
+constexpr int kCompressor = 25;
+
+// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
+// run their own event loop, so whatever answers them has to be waiting before they open. Every action
+// ends its dialog; one that failed half-way leaves it open, and it is then cancelled so the test goes on.
+template <typename T> void WhenModal(std::function<void(T*)> action) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            QPointer<T> guard(dialog);
+            action(dialog);
+            if (guard && guard->isVisible())
+                guard->reject();
+        }
+    });
+    poll->start();
+}
+
+QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+void ClickRow(HotTrackList* list, int row) {
+    QRect rect = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<CVarnelApp> app_;
+
+    CMainFrame* Frame() { return app_->MainFrame(); }
+    QtMessages& Messages() { return app_->Services().messages; }
+    QString WorkDir() { return home_.filePath("work"); }
+
+    void StartApp() {
+        AppOptions options;
+        options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
+        options.workDir = WorkDir();
+        QDir().mkpath(options.workDir);
+        app_ = std::make_unique<CVarnelApp>(options);
+        QVERIFY(app_->Start(false));
+        QApplication::setActiveWindow(Frame());
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    }
+
+    // A new worksheet of a refrigerant coil application, the picker answered by scripted clicks.
+    WorksheetView* NewWorksheet(const char* application) {
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push(application);
+        if (!Frame()->NewWorksheet())
+            return nullptr;
+        return Frame()->ActiveView();
+    }
+
+    static CField* Field(WorksheetView* view, int number) {
+        return view->Doc().View().ScreenSet()->FieldAt(number - 1);
+    }
+
+    static QString Text(WorksheetView* view, int number) {
+        return QString::fromStdString(Field(view, number)->GetText());
+    }
+
+    static EditPeer* EditOf(WorksheetView* view, int number) {
+        return view->findChild<EditPeer*>(QStringLiteral("field%1.edit").arg(number));
+    }
+
+    // The look-up or coil button beside a field.
+    static ArrowButtonPeer* ButtonOf(WorksheetView* view, int number) {
+        CField* field = Field(view, number);
+        auto* coilField = dynamic_cast<CCoilField*>(field);
+        for (ArrowButtonPeer* peer : view->findChildren<ArrowButtonPeer*>()) {
+            if (auto* lookup = dynamic_cast<CLookupButton*>(peer->Object());
+                lookup && lookup->Owner() == field)
+                return peer;
+            if (coilField && peer->Object() == coilField->Button())
+                return peer;
+        }
+        return nullptr;
+    }
+
+    static void Retype(EditPeer* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
+        qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
+        CMessageBox::SetTimeoutForAll(200);
+        QVERIFY2(QFile::exists(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/Data.Dat")),
+                 "the data archive is built");
+    }
+
+    void cleanup() {
+        Platform().Answers().Clear();
+        app_.reset();
+    }
+
+    void coilSelectionFiltersAndTheChosenCoilIsTranslated() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        view->ShowScreen(2);
+        ArrowButtonPeer* button = ButtonOf(view, kCoilPattern);
+        QVERIFY(button);
+
+        bool checked = false;
+        WhenModal<CShowTableDialog>([&checked](CShowTableDialog* dialog) {
+            checked = true;
+            HotTrackList* list = dialog->List();
+            auto* diameter = dialog->findChild<QComboBox*>("diameterCombo");
+            auto* makerOnly = dialog->findChild<QCheckBox*>("makerOnlyCheck");
+            QCOMPARE(dialog->windowTitle(), QString("Select Coil"));
+            QCOMPARE(diameter->currentText(), QString("All"));
+            // Default: the maker-only filter is on but hidden outside the maker mode.
+            QVERIFY(makerOnly->isChecked());
+            QVERIFY(makerOnly->isHidden());
+            QCOMPARE(list->topLevelItemCount(), 4);
+
+            // The diameter entry matches with its blanks.
+            diameter->setEditText("  1/2 ");
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            QCOMPARE(list->topLevelItemCount(), 1);
+            QCOMPARE(list->topLevelItem(0)->text(0), QString("1/2 in tubes 31.75 x 27.5 mm pattern"));
+
+            // Heights between 30 and 38.1, bounds included: the 1/2 and 5/8 in patterns.
+            diameter->setEditText("All");
+            dialog->findChild<QLineEdit*>("heightMinEdit")->setText("30");
+            dialog->findChild<QLineEdit*>("heightMaxEdit")->setText("38.1");
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            QCOMPARE(list->topLevelItemCount(), 2);
+            QCOMPARE(list->topLevelItem(1)->text(2), QString("38.1"));
+
+            // Alt+F3 switches the hidden filter off and stores it.
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog, Qt::Key_F3, Qt::AltModifier);
+            QVERIFY(!makerOnly->isChecked());
+            QCOMPARE(Platform().Settings().GetProfileString("IsTavrin", "", 8), std::string("False"));
+            QCOMPARE(list->topLevelItemCount(), 2);
+
+            ClickRow(list, 0);
+        });
+        button->click();
+        QVERIFY(checked);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+
+        // The field shows the coil's name, reports its reference and the translation set the tube data.
+        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString("1/2 in tubes 31.75 x 27.5 mm pattern"));
+        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
+        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
+        QCOMPARE(Text(view, kTubePitch), QString("1.250"));
+
+        // "Close" takes nothing over.
+        WhenModal<CShowTableDialog>(
+            [](CShowTableDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
+        button->click();
+        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
+    }
+
+    void compressorChoiceAndCloseWriteTheIdentifier() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("Air Cooled Condenser ");
+        QVERIFY(view);
+        // (The field reports "0" while the rating mode switches it off; its edit shows what it holds.)
+        ArrowButtonPeer* button = ButtonOf(view, kCompressor);
+        QVERIFY(button);
+
+        WhenModal<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+            HotTrackList* list = dialog->List();
+            QCOMPARE(dialog->windowTitle(), QString("Compressor"));
+            QVERIFY(list->isHidden()); // no search before "Search"
+            dialog->findChild<QComboBox*>("refrigerantCombo")->setEditText("r-404a");
+            dialog->findChild<QComboBox*>("operatingTempCombo")->setEditText("Low");
+            dialog->findChild<QLineEdit*>("modelEdit")->setText("recip 12K");
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            QVERIFY(list->isVisible());
+            QCOMPARE(list->topLevelItemCount(), 1);
+            QCOMPARE(list->topLevelItem(0)->text(0), QString("Recip 12k"));
+            QCOMPARE(list->topLevelItem(0)->text(6), QString("Low"));
+            ClickRow(list, 0);
+        });
+        button->click();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("14"));
+
+        // "Close" without a choice writes -1; Escape cancels and leaves the field alone.
+        WhenModal<CComproserSelectDialog>(
+            [](CComproserSelectDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
+        button->click();
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("-1"));
+        Field(view, kCompressor)->SetText("7");
+        WhenModal<CComproserSelectDialog>(
+            [](CComproserSelectDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        button->click();
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
+
+        // The menu command shows the same table for browsing only.
+        WhenModal<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            ClickRow(dialog->List(), 2);
+        });
+        Frame()->Action(CMainFrame::ID_COMPRESSOR_TABLE)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
+    }
+
+    void f2ConvertsFromTheChosenUnit() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        EditPeer* dryBulb = EditOf(view, kDryBulb);
+        Retype(dryBulb, "25");
+
+        // The units that convert into degrees Fahrenheit; the edit part shows the last one.
+        WhenModal<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+            QComboBox* units = dialog->Units();
+            QCOMPARE(units->count(), 2);
+            QCOMPARE(units->itemText(0), QString("K"));
+            QCOMPARE(units->currentText(), QString::fromUtf8("°C"));
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        QTest::keyClick(dryBulb, Qt::Key_F2);
+        QCOMPARE(dryBulb->text(), QString("77"));
+        QCOMPARE(Text(view, kDryBulb), QString("77"));
+
+        // Cancel and an unknown unit leave the value as it was.
+        WhenModal<CTranslateItemDialog>(
+            [](CTranslateItemDialog* dialog) { ButtonCaptioned(dialog, "Cancel")->click(); });
+        QTest::keyClick(dryBulb, Qt::Key_F2);
+        QCOMPARE(Text(view, kDryBulb), QString("77"));
+        WhenModal<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+            dialog->Units()->setEditText("furlong");
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        QTest::keyClick(dryBulb, Qt::Key_F2);
+        QCOMPARE(Text(view, kDryBulb), QString("77"));
+    }
+
+    void multipleChoiceTakesTheSubListValue() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        ArrowButtonPeer* button = ButtonOf(view, kFan);
+        QVERIFY(button);
+
+        WhenModal<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) {
+            CloseUpCombo* main = dialog->MainList();
+            QComboBox* sub = dialog->SubList();
+            QCOMPARE(main->count(), 5);
+            QCOMPARE(main->itemText(4), QString("Accessories"));
+            QCOMPARE(sub->count(), 0);
+            // Closing the main list on its first entry fills the sub list with that entry's values.
+            main->setCurrentIndex(0);
+            main->hidePopup();
+            QTRY_COMPARE(sub->count(), 3);
+            QCOMPARE(sub->itemText(2), QString("FA300-4D 400V 3ph 1350 rpm"));
+            sub->setCurrentIndex(1);
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        button->click();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
+
+        // Closing the window cancels: the field keeps its value.
+        WhenModal<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) { dialog->reject(); });
+        button->click();
+        QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
+    }
+
+    void advancedDataShowsTheScreenAndReportsItsValues() {
+        StartApp();
+        QVERIFY(NewWorksheet("DX Evaporator "));
+        bool shown = false;
+        WhenModal<CPickUpModelLineDialog>(
+            [](CPickUpModelLineDialog* dialog) { ButtonCaptioned(dialog, "Materials")->click(); });
+        WhenModal<CDialogAdvanceDataDialog>([&shown](CDialogAdvanceDataDialog* dialog) {
+            shown = true;
+            QCOMPARE(dialog->windowTitle(), QString("Advanced Data"));
+            // The screen of the chosen file, with live controls: fin material Copper, tube material Steel.
+            auto* finMaterial = dialog->findChild<ComboPeer*>("field1.combo");
+            auto* tubeMaterial = dialog->findChild<ComboPeer*>("field2.combo");
+            QVERIFY(finMaterial && tubeMaterial);
+            QVERIFY(finMaterial->isVisible());
+            QCOMPARE(finMaterial->currentText(), QString("Aluminium"));
+            finMaterial->setCurrentIndex(finMaterial->findText("Copper"));
+            finMaterial->CloseUp();
+            tubeMaterial->setCurrentIndex(tubeMaterial->findText("Steel"));
+            tubeMaterial->CloseUp();
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        size_t before = Messages().shown.size();
+        Frame()->Action(CMainFrame::ID_ADVANCED_DATA)->trigger();
+        QVERIFY(shown);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        // The values laid out by the file's header "0|1", shown under the chosen line's label.
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(Messages().shown.back().caption, std::string("Materials"));
+        QCOMPARE(Messages().shown.back().text, std::string("2,3"));
+    }
+
+    void makeHtmlWritesTheReportAndCancelKeepsTheProjectData() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+
+        // The project data typed before "Cancel" are offered again; no file is written.
+        QString path = home_.filePath("report.htm");
+        QString written = home_.filePath("report.html");
+        WhenModal<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+            dialog->findChild<QLineEdit*>("projectNameEdit")->setText("Cold store");
+            ButtonCaptioned(dialog, "Cancel")->click();
+        });
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(CMainFrame::ID_MAKE_HTML)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!QFile::exists(written));
+
+        WhenModal<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+            QCOMPARE(dialog->findChild<QLineEdit*>("projectNameEdit")->text(), QString("Cold store"));
+            dialog->findChild<QLineEdit*>("customerEdit")->setText("Dairy <North>");
+            ButtonCaptioned(dialog, "Continue")->click();
+        });
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(CMainFrame::ID_MAKE_HTML)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QByteArray page = FileBytes(written); // the extension became ".html"
+        QVERIFY(page.startsWith("<html><head>"));
+        QVERIFY(page.contains("Project Name: Cold store <br>"));
+        QVERIFY(page.contains("Customer: Dairy &lt;North&gt; <br>"));
+        QVERIFY(page.contains("<font size = 5>Results </font>"));
+        QVERIFY(page.contains("\r\n"));
+        QVERIFY(page.trimmed().endsWith("</body></html>"));
+    }
+
+    void printRendersTheReportIntoAPdfFile() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        view->Calculate();
+        QString pdf = home_.filePath("report.pdf");
+        Platform().Answers().Push("Cold store\nR-1\nDairy\nT-1");
+        Platform().Answers().Push(pdf.toStdString());
+        Frame()->Action(CMainFrame::ID_FILE_PRINT)->trigger();
+        QVERIFY(Platform().Answers().Empty());
+        QVERIFY(FileBytes(pdf).startsWith("%PDF"));
+        // The page printed was a private file that is gone again.
+        QVERIFY(QDir(WorkDir()).entryList({"print-*"}).isEmpty());
+    }
+
+    void multipleCalcWritesOneLinePerValue() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        QString label = view->findChild<StaticPeer*>(QStringLiteral("field%1.label").arg(kDryBulb))->Text();
+        label.remove(':');
+
+        WhenModal<MultipleRunDialog>([label](MultipleRunDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Multiple run"));
+            QComboBox* variables = dialog->Variables();
+            QCOMPARE(variables->currentIndex(), -1); // nothing chosen at first
+            variables->setCurrentIndex(variables->findText(label));
+            QVERIFY(variables->currentIndex() >= 0);
+            dialog->findChild<QLineEdit*>("minimumEdit")->setText("75");
+            dialog->findChild<QLineEdit*>("maximumEdit")->setText("85");
+            dialog->findChild<QLineEdit*>("incrementEdit")->setText("5");
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        QString csv = home_.filePath("sweep.csv");
+        Platform().Answers().Push(csv.toStdString());
+        Frame()->Action(CMainFrame::ID_MULTIPLE_CALC)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+
+        QList<QByteArray> lines = FileBytes(csv).split('\n');
+        QVERIFY2(lines.size() > 5, FileBytes(csv).constData());
+        // Header: the variable and its unit, then one cell per result pair.
+        QVERIFY(lines[0].startsWith(QByteArray(ToBytes(label).c_str()) + "( \xb0"
+                                                                         "F )"));
+        QVERIFY(lines[0].count(',') >= 3);
+        // Runs for 75 and 80; the maximum itself is not included.
+        QVERIFY(lines[1].startsWith("75,"));
+        QVERIFY(lines[2].startsWith("80,"));
+        QCOMPARE(lines[1].count(','), lines[0].count(','));
+        QCOMPARE(lines[3], QByteArray("\r"));
+        QCOMPARE(lines[4], QByteArray(" Static Data \r"));
+        QCOMPARE(Text(view, kDryBulb), QString("80"));
+        QVERIFY(!view->Busy());
+        QVERIFY(!view->ResultValues().isEmpty());
+
+        // OK without a variable runs nothing and asks for no file.
+        WhenModal<MultipleRunDialog>(
+            [](MultipleRunDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
+        Platform().Answers().Push(home_.filePath("never.csv").toStdString());
+        Frame()->Action(CMainFrame::ID_MULTIPLE_CALC)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!Platform().Answers().Empty());
+        QVERIFY(!QFile::exists(home_.filePath("never.csv")));
+    }
+
+    void exportAppendsTheShownResults() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        view->Calculate();
+        QString csv = home_.filePath("results.csv");
+        for (int i = 0; i < 2; ++i) {
+            Platform().Answers().Push(csv.toStdString());
+            Frame()->Action(CMainFrame::ID_EXPORT_RESULTS)->trigger();
+        }
+        QList<QByteArray> lines = FileBytes(csv).split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty piece after the last line end
+        QCOMPARE(lines[0], lines[1]);
+        QVERIFY(lines[0].endsWith(",\r"));
+        QCOMPARE(lines[0].count(','), view->ResultValues().size());
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,461 @@
+// The start of the desktop program and its auxiliary windows, driven through the real main window: the
+// start screen with its language choice and stay-open box, the font commands, the calculator page and
+// its "app:" links, and Quick Help.
+
+#include "CDlgClalc.h"
+#include "CDlglanguageSelectDlg.h"
+#include "CFirstScreenDlg.h"
+#include "CHtmlCtrl1.h"
+#include "CMainFrame.h"
+#include "CMessageBox.h"
+#include "CVarnelApp.h"
+#include "DesktopOpen.h"
+#include "PickerDialogs.h"
+
+#include "archive/DataArchive.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace cs::gui;
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
+
+// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
+// run their own event loop, so whatever answers them has to be waiting before they open.
+template <typename T> void WhenModal(std::function<void(T*)> action) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            action(dialog);
+        }
+    });
+    poll->start();
+}
+
+QPushButton* Button(QWidget* dialog, const char* name) {
+    return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+std::string Setting(const char* key) {
+    return Platform().Settings().GetProfileString(key, "(unset)", 81);
+}
+
+using Settings = std::map<std::string, std::string>;
+
+} // namespace
+
+class StartAndCalculatorTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    int configCount_ = 0;
+    std::unique_ptr<CVarnelApp> app_;
+
+    CMainFrame* Frame() { return app_->MainFrame(); }
+    QtMessages& Messages() { return app_->Services().messages; }
+
+    // The program as it starts from the command line (with its start screen), over settings given in
+    // advance.
+    void StartApp(const Settings& settings, bool startScreen = true) {
+        AppOptions options;
+        options.programDir = kProgramDir;
+        options.workDir = home_.filePath("work");
+        options.startScreen = startScreen;
+        QDir().mkpath(options.workDir);
+        app_ = std::make_unique<CVarnelApp>(options);
+        for (const auto& [key, value] : settings)
+            QVERIFY(Platform().Settings().WriteProfileString(key, value));
+        QVERIFY(app_->Start(false));
+        QApplication::setActiveWindow(Frame());
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    }
+
+    // Waits for the start sequence's picker and cancels it; the start sequence is then over.
+    static void CancelPickerWhenShown(QStringList* buttons = nullptr) {
+        WhenModal<CPickUpModelDialog>([buttons](CPickUpModelDialog* picker) {
+            if (buttons)
+                for (QPushButton* button : picker->Buttons())
+                    *buttons << button->text();
+            picker->reject();
+        });
+    }
+
+    // Clicks the link with the given address in the calculator page.
+    static void ClickLink(CHtmlCtrl1* html, const QString& href) {
+        html->page()->runJavaScript(
+            QStringLiteral("document.querySelector('a[href=\"%1\"]').click();").arg(href));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
+        CMessageBox::SetTimeoutForAll(200);
+        for (const char* file : {"/Data.Dat", "/DataDE.Dat", "/lang.dat", "/Calc.html", "/start.bmp"})
+            QVERIFY2(QFile::exists(kProgramDir + file), file);
+    }
+
+    void init() {
+        // Settings of each test of their own, never the user's.
+        qputenv("XDG_CONFIG_HOME",
+                home_.filePath(QStringLiteral("config%1").arg(++configCount_)).toLocal8Bit());
+        DataArchive::Instance().Reset();
+    }
+
+    void cleanup() {
+        Platform().Answers().Clear();
+        (void)SetDesktopOpener({});
+        app_.reset();
+        DataArchive::Instance().Reset();
+    }
+
+    void languageChosenOnTheStartScreenOpensItsArchive() {
+        QStringList pickerButtons;
+        bool screenSeen = false;
+        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
+            screenSeen = true;
+            // First run: the screen stays open until OK.
+            QVERIFY(screen->StayOpen()->isChecked());
+            QCOMPARE(screen->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+            WhenModal<CDlglanguageSelectDlg>([](CDlglanguageSelectDlg* languages) {
+                QCOMPARE(languages->windowTitle(), QString("Dialog"));
+                QCOMPARE(languages->List()->count(), 2);
+                QCOMPARE(languages->List()->item(0)->text(), QString("English"));
+                QCOMPARE(languages->List()->item(1)->text(), QString("Deutsch"));
+                // OK without a selection keeps the dialog open.
+                Button(languages, "okButton")->click();
+                QVERIFY(languages->isVisible());
+                languages->List()->setCurrentRow(1);
+                Button(languages, "okButton")->click();
+            });
+            screen->LanguageButton()->click();
+            // The font is written at once; the archive only when the screen closes.
+            QCOMPARE(Setting("FontName"), std::string("Arial"));
+            QCOMPARE(Setting("FontSize"), std::string("15"));
+            QCOMPARE(screen->ArchiveFileName(), std::string("DataDE.Dat"));
+            QCOMPARE(Setting("DataFile1"), std::string("(unset)"));
+            QVERIFY(screen->ClosingTimer()->isActive());
+            CancelPickerWhenShown(&pickerButtons);
+            Button(screen, "okButton")->click();
+        });
+        StartApp({{"FontName", "Courier New"}, {"FontSize", "10"}});
+        QVERIFY(!DataArchive::Instance().IsOpen()); // opened when the start screen closes
+        QTRY_VERIFY(screenSeen);
+        QTRY_VERIFY(!pickerButtons.isEmpty());
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), kProgramDir + "/DataDE.Dat");
+        QCOMPARE(Setting("DataFile1"), std::string("DataDE.Dat"));
+        QCOMPARE(Setting("LiveDialogOpen"), std::string("True"));
+        // The new worksheet's picker reads the German archive.
+        QVERIFY2(pickerButtons.contains(QString::fromUtf8("Kältemittel-Wärmetauscher")),
+                 qPrintable(pickerButtons.join(", ")));
+        QVERIFY(!Frame()->StartTimerActive());
+        QVERIFY(Frame()->Views().isEmpty());
+    }
+
+    void cancelledLanguageChangesNothingAndTheScreenClosesByItself() {
+        bool pickerShown = false;
+        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
+            QVERIFY(!screen->StayOpen()->isChecked());
+            WhenModal<CDlglanguageSelectDlg>([](CDlglanguageSelectDlg* languages) {
+                languages->List()->setCurrentRow(0);
+                Button(languages, "cancelButton")->click();
+            });
+            screen->LanguageButton()->click();
+            QCOMPARE(screen->ArchiveFileName(), std::string("Data.Dat"));
+            QVERIFY(screen->ClosingTimer()->isActive());
+            WhenModal<CPickUpModelDialog>([&pickerShown](CPickUpModelDialog* picker) {
+                pickerShown = true;
+                picker->reject();
+            });
+        });
+        StartApp({{"LiveDialogOpen", "False"}, {"FontName", "Courier New"}});
+        QTRY_VERIFY_WITH_TIMEOUT(pickerShown, 10000);
+        QCOMPARE(Setting("FontName"), std::string("Courier New"));
+        QCOMPARE(Setting("DataFile1"), std::string("Data.Dat"));
+        QCOMPARE(Setting("LiveDialogOpen"), std::string("False"));
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), kProgramDir + "/Data.Dat");
+    }
+
+    void dataArchiveOfTheCommandLineWins() {
+        // A copy of the German archive under another name, given with --data.
+        const QString copy = home_.filePath("other.zip");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(kProgramDir + "/DataDE.Dat", copy));
+        AppOptions options;
+        options.programDir = kProgramDir;
+        options.workDir = home_.filePath("work");
+        options.dataFile = copy;
+        options.startScreen = true;
+        app_ = std::make_unique<CVarnelApp>(options);
+        bool pickerShown = false;
+        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
+            WhenModal<CPickUpModelDialog>([&pickerShown](CPickUpModelDialog* picker) {
+                pickerShown = true;
+                picker->reject();
+            });
+            Button(screen, "okButton")->click();
+        });
+        QVERIFY(app_->Start(false));
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), copy);
+        QTRY_VERIFY(pickerShown);
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), copy);
+        QCOMPARE(Setting("DataFile1"), std::string("Data.Dat"));
+    }
+
+    // The stay-open box as read and as stored, whichever way the screen closes.
+    void stayOpenBoxIsStoredOnClosing_data() {
+        QTest::addColumn<QString>("liveDialogOpen"); // the setting before; empty: unset
+        QTest::addColumn<QString>("dataFile");       // "DataFile1" before; empty: unset
+        QTest::addColumn<QString>("how");            // "ok", "escape", "timer"
+        QTest::addColumn<bool>("toggle");            // click the box before closing
+        QTest::addColumn<bool>("checkedWhenShown");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("first run, OK") << ""
+                                       << ""
+                                       << "ok" << false << true << "True"
+                                       << "Data.Dat";
+        QTest::newRow("unchecked, then OK") << "True"
+                                            << ""
+                                            << "ok" << true << true << "False"
+                                            << "Data.Dat";
+        QTest::newRow("checked, then Escape") << "False"
+                                              << "DataDE.Dat"
+                                              << "escape" << true << false << "True"
+                                              << "DataDE.Dat";
+        QTest::newRow("unchecked closes by itself") << "False"
+                                                    << ""
+                                                    << "timer" << false << false << "False"
+                                                    << "Data.Dat";
+        QTest::newRow("only the first letter counts") << "Tomorrow"
+                                                      << ""
+                                                      << "ok" << false << true << "True"
+                                                      << "Data.Dat";
+    }
+
+    void stayOpenBoxIsStoredOnClosing() {
+        QFETCH(QString, liveDialogOpen);
+        QFETCH(QString, dataFile);
+        QFETCH(QString, how);
+        QFETCH(bool, toggle);
+        QFETCH(bool, checkedWhenShown);
+        QFETCH(QString, stored);
+        QFETCH(QString, archive);
+
+        HeadlessPlatform platform(IniSettings::DefaultPath());
+        ScopedPlatform scoped(platform);
+        if (!liveDialogOpen.isEmpty())
+            QVERIFY(platform.settings.WriteProfileString("LiveDialogOpen", liveDialogOpen.toStdString()));
+        if (!dataFile.isEmpty())
+            QVERIFY(platform.settings.WriteProfileString("DataFile1", dataFile.toStdString()));
+
+        CFirstScreenDlg screen(kProgramDir.toStdString());
+        QSignalSpy finished(&screen, &QDialog::finished);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.StayOpen()->isChecked(), checkedWhenShown);
+        QVERIFY(screen.ClosingTimer()->isActive());
+        if (toggle)
+            QTest::mouseClick(screen.StayOpen(), Qt::LeftButton);
+        if (how == "ok")
+            Button(&screen, "okButton")->click();
+        else if (how == "escape")
+            QTest::keyClick(&screen, Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(QString::fromStdString(platform.settings.GetProfileString("LiveDialogOpen", "", 80)),
+                 stored);
+        QCOMPARE(QString::fromStdString(platform.settings.GetProfileString("DataFile1", "", 80)), archive);
+        QVERIFY(screen.ArchiveOpened());
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), kProgramDir + "/" + archive);
+    }
+
+    void checkedBoxKeepsTheScreenOpenAfterItsTimer() {
+        HeadlessPlatform platform(IniSettings::DefaultPath());
+        ScopedPlatform scoped(platform);
+        CFirstScreenDlg screen(kProgramDir.toStdString());
+        screen.show();
+        QVERIFY(screen.StayOpen()->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.ClosingTimer()->isActive(), 5000);
+        QVERIFY(screen.isVisible());
+        QVERIFY(!DataArchive::Instance().IsOpen());
+        Button(&screen, "okButton")->click();
+        QVERIFY(!screen.isVisible());
+        QVERIFY(DataArchive::Instance().IsOpen());
+    }
+
+    void missingArchiveIsReported() {
+        StartApp({{"DataFile1", "NoSuch.Dat"}, {"LiveDialogOpen", "False"}});
+        Messages().nextAnswers.assign(5, MessageResult::Ok);
+        CancelPickerWhenShown();
+        QTRY_VERIFY_WITH_TIMEOUT(!Frame()->StartTimerActive() && QApplication::activeModalWidget() == nullptr,
+                                 10000);
+        QVERIFY(!DataArchive::Instance().IsOpen());
+        QVERIFY(!Messages().shown.empty());
+        QVERIFY(Messages().shown.front().text.find("NoSuch.Dat") != std::string::npos);
+        QCOMPARE(Setting("DataFile1"), std::string("NoSuch.Dat"));
+    }
+
+    void fontCommandsWriteTheSettings() {
+        StartApp({{"FontName", "Courier New"}, {"FontSize", "10"}}, false);
+        Frame()->Action(CMainFrame::ID_SET_DEFAULT_FONT)->trigger();
+        QCOMPARE(Setting("FontName"), std::string("Arial"));
+        QCOMPARE(Setting("FontSize"), std::string("15"));
+        QVERIFY(Messages().shown.empty());
+
+        // "Set Font": a 10-point font is stored as "10", then the note about new models.
+        WhenModal<QFontDialog>([](QFontDialog* dialog) {
+            QFont font = dialog->currentFont();
+            font.setPointSize(10);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        Messages().nextAnswers.push_back(MessageResult::Ok);
+        Frame()->Action(CMainFrame::ID_SET_FONT)->trigger();
+        QCOMPARE(Setting("FontSize"), std::string("10"));
+        QCOMPARE(Messages().shown.size(), size_t(1));
+        QCOMPARE(Messages().shown[0].text,
+                 std::string("This Setting will take affect\n When you Open a new model"));
+        QCOMPARE(Messages().shown[0].caption, std::string());
+    }
+
+    void quickHelpOpensTheHelpPage() {
+        StartApp({}, false);
+        QList<QUrl> opened;
+        (void)SetDesktopOpener([&opened](const QUrl& url) {
+            opened << url;
+            return false; // a failure is not reported
+        });
+        Frame()->Action(CMainFrame::ID_QUICK_HELP)->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0], QUrl::fromLocalFile(kProgramDir + "/help.html"));
+        QVERIFY(Messages().shown.empty());
+    }
+
+    void addressesOfTheCalculatorPage_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("app");
+        QTest::addColumn<int>("command");
+        QTest::newRow("after the equals sign") << "app:cmd=12" << true << 12;
+        QTest::newRow("no equals sign") << "app:42" << true << 42;
+        QTest::newRow("first equals sign") << "app:a=7=9" << true << 7;
+        QTest::newRow("not a number") << "app:go=x" << true << 0;
+        QTest::newRow("local page") << "file:///tmp/Calc.html" << false << 0;
+        QTest::newRow("network") << "https://example.com/?app:1" << false << 0;
+    }
+
+    void addressesOfTheCalculatorPage() {
+        QFETCH(QString, address);
+        QFETCH(bool, app);
+        QFETCH(int, command);
+        int got = -1;
+        QCOMPARE(CHtmlCtrl1::AppCommandOf(QUrl(address), got), app);
+        if (app)
+            QCOMPARE(got, command);
+    }
+
+    void appLinkEndsTheCalculator_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<int>("command");
+        QTest::newRow("with a number") << "app:cmd=12" << 12;
+        QTest::newRow("without equals sign") << "app:42" << 42;
+    }
+
+    void appLinkEndsTheCalculator() {
+        QFETCH(QString, href);
+        QFETCH(int, command);
+        // A program folder of its own with a small page: a local anchor, a network link, the app link.
+        QTemporaryDir folder;
+        QFile page(folder.filePath("Calc.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<html><head><title>t</title></head><body>"
+                                  "<a href=\"#below\">local</a> <a href=\"http://127.0.0.1:9/\">net</a> "
+                                  "<a href=\"%1\">app</a><p id=\"below\">below</p></body></html>")
+                       .arg(href)
+                       .toUtf8());
+        page.close();
+
+        CDlgClalc dialog(folder.path().toStdString());
+        QCOMPARE(dialog.Html(), nullptr); // no HTML engine before the dialog is shown
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        CHtmlCtrl1* html = dialog.Html();
+        QVERIFY(html);
+        QCOMPARE(html->objectName(), QString("calculatorPage"));
+        QSignalSpy loaded(html, &QWebEngineView::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+        QCOMPARE(loaded.takeFirst().at(0).toBool(), true);
+        const QUrl pageUrl = html->url();
+
+        // Links that are not "app:" do not end the dialog; the network is never reached.
+        ClickLink(html, "#below");
+        QTRY_VERIFY(html->url().fragment() == "below");
+        ClickLink(html, "http://127.0.0.1:9/");
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000); // the refused navigation ends as a failed load
+        QCOMPARE(loaded.takeFirst().at(0).toBool(), false);
+        QCOMPARE(html->url().adjusted(QUrl::RemoveFragment), pageUrl);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(finished.isEmpty());
+
+        ClickLink(html, href);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+        QCOMPARE(dialog.SelectionResult(), command);
+        QCOMPARE(html->url().adjusted(QUrl::RemoveFragment), pageUrl);
+    }
+
+    void openCalculatorShowsTheBundledPage() {
+        StartApp({}, false);
+        QString title;
+        WhenModal<CDlgClalc>([&title](CDlgClalc* dialog) {
+            QTimer::singleShot(30000, dialog, &QDialog::reject); // a page that never loads fails the test
+            CHtmlCtrl1* html = dialog->Html();
+            auto finish = [dialog, html, &title] {
+                title = html->title();
+                html->page()->runJavaScript("location.href = 'app:cmd=3';");
+            };
+            if (html->title() == "Engineering calculator")
+                finish();
+            else
+                QObject::connect(html, &QWebEngineView::loadFinished, dialog, finish);
+        });
+        QAction* open = Frame()->Action(CMainFrame::ID_OPEN_CALCULATOR);
+        QVERIFY(open->isEnabled());
+        open->trigger(); // returns when the dialog has ended
+        QCOMPARE(title, QString("Engineering calculator"));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    // QtWebEngine wants the contexts shared before the application object exists.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    StartAndCalculatorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartAndCalculatorTest.moc"
