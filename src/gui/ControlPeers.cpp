@@ -398,4 +398,15 @@ void ArrowButtonPeer::paintEvent(QPaintEvent*) {
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString(QChar(0x21D3)));
 }
 
+void UnbindPeer(QWidget* peer) {
+    if (auto* s = qobject_cast<StaticPeer*>(peer))
+        s->Unbind();
+    else if (auto* e = qobject_cast<EditPeer*>(peer))
+        e->Unbind();
+    else if (auto* c = qobject_cast<ComboPeer*>(peer))
+        c->Unbind();
+    else if (auto* b = qobject_cast<ArrowButtonPeer*>(peer))
+        b->Unbind();
+}
+
 } // namespace cs::gui

@@ -23,6 +23,9 @@ namespace cs::gui {
 // Geometry, visibility, enabled state and font of any control object.
 void ApplyCommonState(QWidget& widget, const CControl& control);
 
+// Cuts the link of any control peer (static, edit, combo, arrow button) to its object.
+void UnbindPeer(QWidget* peer);
+
 // A text painted at (0, 0) in the widget's font, tabs expanded, optionally on a background colour.
 // Statics of the screens and of the results use it.
 class TextPanel : public QWidget {

@@ -66,6 +66,24 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
     return button;
 }
 
+// The search criteria of a table dialog: two groups of criteria and the "Search" (default) and "Close"
+// buttons beside them.
+QHBoxLayout* CriteriaRow(QWidget* first, QWidget* second, QWidget* parent, QPushButton*& search,
+                         QPushButton*& close) {
+    search = Button(QObject::tr("Search"), "searchButton", parent);
+    search->setDefault(true);
+    close = Button(QObject::tr("Close"), "closeButton", parent);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(search);
+    buttons->addWidget(close);
+    buttons->addStretch();
+    auto* criteria = new QHBoxLayout;
+    criteria->addWidget(first);
+    criteria->addWidget(second);
+    criteria->addLayout(buttons);
+    return criteria;
+}
+
 // A label above its control, for a grid of criteria.
 void AddCriterion(QGridLayout* grid, int row, int column, const char* caption, QWidget* control) {
     auto* label = new QLabel(Latin(caption));
@@ -182,18 +200,9 @@ CShowTableDialog::CShowTableDialog(CShowTable& table, QWidget* parent) : QDialog
     AddCriterion(sizeGrid, 2, 0, "DEPTH min", depthMin_);
     AddCriterion(sizeGrid, 2, 1, "DEPTH Max", depthMax_);
 
-    QPushButton* search = Button(tr("Search"), "searchButton", this);
-    search->setDefault(true);
-    QPushButton* close = Button(tr("Close"), "closeButton", this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(search);
-    buttons->addWidget(close);
-    buttons->addStretch();
-
-    auto* criteria = new QHBoxLayout;
-    criteria->addWidget(tube);
-    criteria->addWidget(sizes);
-    criteria->addLayout(buttons);
+    QPushButton* search = nullptr;
+    QPushButton* close = nullptr;
+    QHBoxLayout* criteria = CriteriaRow(tube, sizes, this, search, close);
 
     list_ = new HotTrackList(CShowTable::ColumnHeaders(), this);
     list_->setObjectName("coilList");
@@ -292,18 +301,9 @@ CComproserSelectDialog::CComproserSelectDialog(CComproserSelect& select, QWidget
     AddCriterion(rangeGrid, 2, 0, "Kw min", powerMin_);
     AddCriterion(rangeGrid, 2, 1, "Kw Max", powerMax_);
 
-    QPushButton* search = Button(tr("Search"), "searchButton", this);
-    search->setDefault(true);
-    QPushButton* close = Button(tr("Close"), "closeButton", this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(search);
-    buttons->addWidget(close);
-    buttons->addStretch();
-
-    auto* criteria = new QHBoxLayout;
-    criteria->addWidget(kind);
-    criteria->addWidget(ranges);
-    criteria->addLayout(buttons);
+    QPushButton* search = nullptr;
+    QPushButton* close = nullptr;
+    QHBoxLayout* criteria = CriteriaRow(kind, ranges, this, search, close);
 
     list_ = new HotTrackList(CComproserSelect::ColumnHeaders(), this);
     list_->setObjectName("compressorList");
@@ -513,16 +513,8 @@ QWidget* CDialogAdvanceDataDialog::PeerFor(const CControl* control) const {
 }
 
 void CDialogAdvanceDataDialog::UnbindAll() {
-    for (QWidget* peer : peers_) {
-        if (auto* s = qobject_cast<StaticPeer*>(peer))
-            s->Unbind();
-        else if (auto* e = qobject_cast<EditPeer*>(peer))
-            e->Unbind();
-        else if (auto* c = qobject_cast<ComboPeer*>(peer))
-            c->Unbind();
-        else if (auto* b = qobject_cast<ArrowButtonPeer*>(peer))
-            b->Unbind();
-    }
+    for (QWidget* peer : peers_)
+        UnbindPeer(peer);
     if (screen_)
         screen_->Unbind();
 }

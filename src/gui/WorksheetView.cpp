@@ -129,16 +129,8 @@ void WorksheetView::CreatePeers() {
 }
 
 void WorksheetView::UnbindAll() {
-    for (QWidget* peer : peers_) {
-        if (auto* s = qobject_cast<StaticPeer*>(peer))
-            s->Unbind();
-        else if (auto* e = qobject_cast<EditPeer*>(peer))
-            e->Unbind();
-        else if (auto* c = qobject_cast<ComboPeer*>(peer))
-            c->Unbind();
-        else if (auto* b = qobject_cast<ArrowButtonPeer*>(peer))
-            b->Unbind();
-    }
+    for (QWidget* peer : peers_)
+        UnbindPeer(peer);
     for (ScreenWindowPeer* screen : screens_)
         screen->Unbind();
 }
