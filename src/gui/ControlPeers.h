@@ -6,6 +6,8 @@
 // Unbind() cuts the link before the objects go away; an unbound widget ignores every event.
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QList>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
