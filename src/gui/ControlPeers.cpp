@@ -409,4 +409,34 @@ void UnbindPeer(QWidget* peer) {
         b->Unbind();
 }
 
+QList<QWidget*> CreateScreenPeers(CScreenWindow& window, QWidget* screen, QList<QWidget*>& peers,
+                                  QHash<const CControl*, QWidget*>& peerOf) {
+    QList<QWidget*> created;
+    QWidget* previousTab = nullptr;
+    for (CControl* child : window.Children()) {
+        QWidget* peer = nullptr;
+        if (auto* label = dynamic_cast<CMyStatic*>(child))
+            peer = new StaticPeer(label, screen);
+        else if (auto* edit = dynamic_cast<CMyEdit*>(child))
+            peer = new EditPeer(edit, screen);
+        else if (auto* combo = dynamic_cast<CMyCombo*>(child))
+            peer = new ComboPeer(combo, screen);
+        else if (auto* lookup = dynamic_cast<CLookupButton*>(child))
+            peer = new ArrowButtonPeer(lookup, nullptr, screen);
+        else if (auto* coil = dynamic_cast<CCoilButton*>(child))
+            peer = new ArrowButtonPeer(nullptr, coil, screen);
+        if (!peer)
+            continue;
+        peers.append(peer);
+        peerOf.insert(child, peer);
+        created.append(peer);
+        if (child->TabStop()) {
+            if (previousTab)
+                QWidget::setTabOrder(previousTab, peer);
+            previousTab = peer;
+        }
+    }
+    return created;
+}
+
 } // namespace cs::gui

@@ -25,6 +25,11 @@ namespace cs::gui {
 // Geometry, visibility, enabled state and font of any control object.
 void ApplyCommonState(QWidget& widget, const CControl& control);
 
+// Creates one peer per control object of window on screen, in the window's tab order, appends them to
+// peers and maps each object to its peer; returns the new peers.
+QList<QWidget*> CreateScreenPeers(CScreenWindow& window, QWidget* screen, QList<QWidget*>& peers,
+                                  QHash<const CControl*, QWidget*>& peerOf);
+
 // Cuts the link of any control peer (static, edit, combo, arrow button) to its object.
 void UnbindPeer(QWidget* peer);
 

@@ -459,29 +459,7 @@ CDialogAdvanceDataDialog::CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWi
         screen_ = new ScreenWindowPeer(window, this);
         screen_->setObjectName("screen0");
         peerOf_.insert(window, screen_);
-        QWidget* previousTab = nullptr;
-        for (CControl* child : window->Children()) {
-            QWidget* peer = nullptr;
-            if (auto* label = dynamic_cast<CMyStatic*>(child))
-                peer = new StaticPeer(label, screen_);
-            else if (auto* edit = dynamic_cast<CMyEdit*>(child))
-                peer = new EditPeer(edit, screen_);
-            else if (auto* combo = dynamic_cast<CMyCombo*>(child))
-                peer = new ComboPeer(combo, screen_);
-            else if (auto* lookup = dynamic_cast<CLookupButton*>(child))
-                peer = new ArrowButtonPeer(lookup, nullptr, screen_);
-            else if (auto* coil = dynamic_cast<CCoilButton*>(child))
-                peer = new ArrowButtonPeer(nullptr, coil, screen_);
-            if (!peer)
-                continue;
-            peers_.append(peer);
-            peerOf_.insert(child, peer);
-            if (child->TabStop()) {
-                if (previousTab)
-                    QWidget::setTabOrder(previousTab, peer);
-                previousTab = peer;
-            }
-        }
+        CreateScreenPeers(*window, screen_, peers_, peerOf_);
     }
     if (CScreenSet* set = data_.ScreenSet())
         for (int slot = 0; slot < set->FieldCount(); ++slot)

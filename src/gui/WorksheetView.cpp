@@ -89,33 +89,12 @@ void WorksheetView::CreatePeers() {
         screens_.append(screen);
         peerOf_.insert(window, screen);
 
-        QWidget* previousTab = nullptr;
-        for (CControl* child : window->Children()) {
-            QWidget* peer = nullptr;
-            if (auto* label = dynamic_cast<CMyStatic*>(child)) {
-                peer = new StaticPeer(label, screen);
-            } else if (auto* edit = dynamic_cast<CMyEdit*>(child)) {
-                auto* editPeer = new EditPeer(edit, screen);
-                connect(editPeer, &QLineEdit::textEdited, this, [this] { doc_->SetModifiedFlag(true); });
-                peer = editPeer;
-            } else if (auto* combo = dynamic_cast<CMyCombo*>(child)) {
-                auto* comboPeer = new ComboPeer(combo, screen);
-                connect(comboPeer, &QComboBox::activated, this, [this] { doc_->SetModifiedFlag(true); });
-                peer = comboPeer;
-            } else if (auto* lookup = dynamic_cast<CLookupButton*>(child)) {
-                peer = new ArrowButtonPeer(lookup, nullptr, screen);
-            } else if (auto* coil = dynamic_cast<CCoilButton*>(child)) {
-                peer = new ArrowButtonPeer(nullptr, coil, screen);
-            }
-            if (!peer)
-                continue;
-            peers_.append(peer);
-            peerOf_.insert(child, peer);
-            if (child->TabStop()) {
-                if (previousTab)
-                    QWidget::setTabOrder(previousTab, peer);
-                previousTab = peer;
-            }
+        for (QWidget* peer : CreateScreenPeers(*window, screen, peers_, peerOf_)) {
+            // Editing is a change of the worksheet, so closing it asks to save.
+            if (auto* edit = qobject_cast<EditPeer*>(peer))
+                connect(edit, &QLineEdit::textEdited, this, [this] { doc_->SetModifiedFlag(true); });
+            else if (auto* combo = qobject_cast<ComboPeer*>(peer))
+                connect(combo, &QComboBox::activated, this, [this] { doc_->SetModifiedFlag(true); });
         }
     }
     auto lookup = [this](const CControl* control) { return PeerFor(control); };
