@@ -25,6 +25,8 @@ bool DataArchive::Open(const std::string& path, std::string* error) {
     int code = 0;
     zip* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!z) {
+        // The caller reports this failure; a lazy "data.dat" would only add a second, puzzling message.
+        lazyOpenFailed_ = true;
         if (error) {
             zip_error_t ze;
             zip_error_init_with_code(&ze, code);

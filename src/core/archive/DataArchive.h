@@ -15,7 +15,7 @@ public:
     static DataArchive& Instance();
 
     // Opens the archive at path read-only, replacing any archive opened before. On failure returns
-    // false and sets error to a message that names the archive.
+    // false and sets error to a message that names the archive; no lazy open follows such a failure.
     [[nodiscard]] bool Open(const std::string& path, std::string* error = nullptr);
 
     // Opens "data.dat" in the current folder unless an archive is already open. A failure is reported

@@ -56,6 +56,13 @@ TEST(DataArchive, MissingOrCorruptArchiveGivesAMessageNamingIt) {
     std::ofstream(dir.File("bad.dat")) << "this is not a zip archive at all, just text";
     EXPECT_FALSE(DataArchive::Instance().Open(dir.File("bad.dat"), &error));
     EXPECT_NE(error.find("bad.dat"), std::string::npos);
+
+    // The failure has been reported by the caller: reads fail without a second message.
+    HeadlessPlatform platform;
+    ScopedPlatform scoped(platform);
+    CDataFileReader reader;
+    EXPECT_FALSE(reader.Open("x.txt"));
+    EXPECT_TRUE(platform.messages.messages.empty());
     DataArchive::Instance().Reset();
 }
 
