@@ -9,7 +9,7 @@ namespace {
 enum class Kind { Double, Integer, Text };
 
 struct Spec {
-    size_t length = 0;    // characters of the specification, '%' included
+    size_t length = 0;    // characters of the conversion, '%' included
     std::string cleaned;  // specification rebuilt for snprintf with a normalised length modifier
     char conversion = 0;
     bool valid = false;
@@ -18,7 +18,7 @@ struct Spec {
 bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Parses the specification that starts at format[pos] == '%'.
+// Parses the conversion that starts at format[pos] == '%'.
 Spec ParseSpec(std::string_view format, size_t pos, Kind kind) {
     Spec spec;
     size_t i = pos + 1;
