@@ -48,17 +48,15 @@ void FocusFirstFieldAtTop(CScreenSet& set, int screen) {
 } // namespace
 
 bool CVarnelView::NextScreen() {
-    if (!screens_ || CurrentScreen() >= ScreenCount() - 1)
+    if (!screens_ || CurrentScreen() >= ScreenCount() - 1 || !ShowScreen(CurrentScreen() + 1))
         return false;
-    ShowScreen(CurrentScreen() + 1);
     FocusFirstFieldAtTop(*ScreenSet(), CurrentScreen());
     return true;
 }
 
 bool CVarnelView::PreviousScreen() {
-    if (!screens_ || CurrentScreen() <= 0)
+    if (!screens_ || CurrentScreen() <= 0 || !ShowScreen(CurrentScreen() - 1))
         return false;
-    ShowScreen(CurrentScreen() - 1);
     FocusFirstFieldAtTop(*ScreenSet(), CurrentScreen());
     return true;
 }

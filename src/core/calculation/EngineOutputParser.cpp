@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,11 +39,20 @@ bool IsSeparator(char c, bool commasOnly) {
     }
 }
 
+// Opens the output file for reading; a folder opens on POSIX but is no file the engine wrote.
+std::unique_ptr<std::FILE, FileCloser> OpenOutputFile(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (file && (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode)))
+        file.reset();
+    return file;
+}
+
 } // namespace
 
 bool ReadEngineOutputText(const std::string& path, EngineOutputText& out) {
     out = EngineOutputText();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file = OpenOutputFile(path);
     if (!file)
         return false;
     int c = std::getc(file.get());
@@ -120,11 +130,8 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
 
     EngineOutputText output;
-    {
-        std::unique_ptr<std::FILE, FileCloser> probe(std::fopen(request.outputFile.c_str(), "rb"));
-        if (!probe)
-            return kOutputFileMissing;
-    }
+    if (!OpenOutputFile(request.outputFile))
+        return kOutputFileMissing;
     CDataFileReader options;
     if (!options.Open(request.optionsFile))
         return kOptionsFileMissing;

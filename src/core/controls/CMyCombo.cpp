@@ -16,8 +16,8 @@ void CMyCombo::SetListItems(const std::vector<std::string>& section) {
     hasSubList_ = false;
     for (const auto& item : section) {
         if (item == kDivider) {
-            if (!hasSubList_)
-                items_.push_back(kSubListEntry);
+            // Every divider shows as an entry; the items after the first one form the sub-list.
+            items_.push_back(kSubListEntry);
             hasSubList_ = true;
         } else if (!hasSubList_) {
             items_.push_back(item);

@@ -73,6 +73,9 @@ bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
     // The line end is no part of the last value (a hand-edited file may lack the final comma).
     size_t count = end == std::string::npos ? std::string::npos : end - lf - 1;
     std::string list = cs::TrimLineEnd(bytes.substr(lf + 1, count));
+    // An empty line 2 holds no values at all (the writer ends every value with a comma).
+    if (list.empty())
+        return true;
     content.values = SplitString(list, ',');
     for (auto& value : content.values)
         for (char& c : value)

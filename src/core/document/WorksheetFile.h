@@ -24,7 +24,7 @@ std::string FormatWorksheet(CScreenSet& screenSet);
 
 struct WorksheetContent {
     std::string modelKey;            // line 1 without CR
-    std::vector<std::string> values; // line 2 without its line end, cut at commas, "`" read as ","
+    std::vector<std::string> values; // line 2 without its line end, cut at commas, "`" read as ","; none when empty
 };
 
 // Reads a worksheet file. False when it cannot be opened or is not plausibly a worksheet (larger than

@@ -142,6 +142,9 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
 TEST_F(EngineOutputParserTest, MissingFiles) {
     EXPECT_EQ(ParseWith(fx_.Dir().File("absent.txt"), "RESULTS", true, "absent-options"), kOutputFileMissing);
     EXPECT_EQ(Parse("RESULTS\n 1,2,@", "RESULTS", true, "absent-options"), kOptionsFileMissing);
+    // A folder is no output file (an empty output file name leaves the working folder itself).
+    EXPECT_EQ(ParseWith(fx_.Dir().Path(), "RESULTS", true, "opts.txt"), kOutputFileMissing);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(EngineOutputParserTest, StarsBecomeUndefined) {

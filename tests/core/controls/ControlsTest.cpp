@@ -59,6 +59,29 @@ TEST(MyCombo, TwoLevelList) {
     EXPECT_EQ(field->GetText(), "b");
 }
 
+TEST(MyCombo, EntriesShownFromTheList) {
+    struct Case {
+        const char* list;
+        std::vector<std::string> shown, sub;
+    } cases[] = {
+        {"A,B", {"A", "B"}, {}},
+        {"---,R1", {"Commercial Rifled"}, {"R1"}},
+        {"A,---,", {"A", "Commercial Rifled"}, {""}},
+        // every divider adds the entry; the items after the first one are sub items
+        {"A,---,R1,---,R2", {"A", "Commercial Rifled", "Commercial Rifled"}, {"R1", "R2"}},
+    };
+    for (const auto& c : cases) {
+        Rec combo;
+        combo.kind = "c";
+        combo.list = "l.lst";
+        ScreenFixture f({combo}, {{"l.lst", c.list}});
+        CMyCombo* box = f.Field(1)->Combo();
+        EXPECT_EQ(box->Items(), c.shown) << c.list;
+        EXPECT_EQ(box->SubItems(), c.sub) << c.list;
+        EXPECT_EQ(box->Selection(), 0) << c.list;
+    }
+}
+
 TEST(MyEdit, EventsAndChangeNotification) {
     Rec r;
     r.script = "Empty?|Needed";

@@ -107,6 +107,17 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     EXPECT_FALSE(reopened.IsModified());
 }
 
+TEST_F(WorksheetTest, WorksheetWithoutValuesKeepsTheDefaults) {
+    // An empty value list is no list of one empty value: the new worksheet's values stay.
+    const char* files[] = {"Coil A - British", "Coil A - British\r\n", "Coil A - British\r\n\r\n"};
+    for (const char* bytes : files) {
+        std::ofstream(File("bare.tav"), std::ios::binary) << bytes;
+        CVarnelDoc doc(folders_);
+        ASSERT_EQ(doc.Open(File("bare.tav")), DocumentResult::Ok) << bytes;
+        EXPECT_EQ(FormatWorksheet(*doc.View().ScreenSet()), "Coil A - British\nDef,Glycol,7-in,0,") << bytes;
+    }
+}
+
 TEST_F(WorksheetTest, SaveNeedsAFileNameUntilOneIsGiven) {
     CVarnelDoc doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
