@@ -16,6 +16,14 @@ namespace {
 std::string Bytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
+
+// The data archive's built-in name in the program folder: "data.dat", else "Data.Dat".
+std::string BuiltInArchivePath(const std::string& programFolder) {
+    const std::string lower = JoinPath(programFolder, "data.dat");
+    if (QFile::exists(QFile::decodeName(QByteArray::fromStdString(lower))))
+        return lower;
+    return JoinPath(programFolder, "Data.Dat");
+}
 } // namespace
 
 AppOptions AppOptions::Parse(const QStringList& arguments) {
@@ -67,6 +75,10 @@ CVarnelApp::CVarnelApp(const AppOptions& options)
 
     if (!options_.dataFile.isEmpty()) {
         dataPath_ = AbsolutePath(Bytes(options_.dataFile));
+    } else if (!options_.startScreen || !options_.worksheet.isEmpty()) {
+        // Only the start screen applies the stored language; without it the archive keeps its built-in
+        // name.
+        dataPath_ = BuiltInArchivePath(folders_.program);
     } else {
         std::string name = platform_.settings.GetProfileString("DataFile1", "Data.Dat", 81);
         dataPath_ = JoinPath(folders_.program, name);

@@ -11,7 +11,6 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("coilsizer");
-    QApplication::setApplicationDisplayName(QString::fromLatin1(cs::gui::CMainFrame::kTitle));
 
     cs::gui::AppOptions options = cs::gui::AppOptions::Parse(QApplication::arguments());
     if (!options.problem.isEmpty()) {

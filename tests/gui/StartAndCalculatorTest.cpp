@@ -225,6 +225,24 @@ private slots:
         QCOMPARE(Setting("DataFile1"), std::string("Data.Dat"));
     }
 
+    void worksheetOnTheCommandLineUsesTheBuiltInArchive() {
+        // No start screen runs, so the language stored by an earlier one does not apply.
+        {
+            HeadlessPlatform platform(IniSettings::DefaultPath());
+            QVERIFY(platform.settings.WriteProfileString("DataFile1", "DataDE.Dat"));
+        }
+        AppOptions options;
+        options.programDir = kProgramDir;
+        options.workDir = home_.filePath("work");
+        options.worksheet = home_.filePath("no such sheet.tav");
+        options.startScreen = true;
+        app_ = std::make_unique<CVarnelApp>(options);
+        Messages().nextAnswers.push_back(MessageResult::Ok); // the worksheet cannot be read
+        QVERIFY(!app_->Start(false));
+        QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), kProgramDir + "/Data.Dat");
+        QCOMPARE(Setting("DataFile1"), std::string("DataDE.Dat"));
+    }
+
     // The stay-open box as read and as stored, whichever way the screen closes.
     void stayOpenBoxIsStoredOnClosing_data() {
         QTest::addColumn<QString>("liveDialogOpen"); // the setting before; empty: unset
