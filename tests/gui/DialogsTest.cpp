@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "CMessageBox.h"
 #include "CVarnelApp.h"
+#include "GuiTestSupport.h"
 #include "ControlPeers.h"
 #include "LookupDialogs.h"
 #include "PickerDialogs.h"
@@ -33,6 +34,7 @@
 #include <memory>
 
 using namespace cs::gui;
+using namespace guitest;
 
 namespace {
 
@@ -44,32 +46,6 @@ constexpr int kTubePitch = 32;
 constexpr int kFan = 36;
 // Of the bundled air-cooled condenser (British).
 constexpr int kCompressor = 25;
-
-// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
-// run their own event loop, so whatever answers them has to be waiting before they open. Every action
-// ends its dialog; one that failed half-way leaves it open, and it is then cancelled so the test goes on.
-template <typename T> void WhenModal(std::function<void(T*)> action) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            QPointer<T> guard(dialog);
-            action(dialog);
-            if (guard && guard->isVisible())
-                guard->reject();
-        }
-    });
-    poll->start();
-}
-
-QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == caption)
-            return button;
-    return nullptr;
-}
 
 void ClickRow(HotTrackList* list, int row) {
     QRect rect = list->visualItemRect(list->topLevelItem(row));
@@ -114,21 +90,13 @@ private:
         return Frame()->ActiveView();
     }
 
-    static CField* Field(WorksheetView* view, int number) {
-        return view->Doc().View().ScreenSet()->FieldAt(number - 1);
-    }
-
     static QString Text(WorksheetView* view, int number) {
-        return QString::fromStdString(Field(view, number)->GetText());
-    }
-
-    static EditPeer* EditOf(WorksheetView* view, int number) {
-        return view->findChild<EditPeer*>(QStringLiteral("field%1.edit").arg(number));
+        return QString::fromStdString(FieldOf(view, number)->GetText());
     }
 
     // The look-up or coil button beside a field.
     static ArrowButtonPeer* ButtonOf(WorksheetView* view, int number) {
-        CField* field = Field(view, number);
+        CField* field = FieldOf(view, number);
         auto* coilField = dynamic_cast<CCoilField*>(field);
         for (ArrowButtonPeer* peer : view->findChildren<ArrowButtonPeer*>()) {
             if (auto* lookup = dynamic_cast<CLookupButton*>(peer->Object());
@@ -171,7 +139,7 @@ private slots:
         QVERIFY(button);
 
         bool checked = false;
-        WhenModal<CShowTableDialog>([&checked](CShowTableDialog* dialog) {
+        WhenModalClosing<CShowTableDialog>([&checked](CShowTableDialog* dialog) {
             checked = true;
             HotTrackList* list = dialog->List();
             auto* diameter = dialog->findChild<QComboBox*>("diameterCombo");
@@ -218,7 +186,7 @@ private slots:
         QCOMPARE(Text(view, kTubePitch), QString("1.250"));
 
         // "Close" takes nothing over.
-        WhenModal<CShowTableDialog>(
+        WhenModalClosing<CShowTableDialog>(
             [](CShowTableDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
         button->click();
         QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
@@ -232,7 +200,7 @@ private slots:
         ArrowButtonPeer* button = ButtonOf(view, kCompressor);
         QVERIFY(button);
 
-        WhenModal<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+        WhenModalClosing<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
             HotTrackList* list = dialog->List();
             QCOMPARE(dialog->windowTitle(), QString("Compressor"));
             QVERIFY(list->isHidden()); // no search before "Search"
@@ -251,18 +219,18 @@ private slots:
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("14"));
 
         // "Close" without a choice writes -1; Escape cancels and leaves the field alone.
-        WhenModal<CComproserSelectDialog>(
+        WhenModalClosing<CComproserSelectDialog>(
             [](CComproserSelectDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
         button->click();
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("-1"));
-        Field(view, kCompressor)->SetText("7");
-        WhenModal<CComproserSelectDialog>(
+        FieldOf(view, kCompressor)->SetText("7");
+        WhenModalClosing<CComproserSelectDialog>(
             [](CComproserSelectDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         button->click();
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
 
         // The menu command shows the same table for browsing only.
-        WhenModal<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+        WhenModalClosing<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
             dialog->findChild<QPushButton*>("searchButton")->click();
             ClickRow(dialog->List(), 2);
         });
@@ -279,7 +247,7 @@ private slots:
         Retype(dryBulb, "25");
 
         // The units that convert into degrees Fahrenheit; the edit part shows the last one.
-        WhenModal<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+        WhenModalClosing<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
             QComboBox* units = dialog->Units();
             QCOMPARE(units->count(), 2);
             QCOMPARE(units->itemText(0), QString("K"));
@@ -291,11 +259,11 @@ private slots:
         QCOMPARE(Text(view, kDryBulb), QString("77"));
 
         // Cancel and an unknown unit leave the value as it was.
-        WhenModal<CTranslateItemDialog>(
+        WhenModalClosing<CTranslateItemDialog>(
             [](CTranslateItemDialog* dialog) { ButtonCaptioned(dialog, "Cancel")->click(); });
         QTest::keyClick(dryBulb, Qt::Key_F2);
         QCOMPARE(Text(view, kDryBulb), QString("77"));
-        WhenModal<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+        WhenModalClosing<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
             dialog->Units()->setEditText("furlong");
             ButtonCaptioned(dialog, "OK")->click();
         });
@@ -310,7 +278,7 @@ private slots:
         ArrowButtonPeer* button = ButtonOf(view, kFan);
         QVERIFY(button);
 
-        WhenModal<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) {
+        WhenModalClosing<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) {
             CloseUpCombo* main = dialog->MainList();
             QComboBox* sub = dialog->SubList();
             QCOMPARE(main->count(), 5);
@@ -329,7 +297,7 @@ private slots:
         QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
 
         // Closing the window cancels: the field keeps its value.
-        WhenModal<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) { dialog->reject(); });
+        WhenModalClosing<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) { dialog->reject(); });
         button->click();
         QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
     }
@@ -338,9 +306,9 @@ private slots:
         StartApp();
         QVERIFY(NewWorksheet("DX Evaporator "));
         bool shown = false;
-        WhenModal<CPickUpModelLineDialog>(
+        WhenModalClosing<CPickUpModelLineDialog>(
             [](CPickUpModelLineDialog* dialog) { ButtonCaptioned(dialog, "Materials")->click(); });
-        WhenModal<CDialogAdvanceDataDialog>([&shown](CDialogAdvanceDataDialog* dialog) {
+        WhenModalClosing<CDialogAdvanceDataDialog>([&shown](CDialogAdvanceDataDialog* dialog) {
             shown = true;
             QCOMPARE(dialog->windowTitle(), QString("Advanced Data"));
             // The screen of the chosen file, with live controls: fin material Copper, tube material Steel.
@@ -375,7 +343,7 @@ private slots:
         // The project data typed before "Cancel" are offered again; no file is written.
         QString path = home_.filePath("report.htm");
         QString written = home_.filePath("report.html");
-        WhenModal<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+        WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
             dialog->findChild<QLineEdit*>("projectNameEdit")->setText("Cold store");
             ButtonCaptioned(dialog, "Cancel")->click();
         });
@@ -384,7 +352,7 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!QFile::exists(written));
 
-        WhenModal<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+        WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
             QCOMPARE(dialog->findChild<QLineEdit*>("projectNameEdit")->text(), QString("Cold store"));
             dialog->findChild<QLineEdit*>("customerEdit")->setText("Dairy <North>");
             ButtonCaptioned(dialog, "Continue")->click();
@@ -423,7 +391,7 @@ private slots:
         QString label = view->findChild<StaticPeer*>(QStringLiteral("field%1.label").arg(kDryBulb))->Text();
         label.remove(':');
 
-        WhenModal<MultipleRunDialog>([label](MultipleRunDialog* dialog) {
+        WhenModalClosing<MultipleRunDialog>([label](MultipleRunDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Multiple run"));
             QComboBox* variables = dialog->Variables();
             QCOMPARE(variables->currentIndex(), -1); // nothing chosen at first
@@ -456,7 +424,7 @@ private slots:
         QVERIFY(!view->ResultValues().isEmpty());
 
         // OK without a variable runs nothing and asks for no file.
-        WhenModal<MultipleRunDialog>(
+        WhenModalClosing<MultipleRunDialog>(
             [](MultipleRunDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
         Platform().Answers().Push(home_.filePath("never.csv").toStdString());
         Frame()->Action(CMainFrame::ID_MULTIPLE_CALC)->trigger();

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CMessageBox.h"
 #include "CVarnelApp.h"
+#include "GuiTestSupport.h"
 #include "ControlPeers.h"
 #include "PickerDialogs.h"
 #include "TextCodec.h"
@@ -34,6 +35,7 @@
 #include <memory>
 
 using namespace cs::gui;
+using namespace guitest;
 
 namespace {
 
@@ -43,28 +45,6 @@ constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
 constexpr int kTubeSurface = 18;
-
-// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
-// run their own event loop, so whatever answers them has to be waiting before they open.
-template <typename T> void WhenModal(std::function<void(T*)> action) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
-}
-
-QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == caption)
-            return button;
-    return nullptr;
-}
 
 } // namespace
 
@@ -97,14 +77,6 @@ private:
         if (!Frame()->NewWorksheet())
             return nullptr;
         return Frame()->ActiveView();
-    }
-
-    static CField* Field(WorksheetView* view, int number) {
-        return view->Doc().View().ScreenSet()->FieldAt(number - 1);
-    }
-
-    static EditPeer* EditOf(WorksheetView* view, int number) {
-        return view->findChild<EditPeer*>(QStringLiteral("field%1.edit").arg(number));
     }
 
     static void Retype(EditPeer* edit, const QString& text) {
@@ -188,7 +160,7 @@ private slots:
         Retype(EditOf(view, kFinnedLength), "24");
         QVERIFY(faceVelocity->Text().startsWith("now "));
         QVERIFY(faceVelocity->Text() != before);
-        QCOMPARE(QString::fromStdString(Field(view, kFinnedLength)->GetText()), QString("24"));
+        QCOMPARE(QString::fromStdString(FieldOf(view, kFinnedLength)->GetText()), QString("24"));
 
         // Empty?: deleting the rows shows the timed message, which closes by itself.
         QString shownText;
@@ -203,7 +175,7 @@ private slots:
         QCOMPARE(Messages().shown.back().text, std::string("Enter the number of rows"));
 
         // A script that changes a value shows in the widget at once.
-        Field(view, kCircuits)->SetText("6");
+        FieldOf(view, kCircuits)->SetText("6");
         QCOMPARE(EditOf(view, kCircuits)->text(), QString("6"));
     }
 
@@ -234,7 +206,7 @@ private slots:
         // A rifled tube reports its value from the value list.
         combo->setCurrentIndex(2);
         combo->CloseUp();
-        QCOMPARE(QString::fromStdString(Field(view, kTubeSurface)->GetText()), QString("12"));
+        QCOMPARE(QString::fromStdString(FieldOf(view, kTubeSurface)->GetText()), QString("12"));
 
         // "Return" shows the main list again with "Commercial Rifled" selected.
         combo->setCurrentIndex(0);
@@ -418,7 +390,7 @@ private slots:
         Platform().Answers().Push("77");
         QTest::keyClick(dryBulb, Qt::Key_F2);
         QCOMPARE(dryBulb->text(), QString("77"));
-        QCOMPARE(QString::fromStdString(Field(view, kDryBulb)->GetText()), QString("77"));
+        QCOMPARE(QString::fromStdString(FieldOf(view, kDryBulb)->GetText()), QString("77"));
     }
 
     void codePageRoundTrip() {

@@ -9,6 +9,7 @@
 #include "CMainFrame.h"
 #include "CMessageBox.h"
 #include "CVarnelApp.h"
+#include "GuiTestSupport.h"
 #include "DesktopOpen.h"
 #include "PickerDialogs.h"
 
@@ -34,25 +35,11 @@
 #include <memory>
 
 using namespace cs::gui;
+using namespace guitest;
 
 namespace {
 
 const QString kProgramDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
-
-// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
-// run their own event loop, so whatever answers them has to be waiting before they open.
-template <typename T> void WhenModal(std::function<void(T*)> action) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(dialog);
-        }
-    });
-    poll->start();
-}
 
 QPushButton* Button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(QString::fromLatin1(name));

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers shared by the desktop program's tests.
+
+#include "ControlPeers.h"
+#include "WorksheetView.h"
+
+#include "definitions/CField.h"
+#include "definitions/CScreenSet.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace guitest {
+
+// Runs action on the modal dialog of type T as soon as it is the active modal window. Modal dialogs
+// run their own event loop, so whatever answers them has to be waiting before they open. With
+// closeIfLeftOpen, a dialog that the action left open (a check failed half-way) is cancelled so the test
+// goes on; without it the dialog may go on (it ends later by itself, or after a page has loaded).
+template <typename T> void WhenModal(std::function<void(T*)> action, bool closeIfLeftOpen = false) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, closeIfLeftOpen] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            QPointer<T> guard(dialog);
+            action(dialog);
+            if (closeIfLeftOpen && guard && guard->isVisible())
+                guard->reject();
+        }
+    });
+    poll->start();
+}
+
+// WhenModal for an action that ends its dialog before it returns.
+template <typename T> void WhenModalClosing(std::function<void(T*)> action) {
+    WhenModal<T>(std::move(action), true);
+}
+
+inline QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == caption)
+            return button;
+    return nullptr;
+}
+
+// The field numbered number (as in the screen definitions) of the view's worksheet.
+inline CField* FieldOf(cs::gui::WorksheetView* view, int number) {
+    return view->Doc().View().ScreenSet()->FieldAt(number - 1);
+}
+
+// The edit widget of that field.
+inline cs::gui::EditPeer* EditOf(cs::gui::WorksheetView* view, int number) {
+    return view->findChild<cs::gui::EditPeer*>(QStringLiteral("field%1.edit").arg(number));
+}
+
+} // namespace guitest
