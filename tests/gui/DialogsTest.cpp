@@ -108,21 +108,10 @@ private:
         return nullptr;
     }
 
-    static void Retype(EditPeer* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toLocal8Bit());
-        qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
-        CMessageBox::SetTimeoutForAll(200);
-        QVERIFY2(QFile::exists(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/Data.Dat")),
-                 "the data archive is built");
+        QVERIFY2(PrepareEnvironment(home_), "the data archive is built");
     }
 
     void cleanup() {

@@ -7,7 +7,12 @@
 #include "definitions/CField.h"
 #include "definitions/CScreenSet.h"
 
+#include "CMessageBox.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -57,6 +62,23 @@ inline CField* FieldOf(cs::gui::WorksheetView* view, int number) {
 // The edit widget of that field.
 inline cs::gui::EditPeer* EditOf(cs::gui::WorksheetView* view, int number) {
     return view->findChild<cs::gui::EditPeer*>(QStringLiteral("field%1.edit").arg(number));
+}
+
+// Replaces the text of an edit as a user would: select all, delete, type.
+inline void Retype(cs::gui::EditPeer* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// Settings and working files in the test's own folder, short timed messages; false when the program
+// folder holds no data archive (the build has not made it).
+inline bool PrepareEnvironment(const QTemporaryDir& home) {
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit());
+    CMessageBox::SetTimeoutForAll(200);
+    return QFile::exists(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/Data.Dat"));
 }
 
 } // namespace guitest
