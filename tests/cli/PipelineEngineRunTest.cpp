@@ -144,4 +144,34 @@ TEST_F(PipelineEngineRun, UnwritableWorkingFolderStopsBeforeTheEngine) {
     EXPECT_FALSE(fs::exists(box.Work() + "/engine-input.txt")) << "the engine ran";
 }
 
+// Two calculations in one working folder take turns: the first engine writes its output at once and
+// keeps running; the second calculation, started meanwhile, must not let its engine overwrite that
+// output before the first has read it.
+TEST_F(PipelineEngineRun, CalculationsSharingAWorkingFolderTakeTurns) {
+    Sandbox other;
+    ASSERT_TRUE(other.BuildArchive(kPipelineFixtures + "/archive"));
+    other.WriteEngine("now");
+    ASSERT_EQ(other.Run({"new", "Test Coil - British", "-o", other.Sheet()}).status, 0);
+    other.SetEngineOutput("RESULTS\n 1,2,3,4,5,6,7,8\n@");
+    const CliResult alone = other.Run({"calc", other.Sheet()});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_NE(alone.out, ExpectedResults());
+
+    box.WriteEngine("hold");
+    box.SetEngineOutput(kOkOutput);
+    CliResult first;
+    std::thread firstRun([&] { first = box.Run({"calc", box.Sheet()}); });
+    const std::string holding = box.Work() + "/engine-holding";
+    for (int i = 0; i < 1000 && !fs::exists(holding); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(holding)) << "the first engine never started";
+    const CliResult second = other.Run({"calc", other.Sheet()}, box.Work());
+    firstRun.join();
+
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, ExpectedResults());
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, alone.out);
+}
+
 } // namespace

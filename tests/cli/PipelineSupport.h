@@ -97,6 +97,8 @@ inline std::string EngineScript(const std::string& kind, const std::string& outp
                          "cp \"$1\" engine-input.txt\n";
     if (kind == "slow")
         return script + "sleep 5\n" + write;
+    if (kind == "hold") // writes its output at once, then keeps the folder busy for two seconds
+        return script + write + "touch engine-holding\nsleep 2\n";
     if (kind == "forever")
         return script + write + "echo $$ > engine.pid\nsleep 1000 &\necho $! > child.pid\nwait\n";
     return script + write;
@@ -136,9 +138,10 @@ public:
     void RemoveEngine() { fs::remove(program_ + "/engine"); }
     void SetEngineOutput(const std::string& bytes) { WriteAll(OutputSource(), bytes); }
 
-    // One run of the tool with the sandbox's folders.
-    CliResult Run(const std::vector<std::string>& command) const {
-        std::vector<std::string> args{"--program-dir", program_, "--data", DataFile(), "--work-dir", work_};
+    // One run of the tool with the sandbox's folders (another working folder when workFolder is given).
+    CliResult Run(const std::vector<std::string>& command, const std::string& workFolder = {}) const {
+        std::vector<std::string> args{"--program-dir", program_, "--data", DataFile(), "--work-dir",
+                                      workFolder.empty() ? work_ : workFolder};
         args.insert(args.end(), command.begin(), command.end());
         return RunProgram(CliPath(), args, dir_.Path());
     }

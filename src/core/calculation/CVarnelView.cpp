@@ -6,6 +6,7 @@
 #include "definitions/CField.h"
 #include "definitions/CScreenSet.h"
 #include "document/WorksheetFile.h"
+#include "platform/FolderLock.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
@@ -77,6 +78,9 @@ CalculateResult CVarnelView::Calculate() {
         result.outcome = CalculateOutcome::InputNotWritable;
         return result;
     }
+
+    // The engine's files have fixed names: calculations sharing the working folder take turns.
+    cs::FolderLock turn(folders_.working);
 
     // The input file is created (emptied) before the checks, as a stopped calculation leaves it empty.
     std::string inputPath = EngineInputPath();
