@@ -1,11 +1,12 @@
 // The bundled applications do real work out of the box: for every application of the built data
 // archive, a new worksheet with its defaults calculates with the real engine in both unit systems, and
-// the two unit systems agree on the capacity.
+// the two unit systems agree on every result.
 
 #include "PipelineSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -21,6 +22,35 @@ struct Pair {
     std::string label;
     double value = 0.0;
     std::string unit;
+    std::string text; // the value as shown
+};
+
+// The smallest step of a shown value: 1 for "12", 0.01 for "12.35".
+double ShownStep(const std::string& text) {
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 1.0 : std::pow(10.0, -static_cast<double>(text.size() - point - 1));
+}
+
+// British result units and the Metric unit and conversion of the same result (unit texts as the data
+// archive holds them, Windows-1252).
+struct UnitConversion {
+    const char* british;
+    const char* metric;
+    double (*convert)(double);
+};
+const UnitConversion kConversions[] = {
+    {"BTU/h", "kW", [](double x) { return x / 3412.142; }},
+    {"\xB0" "F", "\xB0" "C", [](double x) { return (x - 32.0) / 1.8; }},
+    {"deg F", "K", [](double x) { return x / 1.8; }},
+    {"lb/h", "kg/h", [](double x) { return x * 0.45359237; }},
+    {"psi", "kPa", [](double x) { return x * 6.894757; }},
+    {"in. WC", "Pa", [](double x) { return x * 249.0889; }},
+    {"ft WC", "kPa", [](double x) { return x * 2.98898; }},
+    {"fpm", "m/s", [](double x) { return x * 0.00508; }},
+    {"ft/s", "m/s", [](double x) { return x * 0.3048; }},
+    {"in", "mm", [](double x) { return x * 25.4; }},
+    {"GPM", "L/min", [](double x) { return x * 3.785412; }},
+    {"", "", [](double x) { return x; }},
 };
 
 struct Calculation {
@@ -64,9 +94,8 @@ protected:
                 ADD_FAILURE() << title << ": result line without label, value and unit: " << lines[i];
                 continue;
             }
-            c.pairs.push_back({lines[i].substr(0, tab1),
-                               std::atof(lines[i].substr(tab1 + 1, tab2 - tab1 - 1).c_str()),
-                               lines[i].substr(tab2 + 1)});
+            const std::string value = lines[i].substr(tab1 + 1, tab2 - tab1 - 1);
+            c.pairs.push_back({lines[i].substr(0, tab1), std::atof(value.c_str()), lines[i].substr(tab2 + 1), value});
         }
         return c;
     }
@@ -117,6 +146,27 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
         EXPECT_GT(capacityB->value, 0.0);
         EXPECT_NEAR(capacityM->value * kBtuPerHourPerKw, capacityB->value, 0.01 * capacityB->value)
             << capacityB->label << ": " << capacityB->value << " BTU/h against " << capacityM->value << " kW";
+
+        // Every other result agrees too, converted, within 1 % or the rounding of the shown values.
+        ASSERT_EQ(british.pairs.size(), metric.pairs.size());
+        for (size_t i = 0; i < british.pairs.size(); ++i) {
+            const Pair& b = british.pairs[i];
+            const Pair& m = metric.pairs[i];
+            EXPECT_EQ(b.label, m.label);
+            const UnitConversion* conversion = nullptr;
+            for (const UnitConversion& c : kConversions)
+                if (b.unit == c.british && m.unit == c.metric)
+                    conversion = &c;
+            if (!conversion) {
+                ADD_FAILURE() << b.label << ": no known conversion from \"" << b.unit << "\" to \"" << m.unit << "\"";
+                continue;
+            }
+            const double expected = conversion->convert(b.value);
+            const double rounding =
+                ShownStep(m.text) + std::fabs(conversion->convert(ShownStep(b.text)) - conversion->convert(0.0));
+            EXPECT_NEAR(m.value, expected, std::max(0.01 * std::fabs(expected), rounding))
+                << b.label << ": " << b.text << " " << b.unit << " against " << m.text << " " << m.unit;
+        }
     }
 }
 
