@@ -40,7 +40,11 @@ struct UnitConversion {
 };
 const UnitConversion kConversions[] = {
     {"BTU/h", "kW", [](double x) { return x / 3412.142; }},
-    {"\xB0" "F", "\xB0" "C", [](double x) { return (x - 32.0) / 1.8; }},
+    {"\xB0"
+     "F",
+     "\xB0"
+     "C",
+     [](double x) { return (x - 32.0) / 1.8; }},
     {"deg F", "K", [](double x) { return x / 1.8; }},
     {"lb/h", "kg/h", [](double x) { return x * 0.45359237; }},
     {"psi", "kPa", [](double x) { return x * 6.894757; }},
@@ -50,6 +54,8 @@ const UnitConversion kConversions[] = {
     {"ft/s", "m/s", [](double x) { return x * 0.3048; }},
     {"in", "mm", [](double x) { return x * 25.4; }},
     {"GPM", "L/min", [](double x) { return x * 3.785412; }},
+    {"ft\xB2", "m\xB2", [](double x) { return x * 0.09290304; }},
+    {"%", "%", [](double x) { return x; }},
     {"", "", [](double x) { return x; }},
 };
 
@@ -76,12 +82,25 @@ protected:
         return RunProgram(CliPath(), args, dir_.Path());
     }
 
-    // new, then calc; the results as caption and label, value, unit triples.
-    Calculation NewAndCalculate(const std::string& title) const {
+    // new (with the detailed results when detailed is set), then calc; the results as caption and label,
+    // value, unit triples.
+    Calculation NewAndCalculate(const std::string& title, bool detailed = false) const {
         Calculation c;
         const std::string sheet = dir_.File("sheet.tav");
         const CliResult made = Run({"new", title, "-o", sheet});
         EXPECT_EQ(made.status, 0) << made.err;
+        if (detailed) {
+            // The field labelled "Results" chooses summary or detailed results.
+            std::string number;
+            for (const std::string& line : SplitLines(Run({"show", sheet}).out)) {
+                const size_t kind = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+                const size_t label = line.find('\t', kind + 1);
+                if (label != std::string::npos && line.compare(label + 1, 8, "Results\t") == 0)
+                    number = line.substr(0, line.find('\t'));
+            }
+            EXPECT_FALSE(number.empty()) << title << " has no field \"Results\"";
+            EXPECT_EQ(Run({"set", sheet, number + "=Detailed"}).status, 0);
+        }
         c.result = Run({"calc", sheet});
         std::vector<std::string> lines = SplitLines(c.result.out);
         if (lines.empty())
@@ -95,7 +114,8 @@ protected:
                 continue;
             }
             const std::string value = lines[i].substr(tab1 + 1, tab2 - tab1 - 1);
-            c.pairs.push_back({lines[i].substr(0, tab1), std::atof(value.c_str()), lines[i].substr(tab2 + 1), value});
+            c.pairs.push_back(
+                {lines[i].substr(0, tab1), std::atof(value.c_str()), lines[i].substr(tab2 + 1), value});
         }
         return c;
     }
@@ -123,49 +143,54 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
     for (const auto& [name, titles] : applications) {
         SCOPED_TRACE(name);
         ASSERT_EQ(titles.size(), 2u) << "both unit systems are needed";
-        const Calculation british = NewAndCalculate(titles.at("- British"));
-        const Calculation metric = NewAndCalculate(titles.at("- Metric"));
-        for (const Calculation* c : {&british, &metric}) {
-            EXPECT_EQ(c->result.status, 0) << c->result.err;
-            EXPECT_EQ(c->result.err, "");
-            EXPECT_EQ(c->caption.rfind("Coil Model: ", 0), 0u) << c->caption;
-            EXPECT_FALSE(c->pairs.empty()) << c->result.out;
-        }
-        // The capacity: the first British result in BTU/h, and the Metric result of the same label.
-        const Pair* capacityB = nullptr;
-        for (const Pair& p : british.pairs)
-            if (!capacityB && p.unit == "BTU/h")
-                capacityB = &p;
-        ASSERT_NE(capacityB, nullptr) << british.result.out;
-        const Pair* capacityM = nullptr;
-        for (const Pair& p : metric.pairs)
-            if (!capacityM && p.label == capacityB->label)
-                capacityM = &p;
-        ASSERT_NE(capacityM, nullptr) << metric.result.out;
-        EXPECT_EQ(capacityM->unit, "kW");
-        EXPECT_GT(capacityB->value, 0.0);
-        EXPECT_NEAR(capacityM->value * kBtuPerHourPerKw, capacityB->value, 0.01 * capacityB->value)
-            << capacityB->label << ": " << capacityB->value << " BTU/h against " << capacityM->value << " kW";
-
-        // Every other result agrees too, converted, within 1 % or the rounding of the shown values.
-        ASSERT_EQ(british.pairs.size(), metric.pairs.size());
-        for (size_t i = 0; i < british.pairs.size(); ++i) {
-            const Pair& b = british.pairs[i];
-            const Pair& m = metric.pairs[i];
-            EXPECT_EQ(b.label, m.label);
-            const UnitConversion* conversion = nullptr;
-            for (const UnitConversion& c : kConversions)
-                if (b.unit == c.british && m.unit == c.metric)
-                    conversion = &c;
-            if (!conversion) {
-                ADD_FAILURE() << b.label << ": no known conversion from \"" << b.unit << "\" to \"" << m.unit << "\"";
-                continue;
+        for (bool detailed : {false, true}) {
+            SCOPED_TRACE(detailed ? "detailed results" : "summary results");
+            const Calculation british = NewAndCalculate(titles.at("- British"), detailed);
+            const Calculation metric = NewAndCalculate(titles.at("- Metric"), detailed);
+            for (const Calculation* c : {&british, &metric}) {
+                EXPECT_EQ(c->result.status, 0) << c->result.err;
+                EXPECT_EQ(c->result.err, "");
+                EXPECT_EQ(c->caption.rfind("Coil Model: ", 0), 0u) << c->caption;
+                EXPECT_FALSE(c->pairs.empty()) << c->result.out;
             }
-            const double expected = conversion->convert(b.value);
-            const double rounding =
-                ShownStep(m.text) + std::fabs(conversion->convert(ShownStep(b.text)) - conversion->convert(0.0));
-            EXPECT_NEAR(m.value, expected, std::max(0.01 * std::fabs(expected), rounding))
-                << b.label << ": " << b.text << " " << b.unit << " against " << m.text << " " << m.unit;
+            // The capacity: the first British result in BTU/h, and the Metric result of the same label.
+            const Pair* capacityB = nullptr;
+            for (const Pair& p : british.pairs)
+                if (!capacityB && p.unit == "BTU/h")
+                    capacityB = &p;
+            ASSERT_NE(capacityB, nullptr) << british.result.out;
+            const Pair* capacityM = nullptr;
+            for (const Pair& p : metric.pairs)
+                if (!capacityM && p.label == capacityB->label)
+                    capacityM = &p;
+            ASSERT_NE(capacityM, nullptr) << metric.result.out;
+            EXPECT_EQ(capacityM->unit, "kW");
+            EXPECT_GT(capacityB->value, 0.0);
+            EXPECT_NEAR(capacityM->value * kBtuPerHourPerKw, capacityB->value, 0.01 * capacityB->value)
+                << capacityB->label << ": " << capacityB->value << " BTU/h against " << capacityM->value
+                << " kW";
+
+            // Every other result agrees too, converted, within 1 % or the rounding of the shown values.
+            ASSERT_EQ(british.pairs.size(), metric.pairs.size());
+            for (size_t i = 0; i < british.pairs.size(); ++i) {
+                const Pair& b = british.pairs[i];
+                const Pair& m = metric.pairs[i];
+                EXPECT_EQ(b.label, m.label);
+                const UnitConversion* conversion = nullptr;
+                for (const UnitConversion& c : kConversions)
+                    if (b.unit == c.british && m.unit == c.metric)
+                        conversion = &c;
+                if (!conversion) {
+                    ADD_FAILURE() << b.label << ": no known conversion from \"" << b.unit << "\" to \""
+                                  << m.unit << "\"";
+                    continue;
+                }
+                const double expected = conversion->convert(b.value);
+                const double rounding = ShownStep(m.text) + std::fabs(conversion->convert(ShownStep(b.text)) -
+                                                                      conversion->convert(0.0));
+                EXPECT_NEAR(m.value, expected, std::max(0.01 * std::fabs(expected), rounding))
+                    << b.label << ": " << b.text << " " << b.unit << " against " << m.text << " " << m.unit;
+            }
         }
     }
 }
