@@ -3,6 +3,7 @@
 #include "archive/DataArchive.h"
 #include "calculation/CVarnelView.h"
 #include "calculation/EngineInput.h"
+#include "calculation/EngineOutputParser.h"
 #include "calculation/HtmlReport.h"
 #include "calculation/MultipleCalc.h"
 #include "controls/CMyStatic.h"
@@ -256,11 +257,7 @@ int CmdSet(CVarnelDoc& doc, const std::string& path, const std::vector<std::stri
 
 int CmdInput(CVarnelDoc& doc) {
     CScreenSet* set = doc.View().ScreenSet();
-    for (int slot = 0; slot < set->FieldCount(); ++slot) {
-        CField* field = set->FieldAt(slot);
-        if (field && field->KindName() == "coil")
-            (void)field->RunScript(0);
-    }
+    RunCoilScripts(*set);
     std::string text = FormatEngineInput(*set);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
@@ -284,7 +281,8 @@ int CalculateForOutput(CVarnelDoc& doc) {
     case CalculateOutcome::NoResults:
         break;
     }
-    return r.parserCode == 1 || r.parserCode == 158 ? kExitEngineError : kExitNoResults;
+    return r.parserCode == kOutputDesignImpossible || r.parserCode == kOutputInputError ? kExitEngineError
+                                                                                        : kExitNoResults;
 }
 
 int CmdCalc(CVarnelDoc& doc) {

@@ -25,13 +25,21 @@ void CVarnelView::Build(const CatalogueLine& line, const std::vector<std::string
         ApplyWorksheetValues(*screens_->screenSet, *worksheetValues);
 }
 
-CScreenSet* CVarnelView::ScreenSet() const { return screens_ ? screens_->screenSet.get() : nullptr; }
+CScreenSet* CVarnelView::ScreenSet() const {
+    return screens_ ? screens_->screenSet.get() : nullptr;
+}
 
-int CVarnelView::ScreenCount() const { return ScreenSet() ? ScreenSet()->ScreenCount() : 0; }
+int CVarnelView::ScreenCount() const {
+    return ScreenSet() ? ScreenSet()->ScreenCount() : 0;
+}
 
-int CVarnelView::CurrentScreen() const { return screens_ ? screens_->shownScreen : 0; }
+int CVarnelView::CurrentScreen() const {
+    return screens_ ? screens_->shownScreen : 0;
+}
 
-bool CVarnelView::ShowScreen(int index) { return screens_ && screens_->ShowScreen(index); }
+bool CVarnelView::ShowScreen(int index) {
+    return screens_ && screens_->ShowScreen(index);
+}
 
 namespace {
 
@@ -62,7 +70,9 @@ bool CVarnelView::PreviousScreen() {
     return true;
 }
 
-std::string CVarnelView::EngineInputPath() const { return cs::JoinPath(folders_.working, line_.EngineInputFile()); }
+std::string CVarnelView::EngineInputPath() const {
+    return cs::JoinPath(folders_.working, line_.EngineInputFile());
+}
 
 std::string CVarnelView::EngineOutputPath() const {
     return cs::JoinPath(folders_.working, line_.EngineOutputFile());
@@ -90,12 +100,7 @@ CalculateResult CVarnelView::Calculate() {
         return result;
     }
 
-    for (int slot = 0; slot < set->FieldCount(); ++slot) {
-        CField* field = set->FieldAt(slot);
-        if (field && field->KindName() == "coil")
-            (void)field->RunScript(0);
-    }
-
+    RunCoilScripts(*set);
     if (!set->CheckAll()) {
         std::fclose(input);
         result.outcome = CalculateOutcome::StoppedByScript;
@@ -109,7 +114,8 @@ CalculateResult CVarnelView::Calculate() {
     (void)written; // an incomplete input shows as an engine error in its output
 
     std::string program = cs::ResolveEngineProgram(folders_.program, line_.EngineProgram());
-    result.engine = cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
+    result.engine =
+        cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
 
     EngineOutputRequest request;
     request.outputFile = EngineOutputPath();

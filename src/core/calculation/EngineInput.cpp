@@ -4,6 +4,14 @@
 #include "definitions/CScreenSet.h"
 #include "text/StringUtil.h"
 
+void RunCoilScripts(CScreenSet& screenSet) {
+    for (int slot = 0; slot < screenSet.FieldCount(); ++slot) {
+        CField* field = screenSet.FieldAt(slot);
+        if (field && field->KindName() == "coil")
+            (void)field->RunScript(0);
+    }
+}
+
 std::string FormatEngineInput(CScreenSet& screenSet) {
     std::string out;
     bool lineStart = true;

@@ -9,5 +9,9 @@
 
 class CScreenSet;
 
+// Runs the script of every coil field, which fills in the values the chosen coil gives, as is done
+// before the engine input is written.
+void RunCoilScripts(CScreenSet& screenSet);
+
 // The text of the engine input file (line feeds as "\n"; the caller writes it in text mode).
 std::string FormatEngineInput(CScreenSet& screenSet);

@@ -130,13 +130,11 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
 
     EngineOutputText output;
-    if (!OpenOutputFile(request.outputFile))
+    if (!ReadEngineOutputText(request.outputFile, output))
         return kOutputFileMissing;
     CDataFileReader options;
     if (!options.Open(request.optionsFile))
         return kOptionsFileMissing;
-    if (!ReadEngineOutputText(request.outputFile, output))
-        return kOutputFileMissing;
     if (output.empty)
         return kOutputNoResults;
     std::string& text = output.text;

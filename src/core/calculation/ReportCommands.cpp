@@ -12,16 +12,6 @@
 
 namespace {
 
-// Creates an empty file only this user can read, from a template ending in "XXXXXX" + suffix.
-bool CreatePrivateFile(std::string pathTemplate, int suffixLength, std::string& path) {
-    int fd = mkstemps(pathTemplate.data(), suffixLength);
-    if (fd < 0)
-        return false;
-    close(fd);
-    path = pathTemplate;
-    return true;
-}
-
 std::string TemporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp == '/' ? tmp : "/tmp";
@@ -39,7 +29,7 @@ void MakeHtml(CVarnelView& view, const std::string& chosenPath) {
 
 void PrintReport(CVarnelView& view) {
     std::string path;
-    if (!CreatePrivateFile(cs::JoinPath(view.Folders().working, "print-XXXXXX.html"), 5, path)) {
+    if (!cs::CreatePrivateFile(cs::JoinPath(view.Folders().working, "print-XXXXXX.html"), 5, path)) {
         Platform().Messages().ShowMessage("Can't Open File \n Please Try Again !!!", "");
         return;
     }
@@ -52,9 +42,7 @@ void PrintReport(CVarnelView& view) {
 std::string MailAttachmentName(const CVarnelDoc& doc) {
     std::string base;
     if (!doc.PathName().empty()) {
-        const std::string& path = doc.PathName();
-        const size_t slash = path.find_last_of('/');
-        base = slash == std::string::npos ? path : path.substr(slash + 1);
+        base = cs::FileNameOf(doc.PathName());
         base = base.substr(0, base.find('.'));
     } else {
         base = doc.Title();

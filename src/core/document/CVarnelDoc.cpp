@@ -4,20 +4,22 @@
 #include "document/WorksheetFile.h"
 #include "lookups/CPickUpModel.h"
 #include "platform/Platform.h"
+#include "text/TextFile.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 int g_untitled = 0;
 
 void ReportMissingApplication(const std::string& name) {
-    Platform().Messages().ShowMessage("The application \"" + name + "\" is not in the catalogue of the data archive.",
-                                      "Error !!!");
+    Platform().Messages().ShowMessage(
+        "The application \"" + name + "\" is not in the catalogue of the data archive.", "Error !!!");
 }
 } // namespace
 
-void CVarnelDoc::ResetUntitledCounter() { g_untitled = 0; }
+void CVarnelDoc::ResetUntitledCounter() {
+    g_untitled = 0;
+}
 
 CVarnelDoc::CVarnelDoc(cs::ProgramFolders folders)
     : folders_(folders), view_(std::make_unique<CVarnelView>(std::move(folders))) {
@@ -77,8 +79,7 @@ DocumentResult CVarnelDoc::Open(const std::string& path) {
     }
     Build(line, &content.values);
     pathName_ = path;
-    size_t slash = path.find_last_of('/');
-    title_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    title_ = cs::FileNameOf(path);
     modified_ = false;
     return DocumentResult::Ok;
 }
@@ -89,6 +90,7 @@ DocumentResult CVarnelDoc::Save() {
     CScreenSet* set = view_->ScreenSet();
     if (!set || !WriteWorksheet(*set, pathName_))
         return DocumentResult::CannotWrite;
+    modified_ = false;
     return DocumentResult::Ok;
 }
 
@@ -98,8 +100,8 @@ DocumentResult CVarnelDoc::SaveAs(const std::string& path) {
     if (!set || !WriteWorksheet(*set, target))
         return DocumentResult::CannotWrite;
     pathName_ = target;
-    size_t slash = target.find_last_of('/');
-    title_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    title_ = cs::FileNameOf(target);
+    modified_ = false;
     return DocumentResult::Ok;
 }
 
@@ -110,11 +112,9 @@ std::unique_ptr<CVarnelDoc> CVarnelDoc::NewWindow() const {
     if (!set)
         return copy;
     // The copy goes through a worksheet file, exactly as a saved and reopened worksheet would.
-    std::string temp = folders_.working + "/temp-XXXXXX.mrt";
-    int fd = mkstemps(temp.data(), 4);
-    if (fd < 0)
+    std::string temp;
+    if (!cs::CreatePrivateFile(folders_.working + "/temp-XXXXXX.mrt", 4, temp))
         return copy;
-    close(fd);
     if (WriteWorksheet(*set, temp) && copy->Open(temp) == DocumentResult::Ok) {
         copy->pathName_.clear();
         copy->title_ = "Copy Of: " + title_;

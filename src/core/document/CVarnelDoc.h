@@ -25,7 +25,6 @@ enum class DocumentResult {
 
 class CVarnelDoc {
 public:
-    static constexpr const char* kFilter = "Worksheets (*.tav)";
     static constexpr const char* kExtension = ".tav";
 
     explicit CVarnelDoc(cs::ProgramFolders folders);
@@ -38,7 +37,8 @@ public:
     // Opens a worksheet file.
     DocumentResult Open(const std::string& path);
     // Save: writes to the worksheet's file when it is modified and has a file name; NeedsFileName when
-    // it has none; an unmodified worksheet also asks for a name (as Save As).
+    // it has none; an unmodified worksheet also asks for a name (as Save As). A written worksheet is no
+    // longer modified.
     DocumentResult Save();
     // Save As to path (".tav" appended to a name without extension).
     DocumentResult SaveAs(const std::string& path);

@@ -15,12 +15,17 @@ namespace cs {
 // Writes bytes to path through a temporary file in the same folder that is then renamed over the
 // target, so a failed write never destroys the previous file. Returns false on any failure.
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Creates an empty file only this user can read and write, named after pathTemplate whose last
+// suffixLength characters follow "XXXXXX" (e.g. "print-XXXXXX.html" with 5). path receives its name.
+[[nodiscard]] bool CreatePrivateFile(std::string pathTemplate, int suffixLength, std::string& path);
 
 // Text-mode line ends: every LF not already preceded by CR becomes CR LF.
 std::string ToCrLf(std::string_view text);
 
 // Folder part of a path (without the trailing '/'), "." when there is none.
 std::string DirectoryOf(const std::string& path);
+// File-name part of a path: everything after the last '/' (the whole path when there is none).
+std::string FileNameOf(const std::string& path);
 // Joins a folder and a relative name; an absolute name is returned unchanged.
 std::string JoinPath(const std::string& folder, const std::string& name);
 

@@ -125,8 +125,11 @@ TEST_F(WorksheetTest, SaveNeedsAFileNameUntilOneIsGiven) {
     doc.SetModifiedFlag();
     EXPECT_EQ(doc.Save(), DocumentResult::NeedsFileName); // modified but never named: Save As
     ASSERT_EQ(doc.SaveAs(File("w.tav")), DocumentResult::Ok);
+    EXPECT_FALSE(doc.IsModified());
     doc.View().ScreenSet()->FieldAt(0)->SetText("changed");
+    doc.SetModifiedFlag();
     EXPECT_EQ(doc.Save(), DocumentResult::Ok);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_NE(Slurp(File("w.tav")).find("changed"), std::string::npos);
 }
 
