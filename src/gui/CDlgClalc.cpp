@@ -1,11 +1,11 @@
 #include "CDlgClalc.h"
 
 #include "CHtmlCtrl1.h"
+#include "TextCodec.h"
 
 #include "text/TextFile.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,7 +39,7 @@ void CDlgClalc::showEvent(QShowEvent* event) {
     placeholder_ = nullptr;
     connect(html_, &CHtmlCtrl1::AppCommand, this, [this](int command) { selectionResult_ = command; });
     const std::string page = JoinPath(programFolder_, kPage);
-    html_->load(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(page))));
+    html_->load(QUrl::fromLocalFile(PathFromBytes(page)));
 }
 
 } // namespace cs::gui

@@ -1,13 +1,13 @@
 #include "CFirstScreenDlg.h"
 
 #include "CDlglanguageSelectDlg.h"
+#include "TextCodec.h"
 
 #include "lookups/CDlglanguageSelect.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -24,7 +24,7 @@ CFirstScreenDlg::CFirstScreenDlg(std::string programFolder, QWidget* parent)
     setObjectName("firstScreen");
     setModal(true);
 
-    const QString picture = QFile::decodeName(QByteArray::fromStdString(JoinPath(programFolder_, kPicture)));
+    const QString picture = PathFromBytes(JoinPath(programFolder_, kPicture));
     (void)picture_.load(picture);
     setFixedSize(picture_.isNull() ? QSize(kWidth, kHeight) : picture_.size());
 

@@ -17,9 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
@@ -44,7 +42,7 @@ namespace {
 bool g_makerMode = false;
 
 QString RecentFilesPath() {
-    QFileInfo settings(QFile::decodeName(QByteArray::fromStdString(IniSettings::DefaultPath())));
+    QFileInfo settings(PathFromBytes(IniSettings::DefaultPath()));
     return settings.absolutePath() + "/recent-files.ini";
 }
 
@@ -356,10 +354,8 @@ void CMainFrame::UpdateMenus() {
     for (QMenu* menu : worksheet ? worksheetMenus_List_ : frameMenus_)
         menuBar()->addMenu(menu);
     for (int command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN,
-                        ID_NEW_WINDOW, ID_FILE_CLOSE})
-        Action(command)->setEnabled(worksheet);
-    for (int command : {ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL, ID_MULTIPLE_CALC, ID_EXPORT_RESULTS,
-                        ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
+                        ID_NEW_WINDOW, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
+                        ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
         Action(command)->setEnabled(worksheet);
 }
 
@@ -393,9 +389,9 @@ void CMainFrame::UpdateNavigator() {
     if (view == listedView_)
         return;
     listedView_ = view;
+    const QStringList titles = view->ScreenTitles();
     navigator_->clear();
-    navigator_->addItems(view->ScreenTitles());
-    QStringList titles = view->ScreenTitles();
+    navigator_->addItems(titles);
     int current = view->CurrentScreen();
     QString title = current < titles.size() ? titles[current] : QString();
     navigator_->setCurrentIndex(FindTitle(*navigator_, title));
@@ -446,8 +442,7 @@ bool CMainFrame::NewWorksheet() {
 
 bool CMainFrame::OpenWorksheet(const QString& path) {
     std::unique_ptr<CVarnelDoc> doc = MakeDocument();
-    std::string file = QFile::encodeName(path).toStdString();
-    DocumentResult result = doc->Open(file);
+    DocumentResult result = doc->Open(PathToBytes(path));
     if (result == DocumentResult::CannotRead) {
         Platform().Messages().MessageBox("Cannot open the worksheet file.", kTitle, MessageButtons::Ok);
         return false;
@@ -603,7 +598,7 @@ void CMainFrame::SetDefaultFont() {
 }
 
 void CMainFrame::QuickHelp() {
-    QString path = QFile::decodeName(QByteArray::fromStdString(folders_.program)) + "/help.html";
+    QString path = PathFromBytes(folders_.program) + "/help.html";
     (void)OpenWithDesktop(QUrl::fromLocalFile(path)); // nothing is reported when it fails
 }
 

@@ -13,14 +13,10 @@
 namespace cs::gui {
 
 namespace {
-std::string Bytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // The data archive's built-in name in the program folder: "data.dat", else "Data.Dat".
 std::string BuiltInArchivePath(const std::string& programFolder) {
     const std::string lower = JoinPath(programFolder, "data.dat");
-    if (QFile::exists(QFile::decodeName(QByteArray::fromStdString(lower))))
+    if (QFile::exists(PathFromBytes(lower)))
         return lower;
     return JoinPath(programFolder, "Data.Dat");
 }
@@ -62,9 +58,9 @@ CVarnelApp::CVarnelApp(const AppOptions& options)
     previousDesktop_ = SetDesktop(&desktop_);
     std::string argv0 = QCoreApplication::arguments().value(0).toStdString();
     folders_.program = options_.programDir.isEmpty() ? ProgramFolders::RunningProgramFolder(argv0)
-                                                     : AbsolutePath(Bytes(options_.programDir));
+                                                     : AbsolutePath(PathToBytes(options_.programDir));
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
-                                                  : AbsolutePath(Bytes(options_.workDir));
+                                                  : AbsolutePath(PathToBytes(options_.workDir));
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())
@@ -74,7 +70,7 @@ CVarnelApp::CVarnelApp(const AppOptions& options)
         (void)TextCodec::Instance().SetCodePage(TextCodec::kDefaultCodePage);
 
     if (!options_.dataFile.isEmpty()) {
-        dataPath_ = AbsolutePath(Bytes(options_.dataFile));
+        dataPath_ = AbsolutePath(PathToBytes(options_.dataFile));
     } else if (!options_.startScreen || !options_.worksheet.isEmpty()) {
         // Only the start screen applies the stored language; without it the archive keeps its built-in
         // name.

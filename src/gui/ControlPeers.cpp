@@ -46,16 +46,20 @@ QString RichTooltip(const std::string& tooltip) {
     return "<qt>" + html + "</qt>";
 }
 
-} // namespace
-
-void ApplyCommonState(QWidget& widget, const CControl& control) {
-    QRect rect = ToQRect(control.Rect());
+// Geometry (the given rectangle), visibility, enabled state and font of a control object.
+void ApplyState(QWidget& widget, const CControl& control, const QRect& rect) {
     if (widget.geometry() != rect)
         widget.setGeometry(rect);
     widget.setEnabled(control.Enabled());
     ApplyFont(widget, control);
     if (widget.isVisibleTo(widget.parentWidget()) != control.Visible())
         widget.setVisible(control.Visible());
+}
+
+} // namespace
+
+void ApplyCommonState(QWidget& widget, const CControl& control) {
+    ApplyState(widget, control, ToQRect(control.Rect()));
 }
 
 // ---- TextPanel ----
@@ -273,16 +277,8 @@ void ComboPeer::Sync() {
     syncing_ = true;
     cs::Rect r = object_->Rect();
     r.bottom = r.top + std::min(r.Height(), kClosedHeight);
-    QRect rect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
-    if (geometry() != rect)
-        setGeometry(rect);
-    setEnabled(object_->Enabled());
-    cs::FontSpec spec = object_->Font();
-    QFont font = MakeFont(spec.face, spec.height);
-    if (this->font() != font)
-        setFont(font);
-    if (isVisibleTo(parentWidget()) != object_->Visible())
-        setVisible(object_->Visible());
+    const QRect rect = ToQRect(r);
+    ApplyState(*this, *object_, rect);
 
     QStringList items;
     for (const std::string& item : object_->Items())

@@ -106,7 +106,7 @@ bool TakeScriptedPath(QString& path) {
     std::string answer;
     if (!Platform().Answers().Take(answer))
         return false;
-    path = answer == IDialogs::kCancel ? QString() : QString::fromStdString(answer);
+    path = answer == IDialogs::kCancel ? QString() : PathFromBytes(answer);
     return true;
 }
 } // namespace
@@ -119,14 +119,17 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                        const QString& defaultSuffix) {
+                        const QString& initialName, const QString& defaultSuffix, bool overwritePrompt) {
     QString path;
     if (TakeScriptedPath(path))
         return path;
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.selectFile("*.tav");
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (!overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();

@@ -71,9 +71,11 @@ public:
 QWidget* DialogParent();
 
 // File dialogs. A scripted answer waiting in Platform().Answers() is taken as the chosen path ("Cancel"
-// cancels). Empty when cancelled.
+// cancels). Empty when cancelled. The save dialog starts with initialName in its name box, appends
+// defaultSuffix (when given) to a name typed without one, and asks before overwriting only when
+// overwritePrompt is set.
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& filter);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                        const QString& defaultSuffix);
+                        const QString& initialName, const QString& defaultSuffix, bool overwritePrompt);
 
 } // namespace cs::gui

@@ -14,8 +14,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,10 +34,6 @@ constexpr size_t kMaxReportBytes = 64u << 20;
 
 constexpr const char* kNoVariableMessage = "Select the variable for the multiple calculation.";
 constexpr const char* kMultipleRunCaption = "Multiple run";
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 QString Latin(const char* text) {
     return QString::fromLatin1(text);
@@ -191,7 +185,7 @@ bool QtDesktopServices::Print(const std::string& path) {
         if (answer == IDialogs::kCancel || answer.empty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(answer)));
+        printer.setOutputFileName(PathFromBytes(answer));
     } else {
         QPrintDialog dialog(&printer, DialogParent());
         dialog.setObjectName("printDialog");
@@ -204,29 +198,12 @@ bool QtDesktopServices::Print(const std::string& path) {
 
 // ---- Commands ----
 
-QString AskSaveFile(QWidget* parent, const QString& filter, const QString& initialName,
-                    const QString& defaultSuffix, bool overwritePrompt) {
-    std::string answer;
-    if (Platform().Answers().Take(answer))
-        return answer == IDialogs::kCancel ? QString() : QFile::decodeName(QByteArray::fromStdString(answer));
-    QFileDialog dialog(parent, QString(), QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    if (!overwritePrompt)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectFile(initialName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
 void MakeHtmlCommand(WorksheetView& view) {
-    QString path = AskSaveFile(&view, QStringLiteral("HTML Document (*.html)"), QStringLiteral("*.html"),
-                               QString(), false);
+    QString path = AskSaveFileName(&view, QString(), QStringLiteral("HTML Document (*.html)"),
+                                   QStringLiteral("*.html"), QString(), false);
     if (path.isEmpty())
         return;
-    MakeHtml(view.Doc().View(), PathBytes(path));
+    MakeHtml(view.Doc().View(), PathToBytes(path));
 }
 
 void PrintCommand(WorksheetView& view) {
@@ -251,20 +228,20 @@ void MultipleCalcCommand(WorksheetView& view) {
         Platform().Messages().ShowMessage(kNoVariableMessage, kMultipleRunCaption);
         return;
     }
-    QString path = AskSaveFile(&view, QStringLiteral("CSV File (*.csv)"), QStringLiteral("*.csv"),
-                               QStringLiteral("csv"), true);
+    QString path = AskSaveFileName(&view, QString(), QStringLiteral("CSV File (*.csv)"),
+                                   QStringLiteral("*.csv"), QStringLiteral("csv"), true);
     if (path.isEmpty())
         return;
-    view.RunCalculation([&core, &calc, &path] { (void)MultipleCalc(core, calc, PathBytes(path)); });
+    view.RunCalculation([&core, &calc, &path] { (void)MultipleCalc(core, calc, PathToBytes(path)); });
 }
 
 void ExportResultsCommand(WorksheetView& view) {
-    QString path = AskSaveFile(&view, QStringLiteral("Data File (*.csv)"), QStringLiteral(".csv"),
-                               QStringLiteral("csv"), false);
+    QString path = AskSaveFileName(&view, QString(), QStringLiteral("Data File (*.csv)"),
+                                   QStringLiteral(".csv"), QStringLiteral("csv"), false);
     if (path.isEmpty())
         return;
     // A file that cannot be written gets nothing, without a message.
-    (void)ExportResults(view.Doc().View().Results(), PathBytes(path));
+    (void)ExportResults(view.Doc().View().Results(), PathToBytes(path));
 }
 
 void CompressorTableCommand() {

@@ -67,11 +67,6 @@ public:
     PosixDesktopServices mail;
 };
 
-// A save-file dialog; a scripted answer waiting in Platform().Answers() is the chosen path ("Cancel"
-// cancels). Empty when cancelled.
-QString AskSaveFile(QWidget* parent, const QString& filter, const QString& initialName,
-                    const QString& defaultSuffix, bool overwritePrompt);
-
 // The commands. Those on a worksheet work on the given view.
 void MakeHtmlCommand(WorksheetView& view);
 void PrintCommand(WorksheetView& view);

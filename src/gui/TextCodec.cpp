@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -85,6 +86,14 @@ std::string TextCodec::Encode(const QString& text) const {
     QStringEncoder encoder(name_.toLatin1().constData());
     QByteArray bytes = encoder.encode(text);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString PathFromBytes(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathToBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace cs::gui

@@ -38,4 +38,8 @@ inline std::string ToBytes(const QString& text) {
     return TextCodec::Instance().Encode(text);
 }
 
+// File names are not in the code page: they go to and from bytes in the file system's encoding.
+QString PathFromBytes(const std::string& path);
+std::string PathToBytes(const QString& path);
+
 } // namespace cs::gui

@@ -15,7 +15,6 @@
 #include "platform/Platform.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -74,7 +73,7 @@ WorksheetView::~WorksheetView() {
 QString WorksheetView::Title() const {
     const std::string& title = doc_->Title();
     if (!doc_->PathName().empty())
-        return QFile::decodeName(QByteArray::fromStdString(title));
+        return PathFromBytes(title);
     return FromBytes(title);
 }
 
@@ -243,17 +242,17 @@ bool WorksheetView::Save() {
 }
 
 bool WorksheetView::SaveAs() {
-    QString path =
-        AskSaveFileName(this, tr("Save As"), QStringLiteral("Data File (*.tav)"), QStringLiteral("tav"));
+    QString path = AskSaveFileName(this, tr("Save As"), QStringLiteral("Data File (*.tav)"),
+                                   QStringLiteral("*.tav"), QStringLiteral("tav"), true);
     if (path.isEmpty())
         return false;
-    if (doc_->SaveAs(QFile::encodeName(path).toStdString()) != DocumentResult::Ok) {
+    if (doc_->SaveAs(PathToBytes(path)) != DocumentResult::Ok) {
         Platform().Messages().ShowMessage("The worksheet could not be written.", "Error !!!");
         return false;
     }
     doc_->SetModifiedFlag(false);
     emit TitleChanged();
-    emit PathUsed(QFile::decodeName(QByteArray::fromStdString(doc_->PathName())));
+    emit PathUsed(PathFromBytes(doc_->PathName()));
     return true;
 }
 
