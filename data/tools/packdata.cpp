@@ -17,6 +17,9 @@
 // comma-separated value file). Members of the kinds value, menu, catalogue and picker lose their last
 // line end.
 
+#include "text/StringUtil.h"
+#include "text/TextFile.h"
+
 #include <zip.h>
 
 #include <array>
@@ -24,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -33,35 +35,12 @@
 
 namespace {
 
+// Sources are small text files; anything this large is a mistake in the manifest.
+constexpr size_t kMaxSourceBytes = 64u << 20;
+
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : text) {
-        if (c == sep) {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
+    bool truncated = false;
+    return cs::ReadFileBytes(path, kMaxSourceBytes, out, &truncated) && !truncated;
 }
 
 std::string Join(const std::vector<std::string>& parts, char sep) {
@@ -74,7 +53,7 @@ std::string Join(const std::vector<std::string>& parts, char sep) {
     return out;
 }
 
-// Picks one alternative of every "{{first|second}}" group.
+// Picks one alternative of every "{{first^^second}}" group.
 bool ChooseVariant(const std::string& text, int variant, std::string& out, std::string& error) {
     out.clear();
     size_t pos = 0;
@@ -144,17 +123,6 @@ bool ToAnsi(const std::string& utf8, std::string& out, std::string& error) {
     return true;
 }
 
-std::string ToCrLf(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            out += '\r';
-        out += text[i];
-    }
-    return out;
-}
-
 // Exact-cell translation table: "english<TAB>translation" per line.
 class Translator {
 public:
@@ -162,7 +130,7 @@ public:
         std::string text;
         if (!ReadFile(path, text))
             return false;
-        for (const std::string& line : Split(text, '\n')) {
+        for (const std::string& line : SplitString(text, '\n')) {
             if (line.empty() || line[0] == '#')
                 continue;
             size_t tab = line.find('\t');
@@ -179,7 +147,7 @@ public:
     }
     // Translates each part of a text cut at sep.
     std::string Parts(const std::string& cell, char sep) const {
-        std::vector<std::string> parts = Split(cell, sep);
+        std::vector<std::string> parts = SplitString(cell, sep);
         for (std::string& p : parts)
             p = Cell(p);
         return Join(parts, sep);
@@ -193,12 +161,12 @@ private:
 std::string Translate(const Translator& tr, const std::string& kind, const std::string& text) {
     if (!tr.Active() || kind == "plain" || kind == "value")
         return text;
-    std::vector<std::string> lines = Split(text, '\n');
+    std::vector<std::string> lines = SplitString(text, '\n');
     if (kind == "combo") {
         // Display items are translated only where a value list keeps what the field reports.
-        std::vector<std::string> sections = Split(text, '|');
-        if (sections.size() >= 3 && Split(sections[1], ',').size() >= 2) {
-            std::vector<std::string> items = Split(sections[0], ',');
+        std::vector<std::string> sections = SplitString(text, '|');
+        if (sections.size() >= 3 && SplitString(sections[1], ',').size() >= 2) {
+            std::vector<std::string> items = SplitString(sections[0], ',');
             for (std::string& item : items)
                 item = tr.Cell(item);
             sections[0] = Join(items, ',');
@@ -206,7 +174,7 @@ std::string Translate(const Translator& tr, const std::string& kind, const std::
         return Join(sections, '|');
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<std::string> f = Split(lines[i], ',');
+        std::vector<std::string> f = SplitString(lines[i], ',');
         if (kind == "def") {
             if (i == 0 || f.size() < 12)
                 continue; // the header is the engine input layout
@@ -244,7 +212,7 @@ bool ReadManifest(const std::string& path, std::vector<Entry>& entries) {
         return false;
     }
     int lineNo = 0;
-    for (const std::string& raw : Split(text, '\n')) {
+    for (const std::string& raw : SplitString(text, '\n')) {
         ++lineNo;
         std::string line = raw.substr(0, raw.find('#'));
         std::istringstream ss(line);
@@ -302,11 +270,9 @@ int Pack(const std::string& manifest, const std::string& folder, const std::stri
         }
         chosen = ansi;
         // Lists whose readers turn a final line end into an extra, empty entry.
-        if (e.kind == "value" || e.kind == "menu" || e.kind == "catalogue" || e.kind == "picker") {
-            while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r'))
-                chosen.pop_back();
-        }
-        std::string bytes = ToCrLf(chosen);
+        if (e.kind == "value" || e.kind == "menu" || e.kind == "catalogue" || e.kind == "picker")
+            chosen = cs::TrimLineEnd(chosen);
+        std::string bytes = cs::ToCrLf(chosen);
         void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
         if (!bytes.empty())
             std::memcpy(copy, bytes.data(), bytes.size());
@@ -338,11 +304,10 @@ int CopyText(const std::string& from, const std::string& to, bool crlf, bool str
         return 1;
     }
     if (stripLastEol)
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
+        text = cs::TrimLineEnd(text);
     if (crlf)
-        text = ToCrLf(text);
-    return WriteFile(to, text) ? 0 : 1;
+        text = cs::ToCrLf(text);
+    return cs::WriteFileAtomic(to, text) ? 0 : 1;
 }
 
 // ---- start-screen picture -------------------------------------------------------------------
@@ -350,17 +315,28 @@ int CopyText(const std::string& from, const std::string& to, bool crlf, bool str
 // 5 x 7 glyphs for the few letters the picture uses; each row is 5 bits, high bit left.
 const std::map<char, std::array<uint8_t, 7>>& Glyphs() {
     static const std::map<char, std::array<uint8_t, 7>> glyphs = {
-        {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
-        {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
-        {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}}, {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
-        {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-        {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
-        {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
-        {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
-        {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}}, {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
-        {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}}, {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
-        {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}}, {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
-        {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+        {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+        {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+        {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+        {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+        {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+        {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+        {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+        {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+        {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+        {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+        {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+        {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+        {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+        {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+        {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+        {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+        {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+        {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+        {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+        {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+        {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+        {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
         {' ', {0, 0, 0, 0, 0, 0, 0}},
     };
     return glyphs;
@@ -441,7 +417,7 @@ int Picture(const std::string& path) {
     for (uint32_t c : pal)
         PutLE(bmp, c, 4); // B, G, R, 0 in little-endian order
     bmp.append(reinterpret_cast<const char*>(px.data()), px.size());
-    return WriteFile(path, bmp) ? 0 : 1;
+    return cs::WriteFileAtomic(path, bmp) ? 0 : 1;
 }
 
 } // namespace

@@ -86,8 +86,7 @@ public:
         const double k = psychro::airConductivity(airIn_.t);
         const double cp = psychro::humidSpecificHeat(airIn_.w) * 1000.0;
         air_ = airSideCoefficients(g, faceVelocity_, rhoIn_, mu, cp, cp * mu / k);
-        finEffDry_ = finEfficiency(g, air_.h);
-        etaDry_ = surfaceEfficiency(g, finEffDry_);
+        etaDry_ = surfaceEfficiency(g, finEfficiency(g, air_.h));
 
         // circuit layout: refrigerant enters in the last row (air leaving side) and works forward
         // (a circuit shorter than the coil is deep is followed through every row with shorter tubes)
@@ -124,7 +123,8 @@ public:
     double rhoIn() const { return rhoIn_; }
     double faceVelocity() const { return faceVelocity_; }
     const AirSideCoefficients& airCoefficients() const { return air_; }
-    int tubesPerCircuit() const { return tubesPerCircuit_; }
+    /// A solve stopped at the deadline.
+    bool timedOut() const { return timedOut_; }
 
     struct Outcome {
         FluidState out;
@@ -222,8 +222,8 @@ public:
             o.pressureLost = lost;
             const double dpNew = o.pIn - s.p;
             const double dpChange = fixedOutletPressure > 0 ? std::fabs(dpNew - dpGuess) : 0.0;
-            if (fixedOutletPressure >
-                0) // relaxed: the pressure drop feeds back on the saturation temperature
+            // relaxed: the pressure drop feeds back on the saturation temperature
+            if (fixedOutletPressure > 0)
                 dpGuess = std::clamp(0.3 * dpGuess + 0.7 * dpNew, 0.0, dpMax);
             if (lost && iter >= 3) // the circuit runs out of pressure: no solution at this flow
                 break;
@@ -356,7 +356,7 @@ private:
                 // a lumped model without the boiling resistance in the potential drops it here
                 const bool tubeResistance = !fp.twoPhase || in_.assumptions.boilingResistanceWhenWet;
                 const double uaH = 1.0 / (rOutWet + (tubeResistance ? bR * rIn : 0.0)); // kg/s
-                const double cFluidH = fp.capacity / bR;       // kg/s
+                const double cFluidH = fp.capacity / bR;                                // kg/s
                 const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
                 const double hA = psychro::enthalpy(a.t, a.w);
                 const double qWet = eWet * std::min(mAir, cFluidH) * (hA - hFluid) * 1000.0;
@@ -395,7 +395,7 @@ private:
     double pAir_ = 101.325, mAir_ = 0, rhoIn_ = 1.2, faceVelocity_ = 0;
     Air airIn_;
     AirSideCoefficients air_;
-    double finEffDry_ = 1, etaDry_ = 1;
+    double etaDry_ = 1;
     int tubesPerCircuit_ = 1;
     std::vector<int> rowOfTube_, tubesInRow_;
     std::vector<double> tubeWeight_; // actual tubes each modelled tube stands for
@@ -404,8 +404,6 @@ private:
     double segLen_ = 0, aOut_ = 0, aIn_ = 0, rWall_ = 0, areaIn_ = 0;
     double lastDp_ = 0;
     std::chrono::steady_clock::time_point deadline_;
-
-public:
     bool timedOut_ = false;
 };
 
@@ -483,7 +481,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
     RatingResult r;
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_, deadline_);
     auto timedOut = [&] {
-        if (!cs.timedOut_)
+        if (!cs.timedOut())
             return false;
         r = RatingResult{};
         r.failure = "The calculation ran out of time.";

@@ -57,8 +57,6 @@ public:
     [[nodiscard]] const Refrigerant* refrigerant() const { return refrigerant_.get(); }
     /// Rates the coil of the given geometry at the input's operating conditions.
     [[nodiscard]] RatingResult rate(const CoilGeometry& geometry) const;
-    /// Segments per tube along the finned length (fewer on very long circuits).
-    void setSegmentsPerTube(int n) { segments_ = n; }
     /// Point in time after which ratings give up (ok false, failure says so).
     void setDeadline(std::chrono::steady_clock::time_point t) { deadline_ = t; }
     [[nodiscard]] bool pastDeadline() const { return std::chrono::steady_clock::now() > deadline_; }
@@ -67,7 +65,7 @@ private:
     CoilInput in_;
     std::unique_ptr<Refrigerant> refrigerant_;
     std::unique_ptr<SecondaryFluid> liquid_;
-    int segments_ = 4;
+    int segments_ = 4; // per tube along the finned length (fewer on very long circuits)
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 

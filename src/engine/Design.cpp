@@ -1,5 +1,6 @@
 #include "Design.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace coilengine {

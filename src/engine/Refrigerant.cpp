@@ -159,12 +159,12 @@ Refrigerant::Refrigerant(std::string name, std::unique_ptr<EquationOfState> eos,
             lo = mid;
     }
     tBoilK_ = 0.5 * (lo + hi);
+    SaturationValues s07;
+    if (eos_->saturation(0.7 * eos_->criticalTemperature(), s07))
+        omegaCs_ = -std::log10(s07.pressure / eos_->criticalPressure()) - 1.0;
     buildTable();
 }
 
-double Refrigerant::criticalTemperatureC() const {
-    return eos_->criticalTemperature() - 273.15;
-}
 double Refrigerant::criticalPressure() const {
     return eos_->criticalPressure();
 }
@@ -216,29 +216,21 @@ bool Refrigerant::saturationAt(double tC, SaturationReport& out) const {
 // Letsou and Stiel (1973) corresponding-states liquid viscosity.
 double Refrigerant::liquidViscosity(double T) const {
     const double tr = std::min(T / eos_->criticalTemperature(), 0.98);
-    SaturationValues s;
-    double omega = 0.25;
-    if (eos_->saturation(0.7 * eos_->criticalTemperature(), s))
-        omega = -std::log10(s.pressure / eos_->criticalPressure()) - 1.0;
     const double xi = 2173.424 * std::pow(eos_->criticalTemperature(), 1.0 / 6.0) /
                       (std::sqrt(eos_->molarMass()) * std::pow(eos_->criticalPressure() * 1000.0, 2.0 / 3.0));
     const double m0 = (1.5174 - 2.135 * tr + 0.75 * tr * tr) * 1e-5;
     const double m1 = (4.2552 - 7.674 * tr + 3.4 * tr * tr) * 1e-5;
-    return std::max((m0 + omega * m1) / xi, 2e-5);
+    return std::max((m0 + omegaCs_ * m1) / xi, 2e-5);
 }
 
 // Chung et al. (1988) low-pressure gas viscosity without polar terms.
 double Refrigerant::vapourViscosity(double T) const {
-    SaturationValues s;
-    double omega = 0.25;
-    if (eos_->saturation(0.7 * eos_->criticalTemperature(), s))
-        omega = -std::log10(s.pressure / eos_->criticalPressure()) - 1.0;
     const double vc =
         0.27 * 83.14 * eos_->criticalTemperature() / (eos_->criticalPressure() / 100.0); // cm3/mol
     const double ts = 1.2593 * T / eos_->criticalTemperature();
     const double omegaV = 1.16145 * std::pow(ts, -0.14874) + 0.52487 * std::exp(-0.7732 * ts) +
                           2.16178 * std::exp(-2.43787 * ts);
-    const double fc = 1.0 - 0.2756 * omega;
+    const double fc = 1.0 - 0.2756 * omegaCs_;
     const double microPoise =
         40.785 * fc * std::sqrt(eos_->molarMass() * T) / (std::pow(vc, 2.0 / 3.0) * omegaV);
     return microPoise * 1e-7;

@@ -39,11 +39,9 @@ public:
                 double liquidKFactor);
 
     [[nodiscard]] const std::string& name() const { return name_; }
-    [[nodiscard]] double criticalTemperatureC() const;
     [[nodiscard]] double criticalPressure() const;
     [[nodiscard]] double minTemperatureC() const { return tMin_; }
     [[nodiscard]] double maxTemperatureC() const { return tMax_; }
-    [[nodiscard]] bool isBlend() const { return !components_.empty(); }
 
     /// Direct (not tabulated) saturation at t; false outside the fluid's range.
     [[nodiscard]] bool saturationAt(double tC, SaturationReport& out) const;
@@ -82,6 +80,8 @@ private:
     double hOffset_ = 0; // kJ/kg so that the saturated liquid at 0 C has 200 kJ/kg
     double tMin_ = -70, tMax_ = 0, tStep_ = 0.5;
     double tBoilK_ = 250;
+    // acentric factor of the equation itself, for the corresponding-states viscosities
+    double omegaCs_ = 0.25;
     std::vector<Row> table_;
 };
 

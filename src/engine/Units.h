@@ -28,11 +28,5 @@ inline double deltaFToK(double df) {
 inline double deltaKToF(double dk) {
     return dk * 1.8;
 }
-inline double cToK(double c) {
-    return c + 273.15;
-}
-inline double kToC(double k) {
-    return k - 273.15;
-}
 
 } // namespace coilengine::units
