@@ -1,7 +1,7 @@
 // Refrigerant, moist-air and query-mode checks against published property values.
-#include "Psychrometrics.h"
-#include "QueryModes.h"
-#include "Refrigerant.h"
+#include "io/QueryModes.h"
+#include "properties/Psychrometrics.h"
+#include "properties/Refrigerant.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,9 @@ TEST(Refrigerant, R134aVapourHeatCapacityAndLiquidTransportAt5C) {
         const char* what;
         double value, published, tolerance;
     };
-    for (const Check& c : {Check{"vapour cp", v.cp, 0.921, 0.10}, Check{"liquid viscosity", l.mu, 250e-6, 0.20},
-                           Check{"liquid conductivity", l.k, 0.0898, 0.15}})
+    for (const Check& c :
+         {Check{"vapour cp", v.cp, 0.921, 0.10}, Check{"liquid viscosity", l.mu, 250e-6, 0.20},
+          Check{"liquid conductivity", l.k, 0.0898, 0.15}})
         EXPECT_NEAR(c.value / c.published, 1.0, c.tolerance) << c.what << " " << c.value;
 }
 

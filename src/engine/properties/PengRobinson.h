@@ -1,5 +1,5 @@
 #pragma once
-#include "EquationOfState.h"
+#include "properties/EquationOfState.h"
 
 #include <functional>
 

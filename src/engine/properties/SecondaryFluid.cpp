@@ -1,4 +1,4 @@
-#include "SecondaryFluid.h"
+#include "properties/SecondaryFluid.h"
 
 #include <algorithm>
 #include <cmath>

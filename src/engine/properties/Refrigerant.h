@@ -3,7 +3,7 @@
 // temperature, single-phase liquid and vapour, transport properties. Units: degrees C, kPa, kJ/kg,
 // kg/m3, Pa s, W/(m K), kJ/(kg K).
 
-#include "EquationOfState.h"
+#include "properties/EquationOfState.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Refrigerant.h"
+#include "properties/Refrigerant.h"
 
-#include "PengRobinson.h"
+#include "properties/PengRobinson.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "PengRobinson.h"
+#include "properties/PengRobinson.h"
 
 #include <algorithm>
 #include <cmath>
