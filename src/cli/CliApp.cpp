@@ -6,6 +6,7 @@
 #include "calculation/HtmlReport.h"
 #include "calculation/MultipleCalculation.h"
 #include "calculation/WorksheetCalculation.h"
+#include "controls/ComboControl.h"
 #include "controls/LabelControl.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
@@ -20,6 +21,7 @@
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -51,7 +53,9 @@ const char* kUsage =
     "                               display value, output text, unit label (tab-separated)\n"
     "  set FILE.tav N=VALUE ...     set field N (as numbered in the screen definitions) to VALUE,\n"
     "                               run its script as when leaving it, and save the worksheet\n"
-    "  input FILE.tav               print the engine input the worksheet gives, without running anything\n"
+    "  input FILE.tav               print the engine input a calculation would write (the same bytes,\n"
+    "                               CR LF line ends), without running the engine (exit status 5 when a\n"
+    "                               field's script stops the calculation)\n"
     "  calc FILE.tav                calculate: the results caption, then label<TAB>value per result\n"
     "  report FILE.tav -o OUT.html [--project-name T] [--customer T] [--customer-ref T] [--maker-ref T]\n"
     "                               calculate, then write the HTML report with those project texts;\n"
@@ -70,8 +74,10 @@ const char* kUsage =
     "\n"
     "Messages go to standard error as \"caption: text\".\n"
     "Exit status: 0 success; 2 bad usage, unreadable worksheet or unwritable output file; 3 no results\n"
-    "(output file, options file or no usable numbers); 4 the engine reported an error; 5 a field's\n"
-    "script stopped the calculation.\n";
+    "(engine input not writable, no output file, no options file or no usable numbers); 4 the engine\n"
+    "failed (could not be started, exited with an error, crashed, was stopped at the time limit) or\n"
+    "reported an error; 5 a field's script stopped the calculation.\n"
+    "Ctrl-C (or SIGTERM, SIGHUP) ends the engine being waited for together with the tool.\n";
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
@@ -230,6 +236,37 @@ void EnterValue(Field& field, const std::string& value) {
     (void)field.RunScript(EVT_LEAVE);
 }
 
+// Why a value could not be applied as given (empty when it was).
+std::string RefusalOf(Field& field, const std::string& value) {
+    if (!field.IsActive())
+        return "is switched off, so \"" + value + "\" cannot be entered";
+    // A list keeps its selection when a text matches none of its items: that is a refusal too.
+    Field* listField = field.KindName() == "combo" ? &field : field.ComboPart();
+    ComboControl* list = listField ? listField->Combo() : nullptr;
+    if (list) {
+        const size_t dash = value.find('-');
+        const bool whole = listField == &field;
+        if (whole || dash != std::string::npos) {
+            const std::string item = whole ? value : value.substr(dash + 1);
+            if (!list->SelectString(item))
+                return (whole ? "has no item \"" : "has no unit \"") + item + "\"";
+        }
+    }
+    field.SetText(value);
+    const std::string given = field.GetText();
+    const std::string givenList = list ? list->SelectedText() : std::string();
+    EnterValue(field, value);
+    const std::string now = field.GetText();
+    const std::string nowList = list ? list->SelectedText() : std::string();
+    if (now != given || nowList != givenList) {
+        const std::string shown = list && listField != &field ? now + "-" + nowList : now;
+        return "did not take \"" + value + "\": its script made it \"" + shown + "\"";
+    }
+    return std::string();
+}
+
+// Each value is entered as a user would; a value that cannot be applied as given is refused with the
+// field named, and then nothing is saved.
 int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::string>& words) {
     ScreenSet* set = doc.View().GetScreenSet();
     std::vector<std::pair<int, std::string>> pairs;
@@ -245,8 +282,20 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
             return Usage("the worksheet has no field " + number);
         pairs.emplace_back(n, words[i].substr(eq + 1));
     }
-    for (const auto& [n, value] : pairs)
-        EnterValue(*set->FieldAt(n - 1), value);
+    bool refused = false;
+    for (const auto& [n, value] : pairs) {
+        Field& field = *set->FieldAt(n - 1);
+        const std::string refusal = RefusalOf(field, value);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "coilsizer-cli: field %d (%s) %s\n", n, field.Label().c_str(),
+                         refusal.c_str());
+            refused = true;
+        }
+    }
+    if (refused) {
+        std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n", path.c_str());
+        return kExitUsage;
+    }
     set->RefreshAll();
     if (!WriteWorksheet(*set, path)) {
         std::fprintf(stderr, "coilsizer-cli: cannot write the worksheet \"%s\"\n", path.c_str());
@@ -255,29 +304,28 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
     return kExitOk;
 }
 
+// Exactly the bytes a calculation would write for the engine.
 int CmdInput(Worksheet& doc) {
-    ScreenSet* set = doc.View().GetScreenSet();
-    RunCoilScripts(*set);
-    std::string text = FormatEngineInput(*set);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::string bytes;
+    if (!doc.View().EngineInputBytes(bytes))
+        return kExitStopped;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
 }
 
-// Calculates; the exit status of a calculation without printing its results.
+// Calculates; the exit status of a calculation without printing its results. Every failure has been
+// told on standard error by the calculation itself.
 int CalculateForOutput(Worksheet& doc) {
     CalculateResult r = doc.View().Calculate();
-    if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
-        r.outcome != CalculateOutcome::InputNotWritable)
-        std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n", r.engineError.c_str());
     switch (r.outcome) {
     case CalculateOutcome::ResultsShown:
         return kExitOk;
     case CalculateOutcome::StoppedByScript:
         return kExitStopped;
     case CalculateOutcome::InputNotWritable:
-        std::fprintf(stderr, "coilsizer-cli: cannot write the engine input \"%s\"\n",
-                     doc.View().EngineInputPath().c_str());
         return kExitNoResults;
+    case CalculateOutcome::EngineFailed:
+        return kExitEngineError;
     case CalculateOutcome::NoResults:
         break;
     }
@@ -415,7 +463,32 @@ int CmdExport(Worksheet& doc, const std::vector<std::string>& words) {
 
 } // namespace
 
+namespace {
+
+// An interrupt ends the engine too: it runs in a process group of its own, so the terminal's signal
+// does not reach it. Then the tool ends as the signal would have ended it, which releases the folder.
+extern "C" void EndOnSignal(int signal) {
+    KillRunningEngines();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void EndEnginesOnInterrupt() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue; // started to ignore it (nohup, a background job): keep ignoring it
+        struct sigaction action {};
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace
+
 int RunCli(const std::string& executablePath, const std::vector<std::string>& args) {
+    EndEnginesOnInterrupt();
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);

@@ -199,7 +199,27 @@ bool QtDesktopServices::Print(const std::string& path) {
 
 // ---- Commands ----
 
+namespace {
+
+// Reports and exports never put the inputs of now beside the results of an earlier calculation: the user
+// calculates again first, or nothing is made.
+bool ResultsMatchInputs(WorksheetView& view) {
+    WorksheetCalculation& core = view.Doc().View();
+    view.UpdateResultsState();
+    if (!core.ResultsOutOfDate())
+        return true;
+    if (Platform().Messages().MessageBox(kResultsOutOfDateQuestion, kApplicationName,
+                                         MessageButtons::YesNo) != MessageResult::Yes)
+        return false;
+    view.Calculate();
+    return !core.ResultsOutOfDate();
+}
+
+} // namespace
+
 void MakeHtmlCommand(WorksheetView& view) {
+    if (!ResultsMatchInputs(view))
+        return;
     QString path = AskSaveFileName(&view, QString(), QStringLiteral("HTML Document (*.html)"),
                                    QStringLiteral("*.html"), QString(), false);
     if (path.isEmpty())
@@ -208,10 +228,14 @@ void MakeHtmlCommand(WorksheetView& view) {
 }
 
 void PrintCommand(WorksheetView& view) {
+    if (!ResultsMatchInputs(view))
+        return;
     PrintReport(view.Doc().View());
 }
 
 void SendMailCommand(WorksheetView& view) {
+    if (!ResultsMatchInputs(view))
+        return;
     WaitCursor wait;
     SendHtmlAsMail(view.Doc());
 }
@@ -237,6 +261,12 @@ void MultipleCalcCommand(WorksheetView& view) {
 }
 
 void ExportResultsCommand(WorksheetView& view) {
+    if (!ResultsMatchInputs(view))
+        return;
+    if (view.Doc().View().Results().Rows().empty()) {
+        Platform().Messages().ShowMessage(kNoResultsToExport, "");
+        return;
+    }
     QString path = AskSaveFileName(&view, QString(), QStringLiteral("Data File (*.csv)"),
                                    QStringLiteral(".csv"), QStringLiteral("csv"), false);
     if (path.isEmpty())

@@ -67,7 +67,13 @@ public:
     PosixDesktopServices mail;
 };
 
-// The commands. Those on a worksheet work on the given view.
+inline constexpr const char* kResultsOutOfDateQuestion =
+    "The inputs have changed since the results were calculated, so the results no longer belong to "
+    "them.\nCalculate again now? (No: nothing is made.)";
+inline constexpr const char* kNoResultsToExport = "There are no results to export: calculate first.";
+
+// The commands. Those on a worksheet work on the given view. Make HTML, Print, Send HTML as Mail and
+// the export first make sure that the results shown belong to the inputs (see kResultsOutOfDateQuestion).
 void MakeHtmlCommand(WorksheetView& view);
 void PrintCommand(WorksheetView& view);
 void SendMailCommand(WorksheetView& view);

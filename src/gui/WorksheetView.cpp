@@ -16,14 +16,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace cs::gui {
 
 namespace {
 
 constexpr int kFormMargin = 20;
+// How often shown results are compared with the inputs, for changes that come from no edit of the
+// user's (look-ups, scripts, unit conversion).
+constexpr int kInputWatchMilliseconds = 400;
 
 void NameFieldPeers(const Field& field, const QString& base,
                     const std::function<QWidget*(const Control*)>& peer) {
@@ -55,6 +60,16 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     progress_->setObjectName("progressBar");
     progress_->setTextVisible(false);
     progress_->hide();
+
+    outOfDate_ = new QLabel(form_);
+    outOfDate_->setObjectName("resultsOutOfDate");
+    outOfDate_->setText(tr("The inputs have changed since these results were calculated: they are out of "
+                           "date. Press Enter to calculate again."));
+    outOfDate_->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    outOfDate_->hide();
+    inputWatch_ = new QTimer(this);
+    inputWatch_->setInterval(kInputWatchMilliseconds);
+    connect(inputWatch_, &QTimer::timeout, this, &WorksheetView::UpdateResultsState);
 
     CreatePeers();
     doc_->View().Results().onChanged = [this] { ShowResults(); };
@@ -90,10 +105,17 @@ void WorksheetView::CreatePeers() {
 
         for (QWidget* peer : CreateScreenPeers(*window, screen, peers_, peerOf_)) {
             // Editing is a change of the worksheet, so closing it asks to save.
+            // The shown results may no longer belong to the inputs.
             if (auto* edit = qobject_cast<EditPeer*>(peer))
-                connect(edit, &QLineEdit::textEdited, this, [this] { doc_->SetModifiedFlag(true); });
+                connect(edit, &QLineEdit::textEdited, this, [this] {
+                    doc_->SetModifiedFlag(true);
+                    UpdateResultsState();
+                });
             else if (auto* combo = qobject_cast<ComboPeer*>(peer))
-                connect(combo, &QComboBox::activated, this, [this] { doc_->SetModifiedFlag(true); });
+                connect(combo, &QComboBox::activated, this, [this] {
+                    doc_->SetModifiedFlag(true);
+                    UpdateResultsState();
+                });
         }
     }
     auto lookup = [this](const Control* control) { return PeerFor(control); };
@@ -175,7 +197,7 @@ void WorksheetView::RunCalculation(const std::function<void()>& work) {
     work();
     view.progress = nullptr;
     busy_ = false;
-    UpdateFormSize();
+    UpdateResultsState();
     form_->update();
 }
 
@@ -200,6 +222,36 @@ void WorksheetView::ShowResults() {
                                                             : QStringLiteral("resultLabel%1").arg(i)));
     for (size_t i = 0; i < table.Values().size(); ++i)
         resultValues_.append(make(table.Values()[i], QStringLiteral("resultValue%1").arg(i + 1)));
+    UpdateResultsState();
+}
+
+QWidget* WorksheetView::OutOfDateNote() const {
+    return outOfDate_;
+}
+
+void WorksheetView::UpdateResultsState() {
+    WorksheetCalculation& view = doc_->View();
+    // While the engine runs the fields change under the calculation's own scripts.
+    const bool outOfDate = !busy_ && view.ResultsOutOfDate();
+    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+        for (TextPanel* panel : *list)
+            panel->setEnabled(!outOfDate);
+    if (outOfDate) {
+        int bottom = 0;
+        for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+            for (TextPanel* panel : *list)
+                bottom = std::max(bottom, panel->geometry().bottom());
+        outOfDate_->adjustSize();
+        outOfDate_->move(50, bottom + 8);
+        outOfDate_->show();
+    } else {
+        outOfDate_->hide();
+    }
+    // Watch for changes that come from elsewhere for as long as current results are shown.
+    if (view.Results().HasCaption() && !outOfDate)
+        inputWatch_->start();
+    else
+        inputWatch_->stop();
     UpdateFormSize();
 }
 
@@ -223,6 +275,10 @@ void WorksheetView::UpdateFormSize() {
             right = std::max(right, panel->geometry().right());
             bottom = std::max(bottom, panel->geometry().bottom());
         }
+    if (outOfDate_->isVisibleTo(form_)) {
+        right = std::max(right, outOfDate_->geometry().right());
+        bottom = std::max(bottom, outOfDate_->geometry().bottom());
+    }
     QSize size(right + kFormMargin, bottom + kFormMargin);
     if (form_->size() != size)
         form_->resize(size);

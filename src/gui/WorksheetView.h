@@ -15,7 +15,9 @@
 #include <memory>
 
 class Control;
+class QLabel;
 class QProgressBar;
+class QTimer;
 
 namespace cs::gui {
 
@@ -57,6 +59,10 @@ public:
     const QList<TextPanel*>& ResultLabels() const { return resultLabels_; }
     const QList<TextPanel*>& ResultValues() const { return resultValues_; }
     QProgressBar* ProgressBar() const { return progress_; }
+    // The note shown under results that no longer match the inputs (hidden otherwise).
+    QWidget* OutOfDateNote() const;
+    // Greys the results and shows the note when an input has changed since they were calculated.
+    void UpdateResultsState();
     QWidget* Form() const { return form_; }
 
     // IEngineProgress: the bar during the engine run.
@@ -89,6 +95,8 @@ private:
     QHash<const Control*, QWidget*> peerOf_;
     QList<TextPanel*> resultLabels_;
     QList<TextPanel*> resultValues_;
+    QLabel* outOfDate_;
+    QTimer* inputWatch_;
     bool busy_ = false;
 };
 

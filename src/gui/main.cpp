@@ -5,11 +5,15 @@
 
 #include <QApplication>
 
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers in files are always read and written
+    // with a decimal point (the core does so itself; this covers any library call besides).
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName("coilsizer");
 
     cs::gui::AppOptions options = cs::gui::AppOptions::Parse(QApplication::arguments());

@@ -54,17 +54,19 @@ protected:
 };
 
 // The engine writes its output and then never ends (nor does the child it started): after the bar has
-// filled twice its whole process group is killed, and the output it left is parsed.
-TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsPartialOutputParsed) {
+// filled twice its whole process group is killed, and what it left is not read.
+TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsOutputNotRead) {
     box.WriteEngine("forever");
     box.SetEngineOutput("RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5,");
     const auto start = std::chrono::steady_clock::now();
     const CliResult r = box.Run({"calc", box.Sheet()});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, ExpectedResults());
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Error: The calculation engine did not finish within 8 seconds and was stopped.\\nNo results "
+              "were read.\n");
     // 80 slices of 100 ms: the tool cannot have given up on the engine before that.
     EXPECT_GE(seconds, 7.9);
     const std::string enginePid = ReadAll(box.Work() + "/engine.pid");
@@ -77,9 +79,46 @@ TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsPartialOutputPars
     kill(std::atoi(childPid.c_str()), SIGKILL);
 }
 
-// Two calculations in a row, the engine gone the second time: the first run's output is shown again,
-// and standard error says why the engine did not run.
-TEST_F(PipelineEngineRun, MissingEngineShowsThePreviousOutputAgain) {
+// Ctrl-C while the engine runs: the engine and what it started end with the tool, and the working
+// folder is free at once for the next calculation.
+TEST_F(PipelineEngineRun, InterruptEndsTheEngineAndReleasesTheFolder) {
+    box.WriteEngine("forever");
+    box.SetEngineOutput(kOkOutput);
+    std::vector<std::string> words{CliPath(),    "--program-dir", box.Program(), "--data",   box.DataFile(),
+                                   "--work-dir", box.Work(),      "calc",        box.Sheet()};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t tool = -1;
+    ASSERT_EQ(posix_spawn(&tool, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    const std::string childPidFile = box.Work() + "/child.pid";
+    for (int i = 0; i < 1000 && ReadAll(childPidFile).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string enginePid = ReadAll(box.Work() + "/engine.pid");
+    const std::string childPid = ReadAll(childPidFile);
+    ASSERT_FALSE(childPid.empty()) << "the engine never started";
+
+    kill(tool, SIGINT);
+    int status = 0;
+    while (waitpid(tool, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(ProcessEnded(enginePid)) << "engine " << enginePid;
+    EXPECT_TRUE(ProcessEnded(childPid)) << "engine's child " << childPid;
+    kill(std::atoi(childPid.c_str()), SIGKILL);
+
+    box.WriteEngine("now");
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult again = box.Run({"calc", box.Sheet()});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, ExpectedResults());
+}
+
+// Two calculations in a row, the engine gone the second time: the first run's output is not shown
+// again (it is removed before the engine starts), and standard error says why the engine did not run.
+TEST_F(PipelineEngineRun, MissingEngineShowsNoEarlierResults) {
     box.SetEngineOutput(kOkOutput);
     const CliResult first = box.Run({"calc", box.Sheet()});
     ASSERT_EQ(first.status, 0) << first.err;
@@ -88,11 +127,13 @@ TEST_F(PipelineEngineRun, MissingEngineShowsThePreviousOutputAgain) {
     box.RemoveEngine();
     box.SetEngineOutput("RESULTS\n 1,2,3,4,5,6,7,8\n@"); // would differ, were any engine to run
     const CliResult second = box.Run({"calc", box.Sheet()});
-    EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(second.out, first.out);
-    EXPECT_EQ(box.Neutral(second.err),
-              "coilsizer-cli: the engine could not be started: cannot start $PROGRAM/engine: No such file or "
-              "directory\n");
+    EXPECT_EQ(second.status, 4);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(
+        box.Neutral(second.err),
+        "Error: The calculation engine could not be started:\\ncannot start $PROGRAM/engine: No such file "
+        "or directory\\nNo results were read.\n");
+    EXPECT_FALSE(fs::exists(box.Work() + "/mirt.txt"));
 }
 
 // An engine file that exists but cannot be executed is no engine either.
@@ -100,12 +141,10 @@ TEST_F(PipelineEngineRun, EngineWithoutExecutePermissionCountsAsMissing) {
     box.SetEngineOutput(kOkOutput);
     chmod((box.Program() + "/engine").c_str(), 0644);
     const CliResult r = box.Run({"calc", box.Sheet()});
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(box.Neutral(r.err),
-              ": Error reading output file\n"
-              "coilsizer-cli: the engine could not be started: cannot start $PROGRAM/engine: "
-              "Permission denied\n");
+    EXPECT_EQ(box.Neutral(r.err), "Error: The calculation engine could not be started:\\ncannot start "
+                                  "$PROGRAM/engine: Permission denied\\nNo results were read.\n");
 }
 
 // The engine starts in the working folder with the caller's environment, its standard streams on
@@ -140,7 +179,7 @@ TEST_F(PipelineEngineRun, UnwritableWorkingFolderStopsBeforeTheEngine) {
                                    box.Work());
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(box.Neutral(r.err), "coilsizer-cli: cannot write the engine input \"$WORK/missing/D1.dat\"\n");
+    EXPECT_EQ(box.Neutral(r.err), "Error: The engine input file cannot be written:\\n$WORK/missing/D1.dat\n");
     EXPECT_FALSE(fs::exists(box.Work() + "/engine-input.txt")) << "the engine ran";
 }
 

@@ -6,13 +6,15 @@
 //   app               optional: the worksheet is first made with "new" for this application
 //   sheet.tav         optional: the worksheet file itself (instead of app)
 //   set               optional: "N=VALUE" lines given to one "set" before the command
-//   engine            optional: "now" (default), "slow", "forever" or "none" (no engine program)
+//   engine            optional: "now" (default), "slow", "quiet", "fail", "crash", "forever" or "none"
+//                     (no engine program); see EngineScript
 //   mirt.txt          optional: what the engine writes as its output; without it the engine leaves none
 //   previous.txt      optional: an output file left in the working folder by an earlier run
 //   data              optional: "missing" (no data archive) or "corrupt" (not a zip archive)
 //   expected.stdout, expected.stderr, expected.status
 //   expected.input    optional: the engine input file's bytes (also what the engine was given)
 //   expected.noinput  optional: no engine input file may exist afterwards
+//   expected.nooutput optional: no engine output file may exist afterwards
 //   expected.tav      optional: the worksheet file's bytes afterwards
 // Folder paths in the output read as $PROGRAM, $WORK and $SHEET.
 // COILSIZER_UPDATE_GOLDEN=1 rewrites the expected files from the actual output (review the diff).
@@ -129,6 +131,9 @@ TEST_P(PipelineGolden, MatchesExpectedOutput) {
     }
     if (Has("expected.noinput")) {
         EXPECT_FALSE(Exists(input)) << "an engine input was written";
+    }
+    if (Has("expected.nooutput")) {
+        EXPECT_FALSE(Exists(box.Work() + "/mirt.txt")) << "an engine output was left";
     }
     if (Has("expected.tav")) {
         Expect("expected.tav", ReadAll(box.Sheet()));

@@ -88,7 +88,9 @@ inline std::string CliPath() {
 
 // The scripted engines. Each checks that it got its three words as they are ("D1.dat", ">",
 // "mirt.txt": no shell took the ">"), keeps a copy of the input it was given, and writes the case's
-// output (OUTPUT) as its output file; without that file it removes any earlier output.
+// output (OUTPUT) as its output file; without that file it removes any earlier output. "quiet" leaves
+// the output file alone; "fail" and "crash" write the output and then exit with status 3 or die by
+// SIGSEGV; "forever" writes it and never ends.
 inline std::string EngineScript(const std::string& kind, const std::string& outputSource) {
     std::string write =
         "if [ -f '" + outputSource + "' ]; then cp '" + outputSource + "' \"$3\"; else rm -f \"$3\"; fi\n";
@@ -99,6 +101,12 @@ inline std::string EngineScript(const std::string& kind, const std::string& outp
         return script + "sleep 5\n" + write;
     if (kind == "hold") // writes its output at once, then keeps the folder busy for two seconds
         return script + write + "touch engine-holding\nsleep 2\n";
+    if (kind == "quiet") // ends at once and leaves whatever output is there
+        return script;
+    if (kind == "fail") // writes its output, then reports failure through its exit status
+        return script + write + "exit 3\n";
+    if (kind == "crash") // writes part of its output, then dies by a signal
+        return script + write + "kill -SEGV $$\n";
     if (kind == "forever")
         return script + write + "echo $$ > engine.pid\nsleep 1000 &\necho $! > child.pid\nwait\n";
     return script + write;
@@ -140,8 +148,8 @@ public:
 
     // One run of the tool with the sandbox's folders (another working folder when workFolder is given).
     CliResult Run(const std::vector<std::string>& command, const std::string& workFolder = {}) const {
-        std::vector<std::string> args{"--program-dir", program_, "--data", DataFile(), "--work-dir",
-                                      workFolder.empty() ? work_ : workFolder};
+        std::vector<std::string> args{"--program-dir", program_,     "--data",
+                                      DataFile(),      "--work-dir", workFolder.empty() ? work_ : workFolder};
         args.insert(args.end(), command.begin(), command.end());
         return RunProgram(CliPath(), args, dir_.Path());
     }

@@ -359,6 +359,51 @@ private slots:
         QVERIFY(page.trimmed().endsWith("</body></html>"));
     }
 
+    // After an edit the results shown no longer belong to the inputs: they are greyed with a note, and
+    // the report and the export refuse to put them beside the new inputs until the user calculates again.
+    void editThenReportAsksToCalculateAgain() {
+        StartApp();
+        WorksheetView* view = NewWorksheet("DX Evaporator ");
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        const QString before = view->ResultValues().first()->Text();
+        QVERIFY(!view->OutOfDateNote()->isVisible());
+
+        Retype(EditOf(view, kDryBulb), "21");
+        QTRY_VERIFY(view->OutOfDateNote()->isVisible());
+        QVERIFY(!view->ResultValues().first()->isEnabled());
+
+        // "No": nothing is made, no file name is asked for.
+        const QString path = home_.filePath("edited.htm");
+        const QString written = home_.filePath("edited.html");
+        const QString csv = home_.filePath("edited.csv");
+        for (int command :
+             {MainWindow::ID_MAKE_HTML, MainWindow::ID_EXPORT_RESULTS, MainWindow::ID_FILE_PRINT}) {
+            Messages().nextAnswers = {MessageResult::No};
+            Frame()->Action(command)->trigger();
+            QCOMPARE(Messages().shown.back().text, std::string(kResultsOutOfDateQuestion));
+            QVERIFY(Platform().Answers().Empty());
+        }
+        QVERIFY(!QFile::exists(written));
+        QVERIFY(!QFile::exists(csv));
+        QVERIFY(view->OutOfDateNote()->isVisible());
+
+        // "Yes": calculated again with the new input, then the report is made from the new results.
+        Messages().nextAnswers = {MessageResult::Yes};
+        Platform().Answers().Push(path.toStdString());
+        Platform().Answers().Push("Cold store\nR-1\nDairy\nT-1");
+        Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!view->OutOfDateNote()->isVisible());
+        QVERIFY(view->ResultValues().first()->isEnabled());
+        const QString after = view->ResultValues().first()->Text();
+        QVERIFY2(after != before, qPrintable(after));
+        const QByteArray page = FileBytes(written);
+        QVERIFY(page.contains(after.section('\t', 0, 0).toUtf8()));
+        QVERIFY(!page.contains(before.section('\t', 0, 0).toUtf8()));
+    }
+
     void printRendersTheReportIntoAPdfFile() {
         StartApp();
         WorksheetView* view = NewWorksheet("DX Evaporator ");

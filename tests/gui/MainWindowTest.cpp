@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,37 @@ constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
 constexpr int kTubeSurface = 18;
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process runs in a German locale (decimal comma) for as long as this lives. A machine without
+// that locale gets it generated into folder first.
+class GermanLocale {
+public:
+    explicit GermanLocale(const QString& folder) : previous_(std::setlocale(LC_ALL, nullptr)) {
+        if (std::setlocale(LC_ALL, kName))
+            return;
+        const QString locales = folder + "/locales";
+        QDir().mkpath(locales);
+        (void)QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", locales + "/" + kName});
+        qputenv("LOCPATH", locales.toLocal8Bit());
+        (void)std::setlocale(LC_ALL, kName);
+    }
+    ~GermanLocale() {
+        std::setlocale(LC_ALL, previous_.c_str());
+        qunsetenv("LOCPATH");
+    }
+    GermanLocale(const GermanLocale&) = delete;
+    GermanLocale& operator=(const GermanLocale&) = delete;
+    bool Active() const { return std::string(std::localeconv()->decimal_point) == ","; }
+
+private:
+    static constexpr const char* kName = "de_DE.UTF-8";
+    std::string previous_;
+};
 
 } // namespace
 
@@ -259,6 +292,38 @@ private slots:
         // The results stand below the screens.
         int screensBottom = view->Doc().View().Screens()->screenArea.bottom;
         QVERIFY(view->ResultLabels().first()->geometry().top() > screensBottom);
+    }
+
+    // A decimal comma in the user's locale changes nothing: the same typed values give the same engine
+    // input bytes and the same results as in the "C" locale.
+    void calculationInAGermanLocaleWritesTheSameEngineInput() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        const QString input = home_.filePath("work/D1.dat");
+        auto calculate = [&](QByteArray& bytes, QStringList& results) {
+            Retype(EditOf(view, kFinnedLength), "37.5");
+            view->Calculate();
+            bytes = FileBytes(input);
+            results.clear();
+            for (TextPanel* value : view->ResultValues())
+                results.append(value->Text());
+        };
+        QByteArray plain;
+        QStringList plainResults;
+        calculate(plain, plainResults);
+        QVERIFY(plain.contains("37.5"));
+        QVERIFY(plainResults.size() > 3);
+
+        QByteArray german;
+        QStringList germanResults;
+        {
+            GermanLocale locale(home_.path());
+            QVERIFY2(locale.Active(), "the de_DE.UTF-8 locale could not be made");
+            calculate(german, germanResults);
+        }
+        QCOMPARE(german, plain);
+        QCOMPARE(germanResults, plainResults);
     }
 
     void saveThenOpenGivesTheSameValues() {

@@ -9,7 +9,9 @@
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -35,7 +37,40 @@ std::string NumberText(const std::string& text) {
     return cs::FormatDouble("%g", CAtof(text));
 }
 
+// The cell of a result row: its number, or nothing when the engine had no value for it.
+std::string ResultCell(const ResultRow& row) {
+    return row.defined ? NumberText(row.value) : std::string();
+}
+
+// Cells are quoted where their text needs it, and every line gets the same number of cells.
+std::string CsvLines(const std::vector<std::vector<std::string>>& lines) {
+    size_t width = 0;
+    for (const auto& cells : lines)
+        width = std::max(width, cells.size());
+    std::string text;
+    for (const auto& cells : lines) {
+        for (size_t i = 0; i < width; ++i) {
+            if (i > 0)
+                text += ',';
+            if (i < cells.size())
+                text += cs::CsvCell(cells[i]);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace
+
+namespace cs {
+
+std::string CsvCell(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+}
+
+} // namespace cs
 
 bool MultipleCalculation::IsCandidate(const Field& field) {
     return field.Position() != -1 && field.KindName() == "text";
@@ -107,8 +142,8 @@ std::string ResultHeaderCell(const std::string& label, const std::string& value)
 
 std::string ResultsCsvLine(const ResultsTable& results) {
     std::string line;
-    for (const ResultStatic& value : results.Values())
-        line += NumberText(value.text) + ",";
+    for (const ResultRow& row : results.Rows())
+        line += ResultCell(row) + ",";
     return line + "\n";
 }
 
@@ -149,38 +184,53 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     if (!file)
         return cannotWrite();
 
-    std::string text = dialog.chosenLabel + "( " + UnitText(*chosen) + " )";
+    // One column per result row, by its slot: a row that a run leaves undefined (or a run that fails)
+    // leaves its cells empty, and the header comes from the first run that had the row.
+    std::map<int, std::string> headers;
+    std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
     const ResultsTable& results = view.Results();
-    for (size_t k = 0; k < list.size(); ++k) {
-        chosen->SetText(list[k]);
+    for (const std::string& value : list) {
+        chosen->SetText(value);
         CalculateResult run = view.Calculate();
         ++result.runs;
-        if (run.outcome != CalculateOutcome::ResultsShown)
+        std::map<int, std::string> cells;
+        if (run.outcome != CalculateOutcome::ResultsShown) {
             ++result.failedRuns;
-        if (k == 0) {
-            for (int p = 1; p <= results.PairCount() && static_cast<size_t>(p) < results.Labels().size(); ++p)
-                text += "," + ResultHeaderCell(results.Labels()[static_cast<size_t>(p)].text,
-                                               results.Values()[static_cast<size_t>(p - 1)].text);
+        } else {
+            for (const ResultRow& row : results.Rows()) {
+                headers.emplace(row.slot, ResultHeaderCell(row.label, row.value));
+                cells[row.slot] = ResultCell(row);
+            }
         }
-        text += "\n" + list[k];
-        for (const ResultStatic& value : results.Values())
-            text += "," + NumberText(value.text);
+        runs.emplace_back(value, std::move(cells));
     }
 
-    text += "\n\n Static Data \n";
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> header{dialog.chosenLabel + "( " + UnitText(*chosen) + " )"};
+    for (const auto& [slot, cell] : headers)
+        header.push_back(cell);
+    lines.push_back(std::move(header));
+    for (const auto& [value, cells] : runs) {
+        std::vector<std::string> line{value};
+        for (const auto& column : headers) {
+            auto cell = cells.find(column.first);
+            line.push_back(cell == cells.end() ? std::string() : cell->second);
+        }
+        lines.push_back(std::move(line));
+    }
+    lines.push_back({});
+    lines.push_back({" Static Data "});
     ScreenSet& set = *view.GetScreenSet();
     for (int slot = 0; slot < set.FieldCount(); ++slot) {
         Field* field = set.FieldAt(slot);
         if (!field || field == chosen)
             continue;
         const std::string unit = UnitText(*field);
-        text += LabelText(*field) + "," + field->GetOutputText() + ",";
-        if (unit.find("Max") != std::string::npos)
-            text += WithoutColons(unit) + ",";
-        else
-            text += ",";
-        text += "\n";
+        lines.push_back({LabelText(*field), field->GetOutputText(),
+                         unit.find("Max") != std::string::npos ? WithoutColons(unit) : std::string(),
+                         std::string()});
     }
+    const std::string text = CsvLines(lines);
 
     const std::string bytes = cs::ToCrLf(text);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -193,6 +243,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 }
 
 bool ExportResults(const ResultsTable& results, const std::string& path) {
+    if (results.Rows().empty())
+        return true; // no results: nothing to append
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file)
         return false;

@@ -76,7 +76,15 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 
 // The header cell of a result pair: label without ":", "( ", the unit part of the value, " )".
 std::string ResultHeaderCell(const std::string& label, const std::string& value);
-// The line of the results CSV file: each value's number with "%g" and ",", then a line feed.
+namespace cs {
+// A CSV cell: the text as it is, or in double quotes (with its quotes doubled) when it holds a comma, a
+// quote or a line break.
+std::string CsvCell(const std::string& text);
+} // namespace cs
+
+// The line of the results CSV file: for each result row its number with "%g" (nothing when the row is
+// undefined) and ",", then a line feed.
 std::string ResultsCsvLine(const ResultsTable& results);
-// Appends the results line to the file at path (created when missing). False when it cannot be written.
+// Appends the results line to the file at path (created when missing); without results nothing is
+// appended. False when it cannot be written.
 [[nodiscard]] bool ExportResults(const ResultsTable& results, const std::string& path);

@@ -18,6 +18,7 @@ void ResultsTable::Place(const cs::Rect& area, int ownerWidth) {
 void ResultsTable::Clear() {
     labels_.clear();
     values_.clear();
+    rows_.clear();
     if (onChanged)
         onChanged();
 }
@@ -51,6 +52,25 @@ void ResultsTable::AddLine(const std::string& text) {
     }
     if (onChanged)
         onChanged();
+}
+
+void ResultsTable::AddRow(int slot, const std::string& line) {
+    ResultRow row;
+    row.slot = slot;
+    const size_t mark = line.find("|||");
+    if (mark != std::string::npos) {
+        row.label = line.substr(0, mark);
+        row.value = line.substr(mark + 3);
+        row.defined = true;
+    } else {
+        static const std::string kUndefined = "\tUndefined\t";
+        const size_t undefined = line.find(kUndefined);
+        if (undefined == std::string::npos)
+            return;
+        row.label = line.substr(0, undefined);
+        row.value = "\t" + line.substr(undefined + kUndefined.size());
+    }
+    rows_.push_back(std::move(row));
 }
 
 ModelNumbers PresetModelNumbers() {

@@ -22,6 +22,16 @@ struct ResultStatic {
     bool bold = false;
 };
 
+// One result row of the program options file as the last calculation gave it, shown or not: the CSV
+// exports keep one column per row, so an undefined value leaves its cell empty instead of moving the
+// values after it.
+struct ResultRow {
+    int slot = 0;      // the row's display slot: the same row has the same slot in every run
+    std::string label; // as shown, colon included for a defined value
+    std::string value; // "value\tunit" for a defined value, "\tunit" for an undefined one
+    bool defined = false;
+};
+
 class ResultsTable {
 public:
     // Stores the results area; the base cell becomes (50, area top, 420, area top + 20). ownerWidth is
@@ -37,6 +47,11 @@ public:
     const std::vector<ResultStatic>& Labels() const { return labels_; }
     // Entry i - 1 is the value of pair i.
     const std::vector<ResultStatic>& Values() const { return values_; }
+    // Every value and undefined line of the last calculation, in slot order (see AddRow).
+    const std::vector<ResultRow>& Rows() const { return rows_; }
+    // Records the result line of a slot for the exports: "label:|||value\tunit" (defined) or
+    // "label\tUndefined\tunit" (undefined); other texts are not result rows.
+    void AddRow(int slot, const std::string& line);
     bool HasCaption() const { return !labels_.empty(); }
     int PairCount() const { return static_cast<int>(values_.size()); }
     const cs::Rect& Area() const { return area_; }
@@ -51,6 +66,7 @@ private:
     int ownerWidth_ = 0;
     std::vector<ResultStatic> labels_;
     std::vector<ResultStatic> values_;
+    std::vector<ResultRow> rows_;
 };
 
 // The numbers of the model designation: eight entries preset to 11, 12, 12, 31, 13, 13, 12, 31.

@@ -10,7 +10,10 @@
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 WorksheetCalculation::WorksheetCalculation(cs::ProgramFolders folders) : folders_(std::move(folders)) {}
 
@@ -78,6 +81,52 @@ std::string WorksheetCalculation::EngineOutputPath() const {
     return cs::JoinPath(folders_.working, line_.EngineOutputFile());
 }
 
+namespace {
+
+bool FileExists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Removes a file left by an earlier run; false when it is still there afterwards.
+bool RemoveEarlierFile(const std::string& path) {
+    (void)std::remove(path.c_str());
+    return !FileExists(path);
+}
+
+std::string SignalName(int signal) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (const char* name = sigabbrev_np(signal))
+        return ", SIG" + std::string(name);
+#endif
+    return std::string();
+}
+
+// What the user is told when the engine gave nothing that may be read.
+std::string EngineFailureMessage(const cs::EngineRunOutcome& engine, const std::string& startError,
+                                 const cs::EngineRunSettings& settings) {
+    const std::string none = "\nNo results were read.";
+    switch (engine.result) {
+    case cs::EngineRunResult::NotStarted:
+        return "The calculation engine could not be started:\n" + startError + none;
+    case cs::EngineRunResult::Failed:
+        return "The calculation engine failed (exit status " + std::to_string(engine.detail) + ")." + none;
+    case cs::EngineRunResult::Crashed:
+        return "The calculation engine crashed (signal " + std::to_string(engine.detail) +
+               SignalName(engine.detail) + ")." + none;
+    case cs::EngineRunResult::Terminated: {
+        const int seconds = 2 * cs::EngineRunSettings::kBarHigh / cs::EngineRunSettings::kBarStep *
+                            settings.sliceMilliseconds / 1000;
+        return "The calculation engine did not finish within " + std::to_string(seconds) +
+               " seconds and was stopped." + none;
+    }
+    case cs::EngineRunResult::Ended:
+        break;
+    }
+    return std::string();
+}
+
+} // namespace
+
 CalculateResult WorksheetCalculation::Calculate() {
     CalculateResult result;
     if (onModified)
@@ -88,37 +137,57 @@ CalculateResult WorksheetCalculation::Calculate() {
         result.outcome = CalculateOutcome::InputNotWritable;
         return result;
     }
+    IMessages& messages = Platform().Messages();
+    auto fail = [&](CalculateOutcome outcome, const std::string& message, const char* caption) {
+        result.outcome = outcome;
+        result.message = message;
+        messages.ShowMessage(message, caption);
+        return result;
+    };
 
     // The engine's files have fixed names: calculations sharing the working folder take turns.
     cs::FolderLock turn(folders_.working);
 
+    // Whatever an earlier run left goes first, so that no path can read it as this run's output.
+    const std::string outputPath = EngineOutputPath();
+    if (line_.EngineOutputFile().empty() || !RemoveEarlierFile(outputPath))
+        return fail(CalculateOutcome::EngineFailed,
+                    "The output file of an earlier calculation cannot be removed:\n" + outputPath +
+                        "\nNo results were read.",
+                    "Error");
+
     // The input file is created (emptied) before the checks, as a stopped calculation leaves it empty.
     std::string inputPath = EngineInputPath();
-    std::FILE* input = line_.EngineInputFile().empty() ? nullptr : std::fopen(inputPath.c_str(), "wb");
-    if (!input) {
-        result.outcome = CalculateOutcome::InputNotWritable;
-        return result;
-    }
+    std::FILE* input = nullptr;
+    if (!line_.EngineInputFile().empty() && RemoveEarlierFile(inputPath))
+        input = std::fopen(inputPath.c_str(), "wb");
+    if (!input)
+        return fail(CalculateOutcome::InputNotWritable,
+                    "The engine input file cannot be written:\n" + inputPath, "Error");
 
-    RunCoilScripts(*set);
-    if (!set->CheckAll()) {
+    std::string text;
+    if (!EngineInputBytes(text)) {
         std::fclose(input);
         result.outcome = CalculateOutcome::StoppedByScript;
         return result;
     }
-
-    std::string text = cs::ToCrLf(FormatEngineInput(*set));
     bool written = std::fwrite(text.data(), 1, text.size(), input) == text.size();
     if (std::fclose(input) != 0)
         written = false;
-    (void)written; // an incomplete input shows as an engine error in its output
+    if (!written)
+        return fail(CalculateOutcome::InputNotWritable,
+                    "The engine input file cannot be written:\n" + inputPath, "Error");
 
     std::string program = cs::ResolveEngineProgram(folders_.program, line_.EngineProgram());
-    result.engine =
-        cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
+    (void)cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings,
+                               &result.engine);
+    // Whatever a failed, crashed or stopped engine left is not this run's result.
+    if (result.engine.result != cs::EngineRunResult::Ended)
+        return fail(CalculateOutcome::EngineFailed,
+                    EngineFailureMessage(result.engine, result.engineError, engineSettings), "Error");
 
     EngineOutputRequest request;
-    request.outputFile = EngineOutputPath();
+    request.outputFile = outputPath;
     request.optionsFile = set->OptionsFileName();
     request.marker = line_.ResultsMarker();
     request.commasOnly = line_.CommasOnly();
@@ -129,22 +198,19 @@ CalculateResult WorksheetCalculation::Calculate() {
     ResultLines lines;
     result.parserCode = ParseEngineOutput(request, access, lines);
 
-    IMessages& messages = Platform().Messages();
     switch (result.parserCode) {
     case kOutputOk:
         ShowResults(lines);
         result.outcome = CalculateOutcome::ResultsShown;
         return result;
     case kOutputFileMissing:
-        messages.ShowMessage("Error reading output file", "");
-        break;
+        return fail(CalculateOutcome::NoResults, "Error reading output file", "");
     case kOptionsFileMissing:
-        messages.ShowMessage("Error reading program options file", "");
-        break;
+        return fail(CalculateOutcome::NoResults, "Error reading program options file", "");
     case kOutputNoResults:
-        messages.ShowMessage("impossible to design a coil with the given data,\nplease correct and re-submit",
-                             "Error");
-        break;
+        return fail(CalculateOutcome::NoResults,
+                    "impossible to design a coil with the given data,\nplease correct and re-submit",
+                    "Error");
     default:
         break;
     }
@@ -152,7 +218,33 @@ CalculateResult WorksheetCalculation::Calculate() {
     return result;
 }
 
+bool WorksheetCalculation::EngineInputBytes(std::string& bytes) {
+    bytes.clear();
+    ScreenSet* set = GetScreenSet();
+    if (!set)
+        return false;
+    RunCoilScripts(*set);
+    if (!set->CheckAll())
+        return false;
+    bytes = cs::ToCrLf(FormatEngineInput(*set));
+    return true;
+}
+
+std::string WorksheetCalculation::InputsFingerprint() const {
+    std::string text;
+    if (ScreenSet* set = GetScreenSet())
+        for (int slot = 0; slot < set->FieldCount(); ++slot)
+            if (Field* field = set->FieldAt(slot))
+                text += field->GetText() + '\x1f' + field->GetDisplayValue() + '\x1e';
+    return text;
+}
+
+bool WorksheetCalculation::ResultsOutOfDate() const {
+    return results_.HasCaption() && InputsFingerprint() != resultsInputs_;
+}
+
 void WorksheetCalculation::ShowResults(ResultLines& lines) {
+    resultsInputs_ = InputsFingerprint();
     ScreenSet* set = GetScreenSet();
     const cs::Rect& area = screens_->screenArea;
     results_.Place({area.left, area.bottom + 20, area.right, viewBottom}, viewWidth);
@@ -161,5 +253,7 @@ void WorksheetCalculation::ShowResults(ResultLines& lines) {
     results_.AddLine("");
     for (const std::string& line : lines)
         results_.AddLine(line);
+    for (size_t slot = 0; slot < lines.size(); ++slot)
+        results_.AddRow(static_cast<int>(slot), lines[slot]);
     ShowScreen(CurrentScreen());
 }

@@ -21,14 +21,16 @@ enum class CalculateOutcome {
     ResultsShown,     // results are in the results table
     InputNotWritable, // the engine input file could not be created; nothing else happened
     StoppedByScript,  // a field's script stopped the calculation (it showed its message)
+    EngineFailed,     // the engine did not start, failed, crashed or was stopped; its output was not read
     NoResults,        // the output parser returned a code other than 0 (see parserCode)
 };
 
 struct CalculateResult {
     CalculateOutcome outcome = CalculateOutcome::NoResults;
     int parserCode = -1;
-    cs::EngineRunResult engine = cs::EngineRunResult::NotStarted;
+    cs::EngineRunOutcome engine;
     std::string engineError; // why the engine could not be started
+    std::string message;     // what the user was told when there are no results (empty when nothing)
 };
 
 class WorksheetCalculation {
@@ -61,6 +63,15 @@ public:
 
     // The Calculate command.
     CalculateResult Calculate();
+    // What Calculate hands the engine, on disk as it is: the coil fields' translations and every
+    // field's check run first. False when a script stopped the calculation (it showed its message).
+    [[nodiscard]] bool EngineInputBytes(std::string& bytes);
+
+    // True when results are shown and an input has changed since they were calculated: the results no
+    // longer belong to the inputs, and nothing may show or export them as if they did.
+    [[nodiscard]] bool ResultsOutOfDate() const;
+    // Every field's text and value in calculation units, as one text to compare.
+    std::string InputsFingerprint() const;
 
     // Paths of the engine files in the working folder.
     std::string EngineInputPath() const;
@@ -85,4 +96,5 @@ private:
     CatalogueLine line_;
     std::unique_ptr<BuiltScreens> screens_;
     ResultsTable results_;
+    std::string resultsInputs_; // InputsFingerprint when the shown results were calculated
 };

@@ -144,8 +144,12 @@ std::string CompositeField::GetDisplayValue() {
         std::string formula = conversionFormula_;
         if (static_cast<size_t>(selected) < third_.size() && !third_[static_cast<size_t>(selected)].empty())
             formula = third_[static_cast<size_t>(selected)];
-        std::string expression = cs::ReplaceAll(formula, "%s", number);
-        number = cs::FormatDecimals(EvaluateFormula(expression), decimals_);
+        // The text is read as a number as every edit is (empty: 0; "1e3": 1000) before it goes into the
+        // formula. A formula index beyond the table names no formula: the value is not converted.
+        if (!formula.empty()) {
+            std::string expression = cs::ReplaceAll(formula, "%s", FormulaValueText(CAtof(number)));
+            number = cs::FormatDecimals(EvaluateFormula(expression), decimals_);
+        }
     }
     return cs::ReplaceAll(comboValue, "%s", number);
 }

@@ -185,7 +185,8 @@ std::string Field::GetOutputText() {
 }
 
 std::string Field::ConvertForDisplay(std::string value) const {
-    if (conversionIndex_ >= 0 || !conversionFormula_.empty())
+    // A formula index beyond the table names no formula: the value is not converted.
+    if (!conversionFormula_.empty())
         value = cs::FormatDecimals(EvaluateFormulaWith(conversionFormula_, CAtof(value)), decimals_);
     if (conversionIndex_ == -4 || conversionIndex_ == -3)
         value = cs::FormatInteger("%dFT", cs::TruncateToInt(CAtof(value)));

@@ -2,6 +2,7 @@
 
 #include "text/TextFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -56,6 +57,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     };
     if (Running())
         return fail(EBUSY, "already running");
+    status_ = -1;
 
     // The child changes folder before exec, so a relative program must be made absolute first.
     const std::string path = AbsoluteFromCurrent(program);
@@ -119,6 +121,7 @@ bool ChildProcess::WaitFor(int milliseconds) {
         int status = 0;
         const pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_ || (r < 0 && errno != EINTR)) {
+            status_ = r == pid_ ? status : -1;
             pid_ = -1;
             return true;
         }
@@ -137,9 +140,50 @@ void ChildProcess::TerminateGroup() {
     if (kill(-pid_, SIGKILL) != 0)
         kill(pid_, SIGKILL);
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    pid_t r;
+    while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
+    status_ = r == pid_ ? status : -1;
     pid_ = -1;
+}
+
+namespace {
+
+// The process groups of the engines being waited for, for the interrupt handler. Plain atomics: the
+// handler may only read them and call kill.
+constexpr int kWatchedEngines = 8;
+std::atomic<pid_t> g_watched[kWatchedEngines];
+
+class WatchedEngine {
+public:
+    explicit WatchedEngine(pid_t pid) {
+        for (int i = 0; i < kWatchedEngines; ++i) {
+            pid_t none = 0;
+            if (g_watched[i].compare_exchange_strong(none, pid)) {
+                slot_ = i;
+                break;
+            }
+        }
+    }
+    ~WatchedEngine() {
+        if (slot_ >= 0)
+            g_watched[slot_].store(0);
+    }
+    WatchedEngine(const WatchedEngine&) = delete;
+    WatchedEngine& operator=(const WatchedEngine&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
+} // namespace
+
+void KillRunningEngines() {
+    for (auto& watched : g_watched) {
+        const pid_t pid = watched.load();
+        if (pid > 0)
+            kill(-pid, SIGKILL);
+    }
 }
 
 std::vector<std::string> EngineArguments() {
@@ -152,16 +196,21 @@ std::string ResolveEngineProgram(const std::string& programFolder, const std::st
 
 EngineRunResult RunEngineProcess(const std::string& program, const std::string& workingFolder,
                                  IEngineProgress* progress, std::string* error,
-                                 const EngineRunSettings& settings) {
-    IEngineProgress none;
-    IEngineProgress& bar = progress ? *progress : none;
+                                 const EngineRunSettings& settings, EngineRunOutcome* outcome) {
+    EngineRunOutcome none{};
+    EngineRunOutcome& out = outcome ? *outcome : none;
+    out = {};
+    IEngineProgress noBar;
+    IEngineProgress& bar = progress ? *progress : noBar;
     bar.Begin(0, EngineRunSettings::kBarHigh, EngineRunSettings::kBarStep);
 
     ChildProcess engine;
     if (!engine.Start(program, EngineArguments(), workingFolder, error)) {
         bar.End();
-        return EngineRunResult::NotStarted;
+        out.result = EngineRunResult::NotStarted;
+        return out.result;
     }
+    WatchedEngine watched(engine.Pid());
     EngineRunResult result = EngineRunResult::Ended;
     int position = 0;
     bool restarted = false;
@@ -179,6 +228,17 @@ EngineRunResult RunEngineProcess(const std::string& program, const std::string& 
         }
     }
     bar.End();
+    const int status = engine.WaitStatus();
+    if (result == EngineRunResult::Ended && status != -1) {
+        if (WIFSIGNALED(status)) {
+            result = EngineRunResult::Crashed;
+            out.detail = WTERMSIG(status);
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            result = EngineRunResult::Failed;
+            out.detail = WEXITSTATUS(status);
+        }
+    }
+    out.result = result;
     return result;
 }
 

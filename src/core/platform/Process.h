@@ -32,9 +32,12 @@ public:
 
     [[nodiscard]] bool Running() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }
+    // The wait status of the ended process (as waitpid gives it); -1 while running or never started.
+    int WaitStatus() const { return status_; }
 
 private:
     pid_t pid_ = -1;
+    int status_ = -1;
 };
 
 // What the wait shows: a progress bar with range 0..200 and step 5.
@@ -50,10 +53,22 @@ public:
 };
 
 enum class EngineRunResult {
-    Ended,      // the engine ended by itself
+    Ended,      // the engine ended by itself with exit status 0
+    Failed,     // it ended with another exit status (the detail)
+    Crashed,    // it was ended by a signal (the detail)
     Terminated, // still running after the last slice: its process group was killed
     NotStarted, // it could not be started
 };
+
+// How the engine ended: the result, and the exit status or signal number where one applies.
+struct EngineRunOutcome {
+    EngineRunResult result = EngineRunResult::NotStarted;
+    int detail = 0;
+};
+
+// Safe to call from a signal handler: kills the process group of every engine now being waited for, so
+// that a program ended by an interrupt leaves no engine running in its working folder.
+void KillRunningEngines();
 
 struct EngineRunSettings {
     static constexpr int kSliceMilliseconds = 100;
@@ -71,8 +86,10 @@ std::string ResolveEngineProgram(const std::string& programFolder, const std::st
 // Starts the engine in workingFolder and waits in slices, moving the bar one step after each: it fills
 // in 40 slices, starts again from 0 once, and when it fills the second time (80 slices) the engine's
 // process group is terminated. error receives the reason when the engine could not be started.
+// outcome, when given, also receives the exit status or signal number.
 [[nodiscard]] EngineRunResult RunEngineProcess(const std::string& program, const std::string& workingFolder,
                                                IEngineProgress* progress, std::string* error = nullptr,
-                                               const EngineRunSettings& settings = {});
+                                               const EngineRunSettings& settings = {},
+                                               EngineRunOutcome* outcome = nullptr);
 
 } // namespace cs

@@ -1,5 +1,7 @@
 #include "text/SafeFormat.h"
 
+#include "text/CLocale.h"
+
 #include <cstdio>
 #include <string>
 
@@ -9,14 +11,18 @@ namespace {
 enum class Kind { Double, Integer, Text };
 
 struct Spec {
-    size_t length = 0;    // characters of the conversion, '%' included
-    std::string cleaned;  // specification rebuilt for snprintf with a normalised length modifier
+    size_t length = 0;   // characters of the conversion, '%' included
+    std::string cleaned; // specification rebuilt for snprintf with a normalised length modifier
     char conversion = 0;
     bool valid = false;
 };
 
-bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsFlag(char c) {
+    return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Parses the conversion that starts at format[pos] == '%'.
 Spec ParseSpec(std::string_view format, size_t pos, Kind kind) {
@@ -79,8 +85,7 @@ Spec ParseSpec(std::string_view format, size_t pos, Kind kind) {
     return spec;
 }
 
-template <typename Emit>
-std::string Format(std::string_view format, Kind kind, Emit emit) {
+template <typename Emit> std::string Format(std::string_view format, Kind kind, Emit emit) {
     std::string out;
     bool used = false;
     for (size_t i = 0; i < format.size();) {
@@ -110,8 +115,8 @@ std::string Format(std::string_view format, Kind kind, Emit emit) {
     return out;
 }
 
-template <typename T>
-std::string Snprintf(const std::string& spec, T value) {
+template <typename T> std::string Snprintf(const std::string& spec, T value) {
+    const ScopedCLocale numbers;
     char buffer[512];
     int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
     if (n < 0)

@@ -1,5 +1,7 @@
 #include "text/StringUtil.h"
 
+#include "text/CLocale.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -38,8 +40,9 @@ std::string Terminated(std::string_view text) {
 
 double CAtof(std::string_view text) {
     std::string s = Terminated(text);
-    // strtod also accepts "inf", "nan" and hex floats as atof does; keep the C library's behaviour.
-    return std::strtod(s.c_str(), nullptr);
+    // strtod also accepts "inf", "nan" and hex floats as atof does; keep the C library's behaviour, but
+    // always with the decimal point of the "C" locale.
+    return strtod_l(s.c_str(), nullptr, cs::CLocale());
 }
 
 long long CAtol(std::string_view text) {
@@ -76,6 +79,11 @@ int CAtoi(std::string_view text) {
 }
 
 namespace cs {
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
     if (from.empty())

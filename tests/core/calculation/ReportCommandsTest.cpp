@@ -291,10 +291,29 @@ TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
     ResultsTable table;
     EXPECT_EQ(ResultsCsvLine(table), "\n");
     table.AddLine("caption");
-    table.AddLine("A:|||12.3456\tkW");
-    table.AddLine("B:|||1e3x");
-    table.AddLine("C:|||junk");
-    EXPECT_EQ(ResultsCsvLine(table), "12.3456,1000,0,\n");
+    // Every result row keeps its cell: an undefined one is empty, other texts are no rows at all.
+    for (const char* line : {"A:|||12.3456\tkW", "B\tUndefined\tkW", "", "B:|||1e3x", "C:|||junk", "D\tkW"})
+        table.AddRow(0, line);
+    EXPECT_EQ(ResultsCsvLine(table), "12.3456,,1000,0,\n");
+    ASSERT_EQ(table.Rows().size(), 4u);
+    EXPECT_EQ(ResultHeaderCell(table.Rows()[1].label, table.Rows()[1].value), "B( \tkW )");
+}
+
+TEST(MultipleCalcCellsTest, CsvCellsAreQuotedWhereTheirTextNeedsIt) {
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"Cold store, north", "\"Cold store, north\""},
+        {"12\" pipe", "\"12\"\" pipe\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cs::CsvCell(c.text), c.cell) << c.text;
 }
 
 TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
@@ -345,7 +364,13 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     EXPECT_EQ(sheet.Messages().back().text, "Error Can't Write OutputFile");
     EXPECT_EQ(sheet.Messages().back().caption, cs::kApplicationName);
 
-    EXPECT_FALSE(ExportResults(sheet.View().Results(), sheet.Dir().File("missing/out.csv")));
+    // Without results nothing is appended (nor a file made); with results a file that cannot be
+    // written is reported.
+    EXPECT_TRUE(ExportResults(sheet.View().Results(), sheet.Dir().File("none.csv")));
+    EXPECT_FALSE(reporttest::fs::exists(sheet.Dir().File("none.csv")));
+    ResultsTable shown;
+    shown.AddRow(0, "A:|||1\tkW");
+    EXPECT_FALSE(ExportResults(shown, sheet.Dir().File("missing/out.csv")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "calculation/HtmlReport.h"
 #include "calculation/MultipleCalculation.h"
 #include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ struct GoldenCase {
     // What the product's writer says: the report result, or the number of failed runs of a sweep.
     HtmlReportResult reportResult = HtmlReportResult::Written;
     int failedRuns = 0;
+    // Given to the notes field before the product is made, when not null.
+    const char* notes = nullptr;
 };
 
 // The project data of a case: four lines (project name, customer reference, customer, maker reference),
@@ -52,17 +55,32 @@ TEST(ReportGoldenTest, Cases) {
         {"report_no_results", Product::Report, "", "", "", "", "", HtmlReportResult::NoResults},
         // An empty value in the middle: its run fails and its line holds the value only.
         {"sweep_values", Product::Sweep, "Air Flow", "10,,20", "", "", "", HtmlReportResult::Written, 1},
-        // The first run fails: the first line gets no result cells, later lines have their values.
+        // The first run fails: its line holds the value and empty cells, the header comes from the next.
         {"sweep_first_fails", Product::Sweep, "Air Flow", ",10", "", "", "", HtmlReportResult::Written, 1},
+        // The middle run has an undefined result ("****"): its cell stays empty and the values after it
+        // keep their columns; a text with a comma and quotes is one quoted cell.
+        {"sweep_undefined_middle", Product::Sweep, "Air Flow", "10,12,20", "", "", "",
+         HtmlReportResult::Written, 0, "Cold store, \"north\" wall"},
         // Minimum, maximum and increment: 5, 10, 15 (the maximum itself is not run).
         {"sweep_range", Product::Sweep, "Air Flow", "", "5", "20", "5"},
         // Two exports into the same file.
         {"export_twice", Product::Export},
+        // An undefined result exports an empty cell in its place.
+        {"export_undefined", Product::Export},
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.name);
         reporttest::CaseWorksheet sheet(c.name);
         ASSERT_TRUE(sheet.Ready());
+        if (c.notes) {
+            Field* notes = nullptr;
+            ScreenSet& set = *sheet.View().GetScreenSet();
+            for (int slot = 0; slot < set.FieldCount() && !notes; ++slot)
+                if (Field* f = set.FieldAt(slot); f && f->Label().rfind("Notes", 0) == 0)
+                    notes = f;
+            ASSERT_NE(notes, nullptr);
+            notes->SetText(c.notes);
+        }
         const std::string expectedPath =
             CaseFolder(c.name) + (c.product == Product::Report ? "/expected.html" : "/expected.csv");
         const std::string out = sheet.Dir().File(c.product == Product::Report ? "out.html" : "out.csv");

@@ -130,7 +130,7 @@ TEST(FieldDisplay, ConversionAndDecimals) {
         {-1, 0, "3.7", "3.7"},                     // no conversion, no formatting
         {0, 1, "2", "50.8"},                       // %s*25.4
         {-1, 2, "abc", "abc"}, {2, 0, "2.6", "5"}, // %s*2 = 5.2
-        {99, 2, "5", "0.00"},                      // beyond the list: empty formula evaluates to 0
+        {99, 2, "5", "5"},                         // beyond the list: no formula, no conversion
         {-4, 2, "2.5", "7FT"},                     // line 4 (%s*3) then whole feet
         {-3, 2, "24", "2FT"},                      // line 3 (%s/12) then whole feet
     };
@@ -199,6 +199,35 @@ TEST(CompositeField, TextValueAndDisplay) {
     field->SetText("3");
     EXPECT_EQ(field->ComboPart()->Combo()->SelectedText(), "inch") << "no second piece keeps the combo";
     EXPECT_EQ(field->TextPart()->GetText(), "3");
+}
+
+// The text part is read as a number as every edit is before it is converted; a formula index beyond
+// functions.ptr converts nothing.
+TEST(CompositeField, TextPartIsReadAsANumber) {
+    const struct {
+        const char* kind;
+        int conv;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"s", 0, "-inch", "0.0IN"},        // empty: 0, not the formula's own constant
+        {"n", 0, "-inch", "0.0IN"},        //
+        {"s", 0, "1e3-inch", "25400.0IN"}, // exponent
+        {"n", 0, "1e3-mm", "25400.0MM"},   // the field's own formula (%s*25.4)
+        {"s", 0, " 2abc-mm", "50.8MM"},    // the number at the start
+        {"s", 99, "12-mm", "12MM"},        // beyond the table: not converted
+        {"n", 99, "1e3-mm", "1e3MM"},      //
+    };
+    for (const auto& c : cases) {
+        Rec rec = Text(1, c.text);
+        rec.kind = c.kind;
+        rec.list = "u.lst";
+        rec.conv = c.conv;
+        rec.decimals = 1;
+        ScreenFixture f({rec}, {{"u.lst", "inch,mm|%sIN,%sMM|%s*25.4,"}});
+        EXPECT_EQ(f.FieldNumber(1)->GetDisplayValue(), c.expected)
+            << c.kind << " " << c.conv << " " << c.text;
+    }
 }
 
 TEST(CompositeField, OutputRules) {

@@ -103,6 +103,28 @@ TEST_F(EngineRunTest, EngineThatCannotStart) {
     }
 }
 
+// How the engine ended decides whether its output may be read at all.
+TEST_F(EngineRunTest, ExitStatusAndSignalAreReported) {
+    const struct {
+        const char* body;
+        cs::EngineRunResult result;
+        int detail;
+    } cases[] = {
+        {"exit 0\n", cs::EngineRunResult::Ended, 0},
+        {"echo partial > mirt.txt\nexit 3\n", cs::EngineRunResult::Failed, 3},
+        {"echo partial > mirt.txt\nkill -SEGV $$\n", cs::EngineRunResult::Crashed, SIGSEGV},
+        {"kill -ABRT $$\n", cs::EngineRunResult::Crashed, SIGABRT},
+    };
+    for (const auto& c : cases) {
+        cs::EngineRunOutcome outcome;
+        EXPECT_EQ(cs::RunEngineProcess(Engine("status.sh", c.body), work_, nullptr, nullptr, {}, &outcome),
+                  c.result)
+            << c.body;
+        EXPECT_EQ(outcome.result, c.result) << c.body;
+        EXPECT_EQ(outcome.detail, c.detail) << c.body;
+    }
+}
+
 TEST_F(EngineRunTest, SlowEngineMovesTheBar) {
     const std::string engine = Engine("slow.sh", "sleep 1\necho done > mirt.txt\n");
     RecordingProgress progress;

@@ -1,0 +1,62 @@
+// "set" applies a value as given or refuses it with the field named, and then changes nothing; on a
+// worksheet of the bundled DX evaporator (British) with its real scripts.
+
+#include "PipelineSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace clitest;
+
+class SetCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work_ = dir_.File("work");
+        fs::create_directories(work_);
+        ASSERT_EQ(Run({"new", "DX Evaporator - British", "-o", Sheet()}).status, 0);
+    }
+    CliResult Run(const std::vector<std::string>& command) const {
+        std::vector<std::string> args{"--program-dir", COILSIZER_PROGRAM_DIR, "--work-dir", work_};
+        args.insert(args.end(), command.begin(), command.end());
+        return RunProgram(CliPath(), args, dir_.Path());
+    }
+    std::string Sheet() const { return dir_.File("dx.tav"); }
+
+    testutil::TempDir dir_;
+    std::string work_;
+};
+
+TEST_F(SetCommand, ValuesThatCannotBeAppliedAsGivenAreRefused) {
+    const struct {
+        const char* assignment;
+        const char* message; // after "coilsizer-cli: "
+    } cases[] = {
+        {"4=R999", "field 4 (Refrigerant) has no item \"R999\""},
+        {"5=3000-furlongs", "field 5 (Air flow+Air flow unit) has no unit \"furlongs\""},
+        // Required capacity is switched off while the worksheet rates a coil.
+        {"24=5000", "field 24 (Required capacity) is switched off, so \"5000\" cannot be entered"},
+        // The wet bulb's script keeps it at or below the dry bulb (75, given first).
+        {"2=90", "field 2 (Entering air wet bulb) did not take \"90\": its script made it \"75\""},
+    };
+    const std::string before = ReadAll(Sheet());
+    for (const auto& c : cases) {
+        const CliResult r = Run({"set", Sheet(), "1=75", c.assignment});
+        EXPECT_EQ(r.status, 2) << c.assignment;
+        EXPECT_EQ(r.err, std::string("coilsizer-cli: ") + c.message + "\ncoilsizer-cli: the worksheet \"" +
+                             Sheet() + "\" was not changed\n")
+            << c.assignment;
+        EXPECT_EQ(ReadAll(Sheet()), before) << c.assignment << ": nothing is saved, not even field 1";
+    }
+}
+
+TEST_F(SetCommand, ValuesAppliedAsGivenAreSaved) {
+    const CliResult r = Run({"set", Sheet(), "4=R134a", "2=60", "5=1e3-CFM"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const CliResult shown = Run({"show", Sheet()});
+    EXPECT_NE(shown.out.find("2\t0\t1\ttext\tEntering air wet bulb\t60\t"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\tAir flow+Air flow unit\t1e3\t1000.00\t"), std::string::npos) << shown.out;
+}
+
+} // namespace
