@@ -1,6 +1,6 @@
 // Speed of the engine on a 4-row, 24-tubes-high, 1 m long R410A evaporator, as one program run does it
 // (input reading, property tables, rating or design, output text).
-#include "EngineApp.h"
+#include "io/EngineApp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "EngineApp.h"
+#include "io/EngineApp.h"
 
 #include <iostream>
 

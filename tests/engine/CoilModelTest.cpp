@@ -1,9 +1,9 @@
 // Coil ratings: energy balance and physical bounds, published model cases, monotonic trends, design.
-#include "CoilModel.h"
-#include "Design.h"
+#include "model/CoilModel.h"
 #include "EngineTestSupport.h"
-#include "InputDeck.h"
-#include "Psychrometrics.h"
+#include "io/InputDeck.h"
+#include "model/Design.h"
+#include "properties/Psychrometrics.h"
 
 #include <gtest/gtest.h>
 

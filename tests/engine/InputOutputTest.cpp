@@ -1,8 +1,8 @@
 // The engine's files: reading the input deck, the output layout, special phrases, the program contract.
-#include "EngineApp.h"
 #include "EngineTestSupport.h"
-#include "InputDeck.h"
-#include "Report.h"
+#include "io/EngineApp.h"
+#include "io/InputDeck.h"
+#include "io/Report.h"
 
 #include <gtest/gtest.h>
 

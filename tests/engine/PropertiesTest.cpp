@@ -1,7 +1,7 @@
 // Refrigerant, moist-air and query-mode checks against published property values.
-#include "Psychrometrics.h"
-#include "QueryModes.h"
-#include "Refrigerant.h"
+#include "io/QueryModes.h"
+#include "properties/Psychrometrics.h"
+#include "properties/Refrigerant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The property package against reference values: the saturation tables computed from the published
 // equations of state (data/fluids.tsv: pressures, densities, latent heat, heat capacities), the check
 // values of the IAPWS transport formulations, and the engine's own tables against its equations.
-#include "QueryModes.h"
-#include "Refrigerant.h"
-#include "SecondaryFluid.h"
+#include "io/QueryModes.h"
 #include "properties/Helmholtz.h"
+#include "properties/Refrigerant.h"
+#include "properties/SecondaryFluid.h"
 #include "properties/Transport.h"
 
 #include <gtest/gtest.h>
@@ -116,10 +116,12 @@ TEST(Transport, WaterMatchesTheIapwsCheckValues) {
     for (const Check& c : {Check{298.15, 998, 889.735100, 607.712868},
                            Check{298.15, 1200, 1437.649467, 799.038144}, Check{373.15, 1000, 307.883622, 0},
                            Check{298.15, 0, 0, 18.4341883}, Check{873.15, 0, 0, 79.1034659}}) {
-        if (c.mu > 0)
+        if (c.mu > 0) {
             EXPECT_NEAR(t.viscosity(c.T, c.rho) * 1e6, c.mu, 1e-5 * c.mu) << c.T << " K " << c.rho;
-        if (c.k > 0)
+        }
+        if (c.k > 0) {
             EXPECT_NEAR(t.conductivity(c.T, c.rho) * 1e3, c.k, 1e-5 * c.k) << c.T << " K " << c.rho;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-#include "FluidModel.h"
+#include "properties/FluidModel.h"
 
-#include "Helmholtz.h"
-#include "Transport.h"
+#include "properties/Helmholtz.h"
+#include "properties/Transport.h"
 
 #include <algorithm>
 

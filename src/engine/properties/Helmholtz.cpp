@@ -1,4 +1,4 @@
-#include "Helmholtz.h"
+#include "properties/Helmholtz.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // and the states, saturation and density solutions that follow from it.
 // Units: K, kPa, kg/m3, kJ/kg, kJ/(kg K).
 
-#include "FluidData.h"
+#include "properties/FluidData.h"
 
 namespace coilengine::props {
 

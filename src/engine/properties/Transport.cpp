@@ -1,4 +1,4 @@
-#include "Transport.h"
+#include "properties/Transport.h"
 
 #include <algorithm>
 #include <cmath>

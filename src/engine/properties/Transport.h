@@ -2,7 +2,7 @@
 // Viscosity and thermal conductivity from the fluid files' correlations, at a state given by
 // temperature and density (K, kg/m3). Results in Pa s and W/(m K).
 
-#include "Helmholtz.h"
+#include "properties/Helmholtz.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One calculation as the engine input file describes it, converted to SI.
 
-#include "CoilGeometry.h"
+#include "model/CoilGeometry.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "QueryModes.h"
+#include "io/QueryModes.h"
 
-#include "Psychrometrics.h"
-#include "Refrigerant.h"
-#include "SecondaryFluid.h"
+#include "properties/Psychrometrics.h"
+#include "properties/Refrigerant.h"
+#include "properties/SecondaryFluid.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "SecondaryFluid.h"
+#include "properties/SecondaryFluid.h"
 
-#include "Refrigerant.h"
+#include "properties/Refrigerant.h"
 
 #include <algorithm>
 #include <cmath>

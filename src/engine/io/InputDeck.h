@@ -1,7 +1,7 @@
 #pragma once
 // Reading the engine input file (layout in README.md) into a CoilInput.
 
-#include "CoilInput.h"
+#include "model/CoilInput.h"
 
 #include <string>
 #include <vector>

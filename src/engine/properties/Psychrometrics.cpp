@@ -1,4 +1,4 @@
-#include "Psychrometrics.h"
+#include "properties/Psychrometrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The engine output: a readable report, the application's results marker and the result numbers.
 // Lines end with CR LF.
 
-#include "CoilInput.h"
-#include "CoilModel.h"
+#include "model/CoilInput.h"
+#include "model/CoilModel.h"
 
 #include <string>
 #include <vector>

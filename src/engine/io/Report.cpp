@@ -1,7 +1,7 @@
-#include "Report.h"
+#include "io/Report.h"
 
-#include "Refrigerant.h"
-#include "Units.h"
+#include "io/Units.h"
+#include "properties/Refrigerant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +23,7 @@ std::string fmt(const char* f, double v) {
 
 /// Name of a numbered choice: names[0] belongs to the number `first`; numbers outside the table take
 /// the nearest end.
-template <size_t N>
-const char* nameOf(const char* const (&names)[N], int number, int first = 0) {
+template <size_t N> const char* nameOf(const char* const (&names)[N], int number, int first = 0) {
     return names[std::clamp(number - first, 0, static_cast<int>(N) - 1)];
 }
 
@@ -38,18 +37,17 @@ const char* const kMarkers[] = {"RESULTS DXEVAP", "RESULTS CONDENSER", "RESULTS 
 std::string echo(const CoilInput& in, const CoilGeometry& g) {
     static const char* const finTypes[] = {"plain", "wavy", "louvred"};
     static const char* const finMats[] = {"aluminium", "copper", "steel", "stainless steel"};
-    static const char* const tubeMats[] = {"copper", "aluminium", "steel", "stainless steel", "copper-nickel"};
+    static const char* const tubeMats[] = {"copper", "aluminium", "steel", "stainless steel",
+                                           "copper-nickel"};
     std::string s;
-    s +=
-        std::string("Coil calculation: ") + nameOf(kApplicationNames, static_cast<int>(in.application), 1) + ", " +
-        nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
+    s += std::string("Coil calculation: ") + nameOf(kApplicationNames, static_cast<int>(in.application), 1) +
+         ", " + nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
     s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
          fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
          kEol;
     s += "Tubes: " + fmt("%.4f", g.dOut / kInch) + " in OD, wall " + fmt("%.4f", g.wall / kInch) +
          " in, pitch " + fmt("%.3f", g.pt / kInch) + " in by " + fmt("%.3f", g.pl / kInch) + " in, " +
-         nameOf(tubeMats, in.tubeMaterial, 1) + (g.isGrooved() ? ", inner-grooved" : ", smooth") +
-         kEol;
+         nameOf(tubeMats, in.tubeMaterial, 1) + (g.isGrooved() ? ", inner-grooved" : ", smooth") + kEol;
     s += std::string("Fins: ") + nameOf(finTypes, static_cast<int>(g.finType), 1) + ", " +
          fmt("%.1f", kInch / g.finPitch) + " per inch, " + fmt("%.4f", g.finThick / kInch) + " in thick, " +
          nameOf(finMats, in.finMaterial, 1) + kEol;

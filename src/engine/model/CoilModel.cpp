@@ -1,8 +1,8 @@
-#include "CoilModel.h"
+#include "model/CoilModel.h"
 
-#include "AirSide.h"
-#include "Psychrometrics.h"
-#include "TubeSide.h"
+#include "correlations/AirSide.h"
+#include "correlations/TubeSide.h"
+#include "properties/Psychrometrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "InputDeck.h"
+#include "io/InputDeck.h"
 
-#include "Psychrometrics.h"
-#include "Refrigerant.h"
-#include "SecondaryFluid.h"
-#include "Units.h"
+#include "io/Units.h"
+#include "properties/Psychrometrics.h"
+#include "properties/Refrigerant.h"
+#include "properties/SecondaryFluid.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,9 +4,9 @@
 // subcooled zones and partly wet surfaces are resolved. Wet surfaces by the enthalpy-potential method
 // (Threlkeld, Braun).
 
-#include "CoilInput.h"
-#include "Refrigerant.h"
-#include "SecondaryFluid.h"
+#include "model/CoilInput.h"
+#include "properties/Refrigerant.h"
+#include "properties/SecondaryFluid.h"
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Air-side heat transfer, friction and fin efficiency of finned-tube coils.
 
-#include "CoilGeometry.h"
+#include "model/CoilGeometry.h"
 
 namespace coilengine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Design mode: the smallest finned length (or number of rows) that meets the required duty.
 
-#include "CoilModel.h"
+#include "model/CoilModel.h"
 
 #include <chrono>
 

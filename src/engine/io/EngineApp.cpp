@@ -1,11 +1,11 @@
-#include "EngineApp.h"
+#include "io/EngineApp.h"
 
-#include "CoilModel.h"
-#include "Design.h"
-#include "InputDeck.h"
-#include "QueryModes.h"
-#include "Report.h"
-#include "Units.h"
+#include "io/InputDeck.h"
+#include "io/QueryModes.h"
+#include "io/Report.h"
+#include "io/Units.h"
+#include "model/CoilModel.h"
+#include "model/Design.h"
 
 #include <chrono>
 #include <cstdio>

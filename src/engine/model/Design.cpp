@@ -1,4 +1,4 @@
-#include "Design.h"
+#include "model/Design.h"
 
 #include <algorithm>
 #include <cmath>

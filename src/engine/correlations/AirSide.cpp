@@ -1,4 +1,4 @@
-#include "AirSide.h"
+#include "correlations/AirSide.h"
 
 #include <algorithm>
 #include <cmath>

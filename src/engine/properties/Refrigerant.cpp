@@ -1,4 +1,4 @@
-#include "Refrigerant.h"
+#include "properties/Refrigerant.h"
 
 #include "properties/FluidModel.h"
 

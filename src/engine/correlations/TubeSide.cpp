@@ -1,4 +1,4 @@
-#include "TubeSide.h"
+#include "correlations/TubeSide.h"
 
 #include <algorithm>
 #include <cmath>
