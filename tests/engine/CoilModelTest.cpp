@@ -1,6 +1,8 @@
 // Coil ratings: energy balance and physical bounds, published model cases, monotonic trends, design.
 #include "model/CoilModel.h"
 #include "EngineTestSupport.h"
+#include "correlations/TubeSide.h"
+#include "io/EngineApp.h"
 #include "io/InputDeck.h"
 #include "model/Design.h"
 #include "properties/Psychrometrics.h"
@@ -308,6 +310,196 @@ TEST(Rating, PenaltiesAndEnhancementsMoveTheCapacityTheRightWay) {
     EXPECT_LT(rate(with(dxDeck(), 3, 4, "3")).capacity, base);     // steel fins
 }
 
+// ---- smooth trends: fine sweeps that must move one way without steps ----
+
+struct Sweep {
+    const char* name;
+    Deck deck;
+    int line, pos;
+    double from, to, step;
+    int direction;    // +1: the capacity rises along the sweep, -1: it falls
+    double maxChange; // largest share the capacity may change over the whole sweep (0: any)
+};
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const Sweep& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Deck kDefaultCondenser{{"2,0", "0.375,0.014,1,0.866,3,30,72,10", "2,12,0.0045,1,1,1", "6000,95,75,0",
+                              "5,120,170,10,0", "0,0,0"}};
+const Deck kDefaultChilledWater{
+    {"3,0", "0.5,0.016,1.25,1.083,4,24,60,12", "2,10,0.006,1,1,1", "4000,80,67,0", "40,0,45,24", "0,0,0"}};
+
+const Sweep kSweeps[] = {
+    // more circuits: lower mass flux, weaker condensation and subcooling; the capacity falls modestly
+    {"CondenserCircuits", kDefaultCondenser, 2, 8, 6, 30, 2, -1, 0.30},
+    {"CondenserGivenFlowCircuits", with(kDefaultCondenser, 5, 5, "1200"), 2, 8, 6, 30, 4, -1, 0.30},
+    // through the laminar, transition and turbulent water flows
+    {"ChilledWaterFlow", kDefaultChilledWater, 5, 4, 2, 40, 1, +1, 0},
+    {"HotWaterFlow", hotWaterDeck(), 5, 4, 0.5, 12, 0.5, +1, 0},
+    {"GlycolShare", with(with(kDefaultChilledWater, 5, 1, "41"), 5, 4, "6"), 5, 2, 10, 60, 2, -1, 0},
+    {"PropyleneGlycolShare", with(with(hotWaterDeck(), 5, 1, "42"), 5, 4, "4"), 5, 2, 10, 60, 2, -1, 0},
+};
+
+class SweepTest : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(SweepTest, CapacityMovesOneWayWithoutSteps) {
+    const Sweep& sw = GetParam();
+    std::vector<double> q;
+    for (double v = sw.from; v <= sw.to + 1e-9; v += sw.step) {
+        Deck d = sw.deck;
+        d.set(sw.line, sw.pos, num(v));
+        const RatingResult r = rate(d);
+        ASSERT_TRUE(r.ok) << sw.name << " at " << v << ": " << r.failure;
+        q.push_back(r.capacity);
+    }
+    double largest = 0;
+    for (size_t i = 1; i < q.size(); ++i) {
+        EXPECT_GT(sw.direction * (q[i] - q[i - 1]), -1e-4 * q[i]) << sw.name << " step " << i;
+        largest = std::max(largest, std::fabs(q[i] - q[i - 1]));
+    }
+    // no step: the sweeps are even, and the physics bends gently; a step sticks out of its neighbours
+    for (size_t i = 2; i < q.size(); ++i) {
+        const double d1 = std::fabs(q[i - 1] - q[i - 2]), d2 = std::fabs(q[i] - q[i - 1]);
+        EXPECT_LT(d2, 2.5 * d1 + 1e-3 * q[i]) << sw.name << " jumps at step " << i;
+    }
+    if (sw.maxChange > 0) {
+        EXPECT_LT(std::fabs(q.back() - q.front()) / q.front(), sw.maxChange) << sw.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, SweepTest, ::testing::ValuesIn(kSweeps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rating, WaterLeavesColderAsItsFlowRises) {
+    double previous = -1e9;
+    for (const char* gpm : {"3", "4", "5", "6", "8", "12", "24"}) {
+        const RatingResult r = rate(with(kDefaultChilledWater, 5, 4, gpm));
+        ASSERT_TRUE(r.ok) << r.failure;
+        if (previous > -1e8) {
+            EXPECT_LT(r.fluidOutTemp, previous) << gpm;
+        }
+        previous = r.fluidOutTemp;
+    }
+}
+
+TEST(Rating, EnhancedFinsNeverRateBelowPlainFins) {
+    for (const Deck& base : {dxDeck(), kDefaultChilledWater, hotWaterDeck(), condenserDeck()}) {
+        const double plain = rate(with(base, 3, 1, "1")).capacity;
+        EXPECT_GE(rate(with(base, 3, 1, "2")).capacity, plain * (1 - 1e-6)) << base.lines[1];
+        EXPECT_GE(rate(with(base, 3, 1, "3")).capacity, plain * (1 - 1e-6)) << base.lines[1];
+    }
+}
+
+TEST(Rating, FinnedLengthScanHasNoIsolatedFailure) {
+    // 0.1 in steps over a coil a design would search: every length rates, and more length never
+    // gives less capacity
+    const Deck dx{{"1,0", "0.375,0.014,1,0.866,4,24,30,8", "2,12,0.0045,1,1,1", "3000,80,67,0", "5,40,100,10",
+                   "0,0,0"}};
+    double previous = 0;
+    for (int tenth = 240; tenth <= 330; ++tenth) {
+        const RatingResult r = rate(with(dx, 2, 7, num(tenth / 10.0).c_str()));
+        ASSERT_TRUE(r.ok) << tenth / 10.0 << " in: " << r.failure;
+        EXPECT_GT(r.capacity, previous) << tenth / 10.0 << " in";
+        previous = r.capacity;
+    }
+}
+
+TEST(TubeSide, SinglePhaseNusseltIsContinuousAndRisesWithReynolds) {
+    for (const double pr : {0.8, 3.0, 7.0, 60.0})
+        for (const double dOverL : {0.0, 0.01, 0.05}) {
+            double previous = 0;
+            for (double re = 100; re < 3e4; re *= 1.01) {
+                const double nu = tubeside::nusseltSinglePhase(re, pr, dOverL);
+                EXPECT_GE(nu, previous) << "Re " << re << " Pr " << pr;
+                previous = nu;
+            }
+            // the laminar, transition and turbulent forms join where they meet
+            for (const double edge : {2300.0, 1e4})
+                EXPECT_NEAR(tubeside::nusseltSinglePhase(edge * (1 - 1e-9), pr, dOverL) /
+                                tubeside::nusseltSinglePhase(edge * (1 + 1e-9), pr, dOverL),
+                            1.0, 1e-6)
+                    << edge << " Pr " << pr;
+        }
+    // the developing laminar flow approaches 3.66 in a long tube, and is higher in a short one
+    EXPECT_NEAR(tubeside::nusseltSinglePhase(500, 7, 0.0), 3.66, 0.05);
+    EXPECT_GT(tubeside::nusseltSinglePhase(1500, 7, 0.01), 2.0 * 3.66);
+}
+
+TEST(TubeSide, CondensationJoinsItsRegimesWithoutStep) {
+    // R410A-like condensing at about 45 C in a 9 mm tube: the gravity-driven regime at low mass
+    // flux meets the annular regime where J_G reaches its transition value
+    tubeside::TwoPhaseInput in;
+    in.d = 0.009;
+    in.rhoL = 950, in.rhoV = 120, in.muL = 1.0e-4, in.muV = 1.6e-5, in.kL = 0.085, in.cpL = 1900;
+    in.hfg = 160e3, in.x = 0.5;
+    double previous = 0;
+    bool sawBoth[2] = {false, false};
+    for (double g = 20; g < 800; g *= 1.02) {
+        in.g = g;
+        const auto reg = tubeside::condensationRegime(in);
+        sawBoth[reg.jG >= reg.jGTransition] = true;
+        const double h = tubeside::condensationCoefficient(in, 3.0);
+        EXPECT_GT(h, previous) << "G " << g;
+        EXPECT_LT(h, previous * 1.06 + (previous == 0 ? 1e9 : 0)) << "G " << g;
+        previous = h;
+    }
+    EXPECT_TRUE(sawBoth[0] && sawBoth[1]);
+    // in the gravity-driven regime a larger wall subcooling thins the film's coefficient
+    in.g = 50;
+    EXPECT_GT(tubeside::condensationCoefficient(in, 1.0), tubeside::condensationCoefficient(in, 8.0));
+}
+
+// ---- failures and warnings through the output ----
+
+struct Reported {
+    const char* name;
+    Deck deck;
+    bool result;      // a results marker is written
+    const char* text; // the output holds it
+};
+
+// gtest prints the case by its name, not as raw bytes
+void PrintTo(const Reported& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Reported kReported[] = {
+    {"FlowBeyondWhatTheCircuitsCarry", with(kDefaultCondenser, 5, 5, "50000"), false, "pressure drop"},
+    {"AbsurdFlow", with(kDefaultCondenser, 5, 5, "1e6"), false, "pressure drop"},
+    {"FrostOnAColdCoil", with(with(with(dxDeck(), 5, 2, "20"), 5, 1, "2"), 4, 2, "50").set(4, 3, "45"), true,
+     "Warning: frost: the fin surface falls to"},
+    {"SlowWater", with(kDefaultChilledWater, 5, 4, "5"), true,
+     "fluid velocity 0.78 ft/s in the tubes is below"},
+    {"FastWater", with(kDefaultChilledWater, 5, 4, "80"), true, "is above 8 ft/s"},
+    {"ThinRefrigerantFlow", with(kDefaultCondenser, 2, 8, "60"), true, "refrigerant mass flux"},
+    {"WavyFinsOutsideTheirData", kDefaultChilledWater, true, "plain-fin figures of the same geometry"},
+};
+
+class ReportedTest : public ::testing::TestWithParam<Reported> {};
+
+TEST_P(ReportedTest, SaysWhatHappened) {
+    const Reported& c = GetParam();
+    const std::string out = calculate(c.deck.text());
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    const ParsedOutput p = parseOutput(out, "RESULTS");
+    EXPECT_EQ(p.hasMarker, c.result) << out;
+    if (!c.result) { // the reason reaches the user
+        EXPECT_TRUE(p.hasFin) << out;
+    }
+    EXPECT_EQ(out.find("POSSIBLE ERROR"), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, ReportedTest, ::testing::ValuesIn(kReported),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rating, DefaultChilledWaterCarriesNoPossibleError) {
+    const std::string out = calculate(kDefaultChilledWater.text());
+    EXPECT_EQ(out.find("POSSIBLE ERROR"), std::string::npos) << out;
+    EXPECT_TRUE(parseOutput(out, "RESULTS CHILLEDWATER").hasMarker);
+}
+
 // ---- design ----
 
 Deck designDeck(Deck d, const char* mode, const char* required, const char* limit = "0") {
@@ -350,6 +542,21 @@ TEST(Design, SafetyFactorAndCompressorPowerRaiseTheDuty) {
     ASSERT_TRUE(d.ok) << d.failure;
     EXPECT_TRUE(d.rating.fullyCondensed);
     EXPECT_GE(d.rating.subcoolingReached, in.subcooling - 0.05);
+}
+
+TEST(Design, ByLengthKeepsTheFaceVelocityAtOrBelowItsMaximum) {
+    // a small duty the shortest coil meets; 3000 CFM over 24 one-inch tubes at 400 ft/min needs 45 in
+    CoilInput in = inputOf(designDeck(dxDeck(), "1", "20000"));
+    in.maxFaceVelocity = 400 * 0.00508;
+    const DesignOutcome d = designCoil(in);
+    ASSERT_TRUE(d.ok) << d.failure;
+    EXPECT_LE(d.rating.faceVelocity, in.maxFaceVelocity * (1 + 1e-9));
+    EXPECT_NEAR(d.geometry.length / 0.0254, 45.0, 0.15);
+    // the limit below that length: no coil, with the reason
+    in.limit = 40 * 0.0254;
+    const DesignOutcome none = designCoil(in);
+    EXPECT_FALSE(none.ok);
+    EXPECT_NE(none.failure.find("maximum face velocity"), std::string::npos) << none.failure;
 }
 
 TEST(Design, ReportsAnImpossibleDuty) {

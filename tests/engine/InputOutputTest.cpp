@@ -141,6 +141,7 @@ struct BadInput {
     int line, pos;
     const char* value;
     const char* explanation;
+    Deck (*deck)() = dxDeck; // the deck the value goes into
 };
 
 // gtest prints the case by its name, not as raw bytes
@@ -160,17 +161,36 @@ const BadInput kBadInputs[] = {
     {"evaporating", 5, 2, "120", "Evaporating temperature"},
     {"superheatTooWarm", 5, 4, "50", "warmer than the evaporating temperature"},
     {"fouling", 6, 1, "0.5", "Fouling"},
+    // not numbers, and numbers no coil can have: each refused with the value named
+    {"nanCircuits", 2, 8, "nan", "value 8 (circuits) is not a finite number"},
+    {"infAirFlow", 4, 1, "inf", "value 1 (air flow) is not a finite number"},
+    {"nanFinType", 3, 1, "NaN", "(fin type) is not a finite number"},
+    {"negativeInfSuperheat", 5, 4, "-INF", "(superheat) is not a finite number"},
+    {"hugeRows", 2, 5, "1e300", "Rows"},
+    {"hugeNegativeTubes", 2, 6, "-1e300", "Tubes in face"},
+    {"hugeCircuits", 2, 8, "1e19", "Circuits"},
+    {"hugeFinMaterial", 3, 4, "1e19", "Fin material"},
+    {"negativeAirFlow", 4, 1, "-3000", "Air flow"},
+    {"negativeLength", 2, 7, "-10", "Finned length"},
+    {"negativeWall", 2, 2, "-0.01", "wall thickness"},
+    {"belowTriplePoint", 5, 2, "-75", "triple point of R744",
+     [] { return Deck(dxDeck()).set(5, 1, "10").set(5, 3, "60"); }},
+    {"aboveCriticalPoint", 5, 2, "100", "critical point of R744",
+     [] { return Deck(condenserDeck()).set(5, 1, "10").set(4, 2, "60").set(4, 3, "50"); }},
+    {"negativeRefrigerantFlow", 5, 5, "-100", "Refrigerant flow", condenserDeck},
+    {"negativeFluidFlow", 5, 4, "-5", "Fluid flow", chilledWaterDeck},
+    {"nanGlycolShare", 5, 2, "nan", "(glycol concentration) is not a finite number", chilledWaterDeck},
 };
 
 class InputErrorTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(InputErrorTest, WritesFinAndTheExplanation) {
     const BadInput& b = GetParam();
-    Deck d = dxDeck();
+    Deck d = b.deck();
     d.set(b.line, b.pos, b.value);
     const std::string out = calculate(d.text());
     EXPECT_NE(out.find("\r\nFIN\r\n"), std::string::npos) << out;
-    const ParsedOutput p = parseOutput(out, "RESULTS DXEVAP");
+    const ParsedOutput p = parseOutput(out, "RESULTS");
     EXPECT_FALSE(p.hasMarker);
     ASSERT_TRUE(p.hasFin);
     EXPECT_NE(p.errorMessage.find(b.explanation), std::string::npos) << p.errorMessage;
@@ -216,7 +236,8 @@ TEST(SpecialPhrases, UncondensedRefrigerantGivesStars) {
 
 TEST(SpecialPhrases, CorrelationOutsideItsDataIsFlagged) {
     Deck d = dxDeck();
-    d.set(2, 5, "8"); // eight rows: the air-side data end at six
+    d.set(2, 5, "8");   // eight rows: the air-side data end at six
+    d.set(2, 3, "2.5"); // and a transverse pitch far beyond every fin correlation's data
     const std::string out = calculate(d.text());
     ASSERT_NE(out.find("POSSIBLE ERROR NEXT LINE"), std::string::npos);
     const ParsedOutput p = parseOutput(out, "RESULTS DXEVAP");

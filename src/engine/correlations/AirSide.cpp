@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace coilengine {
 
@@ -24,12 +25,16 @@ void CoilGeometry::update() {
 
 namespace {
 
-double wangPlainJ(const CoilGeometry& g, double re, bool& inRange) {
+/// Plain-fin data of Wang, Chi and Chang (2000): geometry (the Reynolds number range is checked apart).
+bool plainGeometryInRange(const CoilGeometry& g) {
+    return g.dCollar >= 0.0069 && g.dCollar <= 0.0136 && g.finPitch >= 0.001 && g.finPitch <= 0.0087 &&
+           g.pt >= 0.0204 && g.pt <= 0.0318 && g.pl >= 0.0127 && g.pl <= 0.032;
+}
+
+double wangPlainJ(const CoilGeometry& g, double re) {
     const int n = std::min(g.rows, 6);
     const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl;
     const double lnRe = std::log(re);
-    inRange = re >= 300 && re <= 20000 && dc >= 0.0069 && dc <= 0.0136 && fp >= 0.001 && fp <= 0.0087 &&
-              pt >= 0.0204 && pt <= 0.0318 && pl >= 0.0127 && pl <= 0.032 && g.rows <= 6;
     if (n == 1) {
         const double p1 = 1.9 - 0.23 * lnRe;
         const double p2 = -0.236 + 0.126 * lnRe;
@@ -54,14 +59,15 @@ double wangPlainF(const CoilGeometry& g, double re) {
     return 0.0267 * std::pow(re, f1) * std::pow(pt / pl, f2) * std::pow(fp / dc, f3);
 }
 
-// Herringbone wavy fins (Wang, Hwang, Lin, Chang 2002, small and large tubes); the wave geometry is
-// the makers' usual one for the tube size.
+// Herringbone wavy fins, small and large tubes; the wave geometry is the makers' usual one for the
+// tube size. Each tube size takes the data set whose collar diameters lie nearest (small tubes 8.58 to
+// 10.38 mm, large tubes 13.6 to 16.85 mm).
 void wangWavy(const CoilGeometry& g, double re, double& j, double& f, bool& inRange) {
     const int n = std::min(g.rows, 6);
     const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl, tf = g.finThick;
     const double aRatio = g.aOutPerLen / (M_PI * g.dOut); // total to prime area
     const double lnRe = std::log(re);
-    if (dc < 0.0115) {
+    if (dc < 0.5 * (0.01038 + 0.0136)) {
         const double theta = 17.5 * M_PI / 180.0;
         const double c1 = -0.229 + 0.115 * std::pow(fp / dc, 0.6) * std::pow(pl / dh, 0.54) *
                                        std::pow(n, -0.284) * std::log(0.5 * std::tan(theta));
@@ -91,8 +97,6 @@ void wangWavy(const CoilGeometry& g, double re, double& j, double& f, bool& inRa
             std::pow(lnA, -2.726) * std::pow(dh / dc, 0.1325) * std::pow(n, 0.02305);
         inRange = re >= 500 && re <= 10000 && dc >= 0.0136 && dc <= 0.01685 && fp >= 0.00298 && fp <= 0.00634;
     }
-    if (g.rows > 6)
-        inRange = false;
 }
 
 // Louvred fins (Wang, Lee, Chang and Lin 1999) with the usual louvre pitch and height; the friction
@@ -102,8 +106,7 @@ void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& i
     const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl;
     const double lp = 0.0017, lh = 0.0010; // louvre pitch and height
     const double lnRe = std::log(re);
-    bool dummy = true;
-    const double jPlain = wangPlainJ(g, re, dummy);
+    const double jPlain = wangPlainJ(g, re);
     double jl;
     if (n == 1) {
         const double j1 = -0.991 - 0.1055 * std::pow(pl / pt, 3.1) * std::log(lh / lp);
@@ -123,8 +126,19 @@ void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& i
     const double gain = std::clamp(jl / jPlain, 1.1, 2.2);
     j = jPlain * gain;
     f = wangPlainF(g, re) * std::pow(gain, 1.25);
-    inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0104 && fp >= 0.0012 && fp <= 0.0025 &&
-              g.rows <= 6;
+    inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0104 && fp >= 0.0012 && fp <= 0.0025;
+}
+
+std::string whole(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.0f", v);
+    return b;
+}
+
+std::string mm(double m) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", m * 1000.0);
+    return b;
 }
 
 } // namespace
@@ -134,18 +148,30 @@ AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVeloci
     AirSideCoefficients c;
     c.massFluxMax = rhoAir * faceVelocity / g.sigma;
     c.reynolds = std::max(c.massFluxMax * g.dCollar / muAir, 50.0);
-    switch (g.finType) {
-    case FinType::Wavy:
-        wangWavy(g, c.reynolds, c.j, c.f, c.inRange);
-        break;
-    case FinType::Louvred:
-        wangLouvred(g, c.reynolds, c.j, c.f, c.inRange);
-        break;
-    default:
-        c.j = wangPlainJ(g, c.reynolds, c.inRange);
-        c.f = wangPlainF(g, c.reynolds);
-        break;
+    const double jPlain = wangPlainJ(g, c.reynolds), fPlain = wangPlainF(g, c.reynolds);
+    c.j = jPlain;
+    c.f = fPlain;
+    if (g.finType != FinType::Plain) {
+        bool ownData = true;
+        if (g.finType == FinType::Wavy)
+            wangWavy(g, c.reynolds, c.j, c.f, ownData);
+        else
+            wangLouvred(g, c.reynolds, c.j, c.f, ownData);
+        // an enhanced fin never transfers less heat, nor loses less pressure, than a plain one
+        const bool floored = c.j < jPlain;
+        c.j = std::max(c.j, jPlain);
+        c.f = std::max(c.f, fPlain);
+        if (!ownData)
+            c.note = std::string("Note: the ") + (g.finType == FinType::Wavy ? "wavy" : "louvred") +
+                     "-fin correlation is used outside its data (collar diameter " + mm(g.dCollar) +
+                     " mm, fin pitch " + mm(g.finPitch) + " mm, Reynolds number " + whole(c.reynolds) + ")" +
+                     (floored ? "; the plain-fin figures of the same geometry are used, as the enhanced "
+                                "fin cannot do less."
+                              : "; its figures stay above the plain-fin figures of the same geometry.");
     }
+    // the plain-fin data bound every fin type; outside them (or outside the measured air flows)
+    // the figures are extrapolated
+    c.inRange = plainGeometryInRange(g) && c.reynolds >= 300 && c.reynolds <= 20000;
     c.h = c.j * c.massFluxMax * cpAir / std::pow(prAir, 2.0 / 3.0);
     return c;
 }

@@ -3,6 +3,8 @@
 
 #include "model/CoilGeometry.h"
 
+#include <string>
+
 namespace coilengine {
 
 struct AirSideCoefficients {
@@ -11,11 +13,18 @@ struct AirSideCoefficients {
     double f = 0;           // Fanning friction factor
     double h = 0;           // W/(m2 K)
     double massFluxMax = 0; // kg/(s m2) in the minimum free-flow area
-    bool inRange = true;    // geometry and Reynolds number inside the correlation's data
+    /// False when no correlation's data cover the case (the Reynolds number or the plain-fin geometry
+    /// lies outside them): the figures are extrapolated.
+    bool inRange = true;
+    /// Set when the fin type's own correlation lies outside its data and a valid one bounds it (for
+    /// example wavy fins taken no lower than plain fins of the same geometry); says which and why.
+    std::string note;
 };
 
-/// Air-side coefficients: Wang, Chi and Chang (2000) for plain fins, Wang et al. (2002) herringbone
-/// wavy fins, Wang et al. (1999) louvred fins. rhoAir in kg/m3, faceVelocity in m/s.
+/// Air-side coefficients: Wang, Chi and Chang (2000) for plain fins, Wang et al. herringbone wavy fins
+/// (small tubes: Wang, Jang and Chiou 1999; large tubes: Wang, Hwang, Lin and Chang 2002), Wang et al.
+/// (1999) louvred fins. Enhanced fins never rate below plain fins of the same geometry. More than six
+/// rows take the six-row figures. rhoAir in kg/m3, faceVelocity in m/s.
 AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVelocity, double rhoAir,
                                         double muAir, double cpAir, double prAir);
 

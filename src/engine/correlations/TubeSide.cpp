@@ -12,19 +12,37 @@ double darcyFriction(double re) {
     return 8.0 * std::pow(std::pow(8.0 / re, 12.0) + std::pow(a + b, -1.5), 1.0 / 12.0);
 }
 
-double nusseltSinglePhase(double re, double pr) {
-    auto gnielinski = [pr](double r) {
-        const double f = std::pow(0.79 * std::log(r) - 1.64, -2.0);
-        return (f / 8.0) * (r - 1000.0) * pr /
-               (1.0 + 12.7 * std::sqrt(f / 8.0) * (std::pow(pr, 2.0 / 3.0) - 1.0));
-    };
-    const double laminar = 3.66;
+namespace {
+
+double gnielinskiTurbulent(double re, double pr, double dOverL) {
+    const double f = std::pow(1.8 * std::log10(re) - 1.5, -2.0);
+    return (f / 8.0) * (re - 1000.0) * pr /
+           (1.0 + 12.7 * std::sqrt(f / 8.0) * (std::pow(pr, 2.0 / 3.0) - 1.0)) *
+           (1.0 + std::pow(dOverL, 2.0 / 3.0));
+}
+
+double developingLaminar(double re, double pr, double dOverL) {
+    const double gz = re * pr * dOverL; // Graetz-type group Re Pr d / l
+    const double nu1 = 3.66;
+    const double nu2 = 1.615 * std::cbrt(gz);
+    const double nu3 = std::pow(2.0 / (1.0 + 22.0 * pr), 1.0 / 6.0) * std::sqrt(gz);
+    const double a = nu2 > 0.7 ? nu2 - 0.7 : 0.0;
+    return std::cbrt(nu1 * nu1 * nu1 + 0.7 * 0.7 * 0.7 + a * a * a + nu3 * nu3 * nu3);
+}
+
+} // namespace
+
+double nusseltSinglePhase(double re, double pr, double dOverL) {
+    re = std::max(re, 1.0);
+    pr = std::max(pr, 1e-3);
+    dOverL = std::clamp(dOverL, 0.0, 1.0);
     if (re <= 2300.0)
-        return laminar;
-    if (re >= 3000.0)
-        return gnielinski(re);
-    const double w = (re - 2300.0) / 700.0;
-    return laminar + w * (gnielinski(3000.0) - laminar);
+        return developingLaminar(re, pr, dOverL);
+    if (re >= 1e4)
+        return gnielinskiTurbulent(re, pr, dOverL);
+    const double gamma = (re - 2300.0) / (1e4 - 2300.0);
+    return (1.0 - gamma) * developingLaminar(2300.0, pr, dOverL) +
+           gamma * gnielinskiTurbulent(1e4, pr, dOverL);
 }
 
 double evaporationCoefficient(const TwoPhaseInput& in) {
@@ -41,13 +59,38 @@ double evaporationCoefficient(const TwoPhaseInput& in) {
     return e * hL;
 }
 
-double condensationCoefficient(const TwoPhaseInput& in) {
-    const double x = std::clamp(in.x, 0.0, 1.0);
-    const double reLo = std::max(in.g * in.d / in.muL, 10.0);
+CondensationRegime condensationRegime(const TwoPhaseInput& in, double cT) {
+    const double x = std::clamp(in.x, 1e-6, 1.0 - 1e-6);
+    const double xtt =
+        std::pow(in.muL / in.muV, 0.1) * std::sqrt(in.rhoV / in.rhoL) * std::pow((1.0 - x) / x, 0.9);
+    CondensationRegime r;
+    r.jG = x * in.g / std::sqrt(9.81 * in.d * in.rhoV * (in.rhoL - in.rhoV));
+    const double a = 7.5 / (4.3 * std::pow(xtt, 1.111) + 1.0);
+    r.jGTransition = std::pow(std::pow(a, -3.0) + std::pow(cT, -3.0), -1.0 / 3.0);
+    return r;
+}
+
+double condensationCoefficient(const TwoPhaseInput& in, double wallSubcooling, double cT) {
+    const double x = std::clamp(in.x, 1e-6, 1.0 - 1e-6);
+    const double reLo = std::max(in.g * in.d / in.muL, 1.0);
     const double prL = in.cpL * in.muL / in.kL;
     const double hLo = 0.023 * std::pow(reLo, 0.8) * std::pow(prL, 0.4) * in.kL / in.d;
-    return hLo * (std::pow(1.0 - x, 0.8) + 3.8 * std::pow(x, 0.76) * std::pow(1.0 - x, 0.04) /
-                                               std::pow(std::max(in.pReduced, 1e-3), 0.38));
+    // annular flow: independent of the wall temperature difference
+    const double hA =
+        hLo * (1.0 + 1.128 * std::pow(x, 0.817) * std::pow(in.rhoL / in.rhoV, 0.3685) *
+                         std::pow(in.muL / in.muV, 0.2363) *
+                         std::pow(std::max(1.0 - in.muV / in.muL, 0.0), 2.144) * std::pow(prL, -0.1));
+    const CondensationRegime reg = condensationRegime(in, cT);
+    if (reg.jG >= reg.jGTransition)
+        return hA;
+    // stratified-wavy flow: film condensation on the upper wall (Nusselt) and convection in the pool
+    const double dT = std::max(wallSubcooling, 0.05);
+    const double nusselt = std::pow(
+        in.kL * in.kL * in.kL * in.rhoL * (in.rhoL - in.rhoV) * 9.81 * in.hfg / (in.muL * in.d * dT), 0.25);
+    const double hStrat =
+        0.725 / (1.0 + 0.741 * std::pow((1.0 - x) / x, 0.3321)) * nusselt + (1.0 - std::pow(x, 0.087)) * hLo;
+    const double ratio = reg.jGTransition / reg.jG;
+    return (hA * std::pow(ratio, 0.8) - hStrat) / ratio + hStrat;
 }
 
 double twoPhasePressureGradient(const TwoPhaseInput& in) {

@@ -36,6 +36,78 @@ bool writeFileAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+namespace {
+
+std::string format(const char* f, double a, double b = 0, double c = 0) {
+    char buf[300];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+/// Warnings and notes on a result: conditions the rating does not model (frost), flows outside the
+/// ranges coils are built for, correlations outside their data.
+void appendWarnings(const CoilInput& in, const CoilGeometry& g, const RatingResult& r,
+                    std::vector<std::string>& notes) {
+    using namespace units;
+    if (in.application == Application::AirCooledCondenser && !r.fullyCondensed)
+        notes.emplace_back("Warning: the refrigerant leaves the coil before it is fully condensed.");
+    if (r.wetFraction > 0 && r.faceVelocity > 550.0 * kFpm)
+        notes.emplace_back(
+            "Warning: face velocity above 550 ft/min on a wet coil: condensate may be blown off.");
+    if (in.mode == Mode::DesignRows && in.maxFaceVelocity > 0 && r.faceVelocity > in.maxFaceVelocity * 1.0001)
+        notes.emplace_back(format("Warning: the face velocity %.0f ft/min is above the maximum %.0f ft/min.",
+                                  r.faceVelocity / kFpm, in.maxFaceVelocity / kFpm));
+    if (r.frost)
+        notes.emplace_back(
+            format("Warning: frost: the fin surface falls to %.1f F, below freezing, where the "
+                   "air deposits moisture; frost will build up and lower the capacity (the "
+                   "rating is for a coil without frost).",
+                   cToF(r.minSurfaceTemp)));
+    const bool refrigerant =
+        in.application == Application::DxEvaporator || in.application == Application::AirCooledCondenser;
+    if (refrigerant) {
+        // kg/(s m2) per circuit; 1 kg/(s m2) = 737.3 lb/(h ft2)
+        const double lo = 50.0, hi = in.application == Application::DxEvaporator ? 500.0 : 600.0;
+        const double gFlux = r.tubeMassFlux;
+        if (gFlux < lo)
+            notes.emplace_back(
+                format("Warning: refrigerant mass flux %.0f lb/(h ft2) (%.0f kg/(s m2)) is below "
+                       "%.0f lb/(h ft2): oil return and the share between circuits suffer; "
+                       "use fewer circuits.",
+                       gFlux * 737.34, gFlux, lo * 737.34));
+        else if (gFlux > hi)
+            notes.emplace_back(
+                format("Warning: refrigerant mass flux %.0f lb/(h ft2) (%.0f kg/(s m2)) is above "
+                       "%.0f lb/(h ft2): high pressure drop and noise; use more circuits.",
+                       gFlux * 737.34, gFlux, hi * 737.34));
+    } else {
+        const double v = r.fluidVelocity;
+        if (v < 1.0 * kFps)
+            notes.emplace_back(
+                format("Warning: fluid velocity %.2f ft/s in the tubes is below 1 ft/s: the flow "
+                       "is slow to carry air out and may be laminar; use fewer circuits.",
+                       v / kFps));
+        else if (v > 8.0 * kFps)
+            notes.emplace_back(
+                format("Warning: fluid velocity %.2f ft/s in the tubes is above 8 ft/s: erosion "
+                       "and noise; use more circuits.",
+                       v / kFps));
+    }
+    if (g.rows > 6)
+        notes.emplace_back(
+            "Note: the air-side correlations rest on coils of up to 6 rows; deeper rows take the "
+            "6-row figures.");
+    for (const auto& n : r.notes)
+        notes.push_back(n);
+    if (r.outsideCorrelationRange)
+        notes.emplace_back(
+            format("Warning: the air-side figures are extrapolated: the Reynolds number %.0f or "
+                   "the tube and fin geometry lies outside the data of the correlations.",
+                   r.airReynolds));
+}
+
+} // namespace
+
 std::string calculate(const std::string& inputText) {
     InputProblem problem;
     const CoilInput in = readInputDeck(inputText, problem);
@@ -70,15 +142,9 @@ std::string calculate(const std::string& inputText) {
     if (!r.ok) {
         if (r.impossibleSubcooling)
             return formatNoResult(in, {"Impossible subcooling", r.failure});
-        return formatNoResult(in, {"No result: " + r.failure});
+        return formatFailure(in, {"No result: " + r.failure});
     }
-    if (in.application == Application::AirCooledCondenser && !r.fullyCondensed)
-        notes.emplace_back("Warning: the refrigerant leaves the coil before it is fully condensed.");
-    if (r.wetFraction > 0 && r.faceVelocity > 550.0 * units::kFpm)
-        notes.emplace_back(
-            "Warning: face velocity above 550 ft/min on a wet coil: condensate may be blown off.");
-    if (r.outsideCorrelationRange)
-        notes.emplace_back("Warning: the air-side correlation is used outside the range of its data.");
+    appendWarnings(in, g, r, notes);
     return formatResults(in, g, r, notes);
 }
 

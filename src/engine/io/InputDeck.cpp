@@ -78,6 +78,14 @@ private:
     std::vector<std::vector<std::string>> lines_;
 };
 
+/// Whole-number code of a value; values far outside every code's range (and non-numbers) give a code
+/// no table knows, so that no conversion to an integer ever leaves the integer's range.
+int codeOf(double v) {
+    if (!(std::fabs(v) < 1e6))
+        return -1000000;
+    return static_cast<int>(std::lround(v));
+}
+
 int refrigerantCodeOf(const std::string& v) {
     if (!v.empty() && std::isalpha(static_cast<unsigned char>(v[0]))) {
         auto r = Refrigerant::create(v);
@@ -88,7 +96,7 @@ int refrigerantCodeOf(const std::string& v) {
                 return c;
         return 0;
     }
-    return static_cast<int>(std::lround(readNumber(v)));
+    return codeOf(readNumber(v));
 }
 
 int fluidCodeOf(const std::string& v) {
@@ -104,7 +112,50 @@ int fluidCodeOf(const std::string& v) {
             return 42;
         return 0;
     }
-    return static_cast<int>(std::lround(readNumber(v)));
+    return codeOf(readNumber(v));
+}
+
+/// Name of the value at line.pos, as the error messages call it.
+std::string nameOfValue(int app, int line, int pos) {
+    static const char* const common[][8] = {
+        {"application", "calculation mode"},
+        {"tube outside diameter", "tube wall thickness", "transverse tube pitch", "row pitch", "rows",
+         "tubes in face", "finned length", "circuits"},
+        {"fin type", "fin density", "fin thickness", "fin material", "tube material", "tube inner surface"},
+        {"air flow", "entering air dry bulb", "entering air wet bulb", "altitude"},
+        {},
+        {"air-side fouling factor", "tube-side fouling factor", "safety factor"},
+        {"required capacity", "compressor power", "design limit", "maximum face velocity"},
+    };
+    static const char* const dx[] = {"refrigerant", "evaporating temperature", "liquid temperature",
+                                     "superheat"};
+    static const char* const cond[] = {"refrigerant", "condensing temperature", "entering gas temperature",
+                                       "required subcooling", "refrigerant flow"};
+    static const char* const water[] = {"fluid", "glycol concentration", "entering fluid temperature",
+                                        "fluid flow"};
+    const char* name = nullptr;
+    if (line == 5) {
+        if (app == 1 && pos >= 1 && pos <= 4)
+            name = dx[pos - 1];
+        else if (app == 2 && pos >= 1 && pos <= 5)
+            name = cond[pos - 1];
+        else if ((app == 3 || app == 4) && pos >= 1 && pos <= 4)
+            name = water[pos - 1];
+    } else if (line >= 1 && line <= 7 && pos >= 1 && pos <= 8) {
+        name = common[line - 1][pos - 1];
+    }
+    return "line " + std::to_string(line) + ", value " + std::to_string(pos) +
+           (name ? std::string(" (") + name + ")" : std::string());
+}
+
+/// Lowest temperature at which a fluid exists as a liquid, where it lies above the tables' own
+/// lower end (C).
+double triplePoint(const std::string& name) {
+    if (name == "R744")
+        return -56.56;
+    if (name == "R1234yf")
+        return -53.15;
+    return -1e9;
 }
 
 std::string f1(double v) {
@@ -124,13 +175,25 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
             problem.message = msg;
         }
     };
-    const Values v(splitInputText(text));
+    const auto lines = splitInputText(text);
+    const Values v(lines);
     if (v.lineCount() < 5) {
         fail("The input has " + std::to_string(v.lineCount()) + " lines; at least 5 are needed.");
         return in;
     }
-    const int app = static_cast<int>(std::lround(v.num(1, 1)));
-    const int mode = static_cast<int>(std::lround(v.num(1, 2)));
+    // every value must be a finite number (or a name where a name is allowed): "nan" and "inf" pass
+    // no range check, so they are refused here, with the value named
+    const int app = codeOf(v.num(1, 1));
+    for (size_t l = 0; l < lines.size() && l < 7; ++l)
+        for (size_t p = 0; p < lines[l].size(); ++p) {
+            const std::string t = trim(lines[l][p]);
+            if (!std::isfinite(readNumber(t))) {
+                fail("The value \"" + t + "\" at " + nameOfValue(app, int(l) + 1, int(p) + 1) +
+                     " is not a finite number.");
+                return in;
+            }
+        }
+    const int mode = codeOf(v.num(1, 2));
     if (app < 1 || app > 4) {
         fail("Unknown application code " + v.text(1, 1) + " (1 to 4).");
         return in;
@@ -157,28 +220,33 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         fail("Transverse tube pitch " + v.text(2, 3) + " in is too small for the tube or above 4 in.");
     if (plIn < odIn * 0.8 || plIn > 4.0)
         fail("Row pitch " + v.text(2, 4) + " in is too small for the tube or above 4 in.");
-    if (rows < 1 || rows > 20 || rows != std::floor(rows))
-        fail("Rows must be a whole number from 1 to 20.");
-    if (tubes < 1 || tubes > 200 || tubes != std::floor(tubes))
-        fail("Tubes in face must be a whole number from 1 to 200.");
+    const bool rowsOk = rows >= 1 && rows <= 20 && rows == std::floor(rows);
+    const bool tubesOk = tubes >= 1 && tubes <= 200 && tubes == std::floor(tubes);
+    if (!rowsOk)
+        fail("Rows " + v.text(2, 5) + " must be a whole number from 1 to 20.");
+    if (!tubesOk)
+        fail("Tubes in face " + v.text(2, 6) + " must be a whole number from 1 to 200.");
     if (in.mode != Mode::DesignLength && (lengthIn < 2 || lengthIn > 600))
         fail("Finned length " + v.text(2, 7) + " in is outside 2 to 600 in.");
-    if (circuits < 1 || circuits != std::floor(circuits) || circuits > rows * tubes)
-        fail("Circuits must be a whole number from 1 to rows times tubes in face.");
+    const bool circuitsOk =
+        circuits >= 1 && circuits == std::floor(circuits) && circuits <= rows * tubes && circuits <= 4000;
+    if (!circuitsOk)
+        fail("Circuits " + v.text(2, 8) + " must be a whole number from 1 to rows times tubes in face.");
     g.dOut = odIn * kInch;
     g.wall = wallIn * kInch;
     g.pt = ptIn * kInch;
     g.pl = plIn * kInch;
-    g.rows = static_cast<int>(rows);
-    g.tubesPerRow = static_cast<int>(tubes);
-    g.length = (lengthIn > 0 ? lengthIn : 24.0) * kInch;
-    g.circuits = static_cast<int>(circuits);
+    // converted only when inside the range (the input is not used after a problem)
+    g.rows = rowsOk ? static_cast<int>(rows) : 1;
+    g.tubesPerRow = tubesOk ? static_cast<int>(tubes) : 1;
+    g.length = (lengthIn > 0 && lengthIn <= 600 ? lengthIn : 24.0) * kInch;
+    g.circuits = circuitsOk ? static_cast<int>(circuits) : 1;
 
-    const int finType = static_cast<int>(std::lround(v.num(3, 1)));
+    const int finType = codeOf(v.num(3, 1));
     const double fpi = v.num(3, 2), finT = v.num(3, 3);
-    const int finMat = static_cast<int>(std::lround(v.num(3, 4)));
-    const int tubeMat = static_cast<int>(std::lround(v.num(3, 5)));
-    const int tubeType = static_cast<int>(std::lround(v.num(3, 6)));
+    const int finMat = codeOf(v.num(3, 4));
+    const int tubeMat = codeOf(v.num(3, 5));
+    const int tubeType = codeOf(v.num(3, 6));
     if (finType < 1 || finType > 3)
         fail("Fin type code " + v.text(3, 1) + " is unknown (1 plain, 2 wavy, 3 louvred).");
     if (fpi < 2 || fpi > 30)
@@ -200,14 +268,15 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
     g.finThick = finT * kInch;
     g.finK = finK[std::clamp(finMat, 1, 4)];
     g.tubeK = tubeK[std::clamp(tubeMat, 1, 5)];
-    g.surface = static_cast<TubeSurface>(tubeType);
+    g.surface = tubeType == 2 || (tubeType >= 11 && tubeType <= 13) ? static_cast<TubeSurface>(tubeType)
+                                                                    : TubeSurface::Smooth;
     in.finMaterial = finMat;
     in.tubeMaterial = tubeMat;
 
     // air
     const double cfm = v.num(4, 1), dbF = v.num(4, 2), wbF = v.num(4, 3), altFt = v.num(4, 4);
     if (cfm <= 0 || cfm > 500000)
-        fail("Air flow " + v.text(4, 1) + " CFM must be above 0.");
+        fail("Air flow " + v.text(4, 1) + " CFM must be above 0 and not above 500000 CFM.");
     if (dbF < -40 || dbF > 250)
         fail("Entering air dry bulb " + v.text(4, 2) + " F is outside -40 to 250 F.");
     if (wbF > dbF + 1e-6)
@@ -232,13 +301,17 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
             fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to 11).");
             return in;
         }
-        const double tMin = ref->minTemperatureC() + 1.0;
+        const double tTriple = triplePoint(ref->name());
+        const double tMin = std::max(ref->minTemperatureC() + 1.0, tTriple + 0.5);
         const double tMax = ref->maxTemperatureC() - 2.0;
         if (in.application == Application::DxEvaporator) {
             in.evaporatingTemp = fToC(v.num(5, 2));
             in.liquidTemp = fToC(v.num(5, 3));
             in.superheat = deltaFToK(v.num(5, 4));
-            if (in.evaporatingTemp < tMin || in.evaporatingTemp > std::min(tMax, 30.0))
+            if (in.evaporatingTemp < tTriple)
+                fail("Evaporating temperature " + v.text(5, 2) + " F is below the triple point of " +
+                     ref->name() + " (" + f1(cToF(tTriple)) + " F): it would be solid.");
+            else if (in.evaporatingTemp < tMin || in.evaporatingTemp > std::min(tMax, 30.0))
                 fail("Evaporating temperature " + v.text(5, 2) + " F is outside the range of " + ref->name() +
                      " (" + f1(cToF(tMin)) + " to " + f1(cToF(std::min(tMax, 30.0))) + " F).");
             if (in.liquidTemp <= in.evaporatingTemp || in.liquidTemp > tMax)
@@ -253,7 +326,10 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
             in.gasInletTemp = fToC(v.num(5, 3));
             in.subcooling = deltaFToK(v.num(5, 4));
             in.refrigerantFlow = v.num(5, 5) * kLbPerHour;
-            if (in.condensingTemp < tMin || in.condensingTemp > tMax)
+            if (in.condensingTemp > ref->maxTemperatureC())
+                fail("Condensing temperature " + v.text(5, 2) + " F is above the critical point of " +
+                     ref->name() + ": it does not condense (" + f1(cToF(tMax)) + " F at most).");
+            else if (in.condensingTemp < tMin || in.condensingTemp > tMax)
                 fail("Condensing temperature " + v.text(5, 2) + " F is outside the range of " + ref->name() +
                      " (" + f1(cToF(tMin)) + " to " + f1(cToF(tMax)) + " F).");
             if (in.gasInletTemp < in.condensingTemp - 1e-6 || in.gasInletTemp > 180)
@@ -305,6 +381,13 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         const double lim = v.num(7, 3);
         if (in.requiredCapacity <= 0)
             fail("Design needs a required capacity above 0 BTU/h (line 7).");
+        if (lim < 0)
+            fail("The design limit " + v.text(7, 3) + " must not be negative (0: the default).");
+        const double maxFace = v.num(7, 4);
+        if (maxFace < 0 || maxFace > 2000)
+            fail("Maximum face velocity " + v.text(7, 4) +
+                 " ft/min must lie between 0 (none) and 2000 ft/min.");
+        in.maxFaceVelocity = std::max(maxFace, 0.0) * kFpm;
         if (in.compressorPower < 0)
             fail("Compressor power must not be negative.");
         if (in.mode == Mode::DesignLength)

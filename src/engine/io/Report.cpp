@@ -224,6 +224,13 @@ std::string formatInputError(const std::string& message) {
     return std::string("Error in the input data") + kEol + "FIN" + kEol + " " + message + kEol;
 }
 
+std::string formatFailure(const CoilInput& in, const std::vector<std::string>& reason) {
+    std::string s = echo(in, in.geometry) + kEol + "FIN" + kEol;
+    for (const auto& l : reason)
+        s += " " + l + kEol;
+    return s;
+}
+
 std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines) {
     std::string s = echo(in, in.geometry);
     s += kEol;

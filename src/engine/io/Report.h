@@ -22,7 +22,10 @@ std::string formatResults(const CoilInput& in, const CoilGeometry& g, const Rati
                           const std::vector<std::string>& notes);
 /// Output for an input error: a "FIN" line followed by the explanation.
 std::string formatInputError(const std::string& message);
-/// Output without results (impossible design, rifled tubes, impossible subcooling).
+/// Output of a calculation that gives no result (no converged solution, no coil meets the duty): the
+/// inputs echoed, then a "FIN" line and the reason, which the program shows.
+std::string formatFailure(const CoilInput& in, const std::vector<std::string>& reason);
+/// Output without results (rifled tubes, impossible subcooling).
 std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines);
 
 /// Number as written in the result list.

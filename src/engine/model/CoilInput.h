@@ -61,6 +61,8 @@ struct CoilInput {
     double requiredCapacity = 0.0; // W
     double compressorPower = 0.0;  // W
     double limit = 0.0;            // max finned length (m) or rows
+    double maxFaceVelocity =
+        0.0; // m/s; design by finned length keeps the face velocity at or below it (0: none)
 
     ModelAssumptions assumptions;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace coilengine {
@@ -60,6 +61,7 @@ struct FluidPoint {
     double dpdz = 0;     // Pa/m
     double x = 0;
     bool twoPhase = false;
+    double hBubble = 0, hDew = 0; // kJ/kg, saturated liquid and vapour at this pressure (refrigerants)
 };
 
 /// Fluid state carried along a circuit.
@@ -115,6 +117,10 @@ public:
         aIn_ = g.aInPerLen * segLen_;
         rWall_ = std::log(g.dOut / g.dIn) / (2.0 * M_PI * g.tubeK * segLen_);
         areaIn_ = M_PI * g.dIn * g.dIn / 4.0;
+        // the flow starts to develop again after every return bend
+        dOverL_ = g.dIn / g.length;
+        // hydrocarbons have their own transition to the gravity-driven condensing regime
+        cT_ = ref && ref->name() == "R290" ? 1.6 : 2.6;
     }
 
     double airMassFlow() const { return mAir_; }
@@ -132,6 +138,8 @@ public:
         double q = 0; // W into the tube fluid, whole coil
         Air airOut;
         double wetArea = 0; // share of the outside surface
+        double minSurfaceTemp = 1e9;
+        bool frost = false;
         bool pressureLost = false;
         bool converged = false;
     };
@@ -156,6 +164,8 @@ public:
             std::vector<double> sumH(grid_.size(), 0.0), sumW(grid_.size(), 0.0);
             double wetArea = 0;
             double qCircuit = 0;
+            minSurface_ = 1e9;
+            frost_ = false;
             double flux = 8000.0;
             bool lost = false;
             for (int k = 0; k < tubesPerCircuit_; ++k) {
@@ -165,18 +175,38 @@ public:
                 for (int sg = 0; sg < nSeg_; ++sg) {
                     const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
                     const Air a = grid_[idx(r, j)];
-                    const FluidPoint fp = evaluate(s, mCircuit, flux);
-                    Air aOut;
-                    bool wet = false;
-                    const double q = segment(a, mAirSeg, fp, wt, aOut, wet);
-                    if (wet)
-                        wetArea += wt;
-                    flux = std::fabs(q) / (aIn_ * wt);
-                    qCircuit += q;
-                    advance(s, mCircuit, q, fp.dpdz * segLen_ * wt / 1000.0);
-                    const double hOut = psychro::enthalpy(aOut.t, aOut.w);
-                    sumH[idx(r, j)] += hOut;
-                    sumW[idx(r, j)] += aOut.w;
+                    // A segment in which the refrigerant crosses a phase boundary (dew or bubble
+                    // line) is split there, each part rated with its own phase; the results then
+                    // move smoothly as a zone boundary passes from one segment into the next.
+                    double left = 1.0; // share of the segment still to rate
+                    for (int part = 0; part < 3 && left > 1e-9; ++part) {
+                        const FluidPoint fp = evaluate(s, mCircuit, flux);
+                        Air aOut;
+                        bool wet = false;
+                        double q = segment(a, mAirSeg * left, fp, wt * left, aOut, wet);
+                        double share = left;
+                        if (ref_ && part < 2) {
+                            const double hNew = s.h + q / (mCircuit * 1000.0);
+                            for (const double b : {fp.hBubble, fp.hDew}) {
+                                if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
+                                    share = left * (b - s.h) / (hNew - s.h);
+                                    q *= share / left;
+                                    break;
+                                }
+                            }
+                        }
+                        if (wet)
+                            wetArea += wt * share;
+                        flux = std::fabs(q) / (aIn_ * wt * share);
+                        qCircuit += q;
+                        advance(s, mCircuit, q, fp.dpdz * segLen_ * wt * share / 1000.0);
+                        if (share < left) // just across the boundary, so the next part sees the new phase
+                            s.h += q > 0 ? 1e-7 : -1e-7;
+                        const double hOut = psychro::enthalpy(aOut.t, aOut.w);
+                        sumH[idx(r, j)] += hOut * share;
+                        sumW[idx(r, j)] += aOut.w * share;
+                        left -= share;
+                    }
                     if (ref_ && s.p < minPressure()) {
                         lost = true;
                         s.p = minPressure();
@@ -219,6 +249,8 @@ public:
             o.out = s;
             o.q = qCircuit * g_.circuits;
             o.wetArea = wetArea / (totalWeight_ * nSeg_);
+            o.minSurfaceTemp = minSurface_;
+            o.frost = frost_;
             o.pressureLost = lost;
             const double dpNew = o.pIn - s.p;
             const double dpChange = fixedOutletPressure > 0 ? std::fabs(dpNew - dpGuess) : 0.0;
@@ -246,7 +278,7 @@ public:
         auto singlePhase = [&](const PhaseProperties& pp) {
             const double re = gFlux * g_.dIn / pp.mu;
             const double pr = pp.cp * 1000.0 * pp.mu / pp.k;
-            fp.hIn = tubeside::nusseltSinglePhase(re, pr) * pp.k / g_.dIn * enh_.singlePhase;
+            fp.hIn = tubeside::nusseltSinglePhase(re, pr, dOverL_) * pp.k / g_.dIn * enh_.singlePhase;
             fp.capacity = m * pp.cp * 1000.0;
             fp.dpdz = tubeside::darcyFriction(re) * gFlux * gFlux / (2.0 * pp.rho * g_.dIn) * enh_.pressure;
             fp.t = pp.t;
@@ -260,6 +292,8 @@ public:
         const PhaseProperties sv = ref_->saturatedVapour(s.p);
         const double x = (s.h - sl.h) / (sv.h - sl.h);
         fp.x = x;
+        fp.hBubble = sl.h;
+        fp.hDew = sv.h;
         if (x <= 0.0) {
             PhaseProperties l = ref_->liquid(ref_->liquidTemperature(s.h));
             singlePhase(l);
@@ -284,12 +318,22 @@ public:
         const bool boiling = in_.application == Application::DxEvaporator;
         auto coefficient = [&](double q) {
             tp.x = q;
-            return boiling ? tubeside::evaporationCoefficient(tp) : tubeside::condensationCoefficient(tp);
+            if (boiling)
+                return tubeside::evaporationCoefficient(tp);
+            // the gravity-driven regime depends on the wall subcooling, itself heat flux / coefficient
+            double dT = std::max(flux, 1.0) / tubeside::condensationCoefficient(tp, 1.0, cT_);
+            double hc = 0;
+            for (int i = 0; i < 4; ++i) {
+                hc = tubeside::condensationCoefficient(tp, dT, cT_);
+                dT = std::sqrt(dT * std::max(flux, 1.0) / hc);
+            }
+            return hc;
         };
         double h;
         if (boiling && x > 0.9) { // dry-out: fall towards the vapour coefficient
             const double re = gFlux * g_.dIn / sv.mu;
-            const double hv = tubeside::nusseltSinglePhase(re, sv.cp * 1000.0 * sv.mu / sv.k) * sv.k / g_.dIn;
+            const double hv =
+                tubeside::nusseltSinglePhase(re, sv.cp * 1000.0 * sv.mu / sv.k, dOverL_) * sv.k / g_.dIn;
             const double w = (x - 0.9) / 0.1;
             h = (1.0 - w) * coefficient(0.9) + w * hv;
         } else {
@@ -336,9 +380,10 @@ private:
         wet = false;
         out = a;
         double q = qDry;
+        // surface temperature at the air inlet side of the segment
+        const double tSurface = fp.t + (a.t - fp.t) * rIn / (rIn + rOutDry);
+        minSurface_ = std::min(minSurface_, tSurface);
         if (fp.t < a.t) {
-            // surface temperature at the air inlet side of the segment, below the dew point?
-            const double tSurface = fp.t + (a.t - fp.t) * rIn / (rIn + rOutDry);
             if (psychro::saturationHumidityRatio(tSurface, pAir_) < a.w) {
                 const double dew = psychro::dewPoint(a.w, pAir_);
                 // enthalpy potential: saturated-air enthalpy slope at the fluid and at the surface
@@ -368,6 +413,9 @@ private:
                     const double decay = std::exp(-ntuO);
                     const double hSurf = hA - (hA - hOut) / std::max(1.0 - decay, 1e-9);
                     const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);
+                    minSurface_ = std::min(minSurface_, tSurf);
+                    if (tSurf < 0.0)
+                        frost_ = true;
                     double tOut = tSurf + (a.t - tSurf) * decay;
                     double wOut = (hOut - 1.006 * tOut) / (2501.0 + 1.86 * tOut);
                     wOut = std::clamp(wOut, 0.0, a.w);
@@ -402,6 +450,10 @@ private:
     double totalWeight_ = 1;
     std::vector<Air> grid_;
     double segLen_ = 0, aOut_ = 0, aIn_ = 0, rWall_ = 0, areaIn_ = 0;
+    double dOverL_ = 0, cT_ = 2.6;
+    // coldest surface of the last pass and whether moist air met a surface below 0 C
+    mutable double minSurface_ = 1e9;
+    mutable bool frost_ = false;
     double lastDp_ = 0;
     std::chrono::steady_clock::time_point deadline_;
     bool timedOut_ = false;
@@ -459,6 +511,41 @@ void fillAirResults(RatingResult& r, const CircuitSolver& cs, const CircuitSolve
     r.airSideH = cs.airCoefficients().h;
     r.airReynolds = cs.airCoefficients().reynolds;
     r.outsideCorrelationRange = !cs.airCoefficients().inRange;
+    if (!cs.airCoefficients().note.empty())
+        r.notes.push_back(cs.airCoefficients().note);
+    r.minSurfaceTemp = o.minSurfaceTemp;
+    r.frost = o.frost && in.w > 0;
+}
+
+/// Largest relative difference between the heat the air gives and the heat the tube fluid takes that
+/// a result may show.
+constexpr double kEnergyBalanceTolerance = 0.005;
+
+/// A result stands only when its solve converged and the air and tube sides carry the same heat;
+/// otherwise it becomes a failure with the reason.
+void checkResult(RatingResult& r, const CircuitSolver::Outcome& o) {
+    if (o.pressureLost) {
+        r.ok = false;
+        r.failure = "The refrigerant pressure drop at this flow exceeds what the circuits can carry (the "
+                    "pressure would fall below the fluid's range). Use more circuits or less flow.";
+        return;
+    }
+    if (!o.converged) {
+        r.ok = false;
+        r.failure = "The air and tube-side temperatures do not settle for this coil.";
+        return;
+    }
+    const double scale = std::max(r.capacity, r.airTubeSideCapacity);
+    if (!(scale > 0) || std::fabs(r.capacity - r.airTubeSideCapacity) > kEnergyBalanceTolerance * scale) {
+        char b[200];
+        std::snprintf(b, sizeof b,
+                      "The air side (%.0f W) and the tube side (%.0f W) do not agree within 0.5 %%.",
+                      r.capacity, r.airTubeSideCapacity);
+        r.ok = false;
+        r.failure = b;
+        return;
+    }
+    r.ok = true;
 }
 
 } // namespace
@@ -541,7 +628,9 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
         const FluidPoint inPoint = cs.evaluate(FluidState{last.pIn, hIn, 0}, m, 0);
         r.inletSaturationTemp = inPoint.t;
         r.outletSaturationTemp = ref.dewTemperature(last.out.p);
-        r.ok = !timedOut();
+        r.tubeMassFlux = m / areaIn;
+        checkResult(r, last);
+        timedOut();
         return r;
     }
 
@@ -560,6 +649,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
             return -(o.out.h - sl.h) / std::max(sl.cp, 0.5);
         };
         double m;
+        bool flowFound = true;
         if (in_.refrigerantFlow > 0 && in_.mode == Mode::Rating) {
             m = in_.refrigerantFlow / nc;
             last = cs.solve(m, inlet, 0);
@@ -589,6 +679,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
             else
                 m = findRoot(f, mLo, fLo, mHi, fHi, 1e-6, 0.005, 40);
             last = cs.solve(m, inlet, 0);
+            flowFound = fHi > 0 || std::fabs(subcool(last) - target) < 0.05;
         }
         fillAirResults(r, cs, last, g);
         r.refrigerantFlow = m * nc;
@@ -599,7 +690,13 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
         r.refrigerantOutTemp = cs.evaluate(last.out, m, 0).t;
         r.inletSaturationTemp = in_.condensingTemp;
         r.outletSaturationTemp = ref.bubbleTemperature(last.out.p);
-        r.ok = !timedOut();
+        r.tubeMassFlux = m / areaIn;
+        checkResult(r, last);
+        if (r.ok && !flowFound) {
+            r.ok = false;
+            r.failure = "The refrigerant flow that gives the required subcooling was not found.";
+        }
+        timedOut();
         return r;
     }
 
@@ -615,7 +712,9 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
     r.tubePressureDrop = inlet.p - o.out.p;
     r.fluidVelocity = m / (lp.rho * areaIn);
     r.fluidReynolds = m / areaIn * g.dIn / lp.mu;
-    r.ok = !timedOut();
+    r.tubeMassFlux = m / areaIn;
+    checkResult(r, o);
+    timedOut();
     return r;
 }
 

@@ -32,6 +32,12 @@ struct RatingResult {
     double airSideH = 0;        // W/(m2 K)
     double airReynolds = 0;
     bool outsideCorrelationRange = false;
+    double minSurfaceTemp = 0; // C, coldest outside surface (fin base) of any segment
+    bool frost = false;        // the surface falls below 0 C where the air deposits moisture on it
+    /// Notes for the report (a correlation outside its data, a flow outside sensible ranges).
+    std::vector<std::string> notes;
+
+    double tubeMassFlux = 0; // kg/(s m2) in one circuit
 
     // refrigerant
     double refrigerantFlow = 0;   // kg/s

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace coilengine {
 
@@ -64,9 +65,22 @@ DesignOutcome designCoil(const CoilInput& input, std::chrono::steady_clock::time
     }
     // finned length: step up from a short coil until the duty is met, then bisect. Stepping up (not
     // starting at the limit) keeps clear of very long circuits whose pressure drop has no solution.
+    // the maximum face velocity sets the shortest coil the search may offer
     double lo = 0.0, hi = 0.0;
+    if (in.maxFaceVelocity > 0) {
+        lo = in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity);
+        if (lo > input.limit) {
+            char b[200];
+            std::snprintf(b, sizeof b,
+                          "The maximum face velocity needs a finned length of at least %.1f in, above the "
+                          "limit of %.1f in.",
+                          lo / 0.0254, input.limit / 0.0254);
+            d.failure = b;
+            return d;
+        }
+    }
     RatingResult best;
-    for (double length = 6.0 * 0.0254;; length *= 1.25) {
+    for (double length = std::max(6.0 * 0.0254, lo);; length *= 1.25) {
         const bool last = length >= input.limit;
         g.length = std::min(length, input.limit);
         const RatingResult r = model.rate(g);
