@@ -1,15 +1,15 @@
 #include "CliApp.h"
 
 #include "archive/DataArchive.h"
-#include "calculation/CVarnelView.h"
 #include "calculation/EngineInput.h"
 #include "calculation/EngineOutputParser.h"
 #include "calculation/HtmlReport.h"
-#include "calculation/MultipleCalc.h"
-#include "controls/CMyStatic.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
-#include "document/CVarnelDoc.h"
+#include "calculation/MultipleCalculation.h"
+#include "calculation/WorksheetCalculation.h"
+#include "controls/LabelControl.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
+#include "document/Worksheet.h"
 #include "document/WorksheetFile.h"
 #include "lookups/Catalogue.h"
 #include "platform/Dialogs.h"
@@ -181,7 +181,7 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
     }
     if (title.empty() || out.empty())
         return Usage("new needs TITLE and -o FILE.tav");
-    CVarnelDoc doc(session.Folders());
+    Worksheet doc(session.Folders());
     DocumentResult r = doc.NewFromPickerResult(title);
     if (r != DocumentResult::Ok)
         return ReportOpenFailure(r, out);
@@ -192,20 +192,20 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
     return kExitOk;
 }
 
-std::string UnitLabelText(CField& field) {
-    CMyStatic* unit = field.UnitWindow();
+std::string UnitLabelText(Field& field) {
+    LabelControl* unit = field.UnitWindow();
     return unit ? unit->Text() : std::string();
 }
 
-int CmdShow(CVarnelDoc& doc) {
-    CScreenSet* set = doc.View().ScreenSet();
+int CmdShow(Worksheet& doc) {
+    ScreenSet* set = doc.View().GetScreenSet();
     for (int slot = 0; slot < set->FieldCount(); ++slot) {
-        CField* field = set->FieldAt(slot);
+        Field* field = set->FieldAt(slot);
         if (!field)
             continue;
         int screen = 0;
         for (int s = 0; s < set->ScreenCount(); ++s)
-            if (set->ScreenWindow(s) == field->Screen())
+            if (set->PageAt(s) == field->Screen())
                 screen = s;
         std::string text = field->GetText();
         std::string display = field->GetDisplayValue();
@@ -218,20 +218,20 @@ int CmdShow(CVarnelDoc& doc) {
 }
 
 // What a user does in the field: type the value (the control's own events), then leave it.
-void EnterValue(CField& field, const std::string& value) {
+void EnterValue(Field& field, const std::string& value) {
     field.SetText(value);
     if (field.KindName() == "combo") {
         field.OnComboChosen();
         return;
     }
-    if (CMyEdit* edit = field.Edit())
+    if (EditControl* edit = field.Edit())
         field.OnEdited(edit);
     field.SetArmed(true);
     (void)field.RunScript(EVT_LEAVE);
 }
 
-int CmdSet(CVarnelDoc& doc, const std::string& path, const std::vector<std::string>& words) {
-    CScreenSet* set = doc.View().ScreenSet();
+int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::string>& words) {
+    ScreenSet* set = doc.View().GetScreenSet();
     std::vector<std::pair<int, std::string>> pairs;
     for (size_t i = 2; i < words.size(); ++i) {
         size_t eq = words[i].find('=');
@@ -255,8 +255,8 @@ int CmdSet(CVarnelDoc& doc, const std::string& path, const std::vector<std::stri
     return kExitOk;
 }
 
-int CmdInput(CVarnelDoc& doc) {
-    CScreenSet* set = doc.View().ScreenSet();
+int CmdInput(Worksheet& doc) {
+    ScreenSet* set = doc.View().GetScreenSet();
     RunCoilScripts(*set);
     std::string text = FormatEngineInput(*set);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -264,7 +264,7 @@ int CmdInput(CVarnelDoc& doc) {
 }
 
 // Calculates; the exit status of a calculation without printing its results.
-int CalculateForOutput(CVarnelDoc& doc) {
+int CalculateForOutput(Worksheet& doc) {
     CalculateResult r = doc.View().Calculate();
     if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
         r.outcome != CalculateOutcome::InputNotWritable)
@@ -285,7 +285,7 @@ int CalculateForOutput(CVarnelDoc& doc) {
                                                                                         : kExitNoResults;
 }
 
-int CmdCalc(CVarnelDoc& doc) {
+int CmdCalc(Worksheet& doc) {
     int status = CalculateForOutput(doc);
     if (status != kExitOk)
         return status;
@@ -325,7 +325,7 @@ public:
     bool EnterProjectData(std::string&, std::string&, std::string&, std::string&) override { return true; }
 };
 
-int CmdReport(Session& session, CVarnelDoc& doc, const std::vector<std::string>& words) {
+int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o", "--project-name", "--customer", "--customer-ref", "--maker-ref"}, named,
@@ -333,7 +333,7 @@ int CmdReport(Session& session, CVarnelDoc& doc, const std::vector<std::string>&
         return Usage(problem);
     if (named["-o"].empty())
         return Usage("report needs -o OUT.html");
-    CTextDataDialog& data = doc.View().projectData;
+    ProjectData& data = doc.View().projectData;
     data.projectName = named["--project-name"];
     data.customer = named["--customer"];
     data.customerReference = named["--customer-ref"];
@@ -361,7 +361,7 @@ int CmdReport(Session& session, CVarnelDoc& doc, const std::vector<std::string>&
     }
 }
 
-int CmdSweep(CVarnelDoc& doc, const std::vector<std::string>& words) {
+int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
@@ -377,7 +377,7 @@ int CmdSweep(CVarnelDoc& doc, const std::vector<std::string>& words) {
     if (hasRange && (named["--min"].empty() || named["--max"].empty() || named["--inc"].empty()))
         return Usage("sweep needs all of --min, --max and --inc");
 
-    CDlgMultypleCalc dialog(doc.View().ScreenSet());
+    MultipleCalculation dialog(doc.View().GetScreenSet());
     dialog.OnOK(named["--field"], named["--values"], named["--min"], named["--max"], named["--inc"]);
     if (!dialog.chosenField) {
         std::string list;
@@ -396,7 +396,7 @@ int CmdSweep(CVarnelDoc& doc, const std::vector<std::string>& words) {
     }
 }
 
-int CmdExport(CVarnelDoc& doc, const std::vector<std::string>& words) {
+int CmdExport(Worksheet& doc, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o"}, named, problem))
@@ -451,7 +451,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdNew(session, options.words);
 
     const std::string& path = options.words[1];
-    CVarnelDoc doc(session.Folders());
+    Worksheet doc(session.Folders());
     DocumentResult opened = doc.Open(path);
     if (opened != DocumentResult::Ok)
         return ReportOpenFailure(opened, path);

@@ -3,12 +3,12 @@
 #include "QtPlatform.h"
 #include "TextCodec.h"
 
-#include "controls/CCoilButton.h"
-#include "controls/CLookupButton.h"
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "controls/CMyStatic.h"
-#include "controls/CScreenWindow.h"
+#include "controls/CoilButton.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "controls/LookupButton.h"
+#include "controls/ScreenPage.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
@@ -21,7 +21,7 @@ namespace cs::gui {
 
 namespace {
 
-void ApplyFont(QWidget& widget, const CControl& control) {
+void ApplyFont(QWidget& widget, const Control& control) {
     cs::FontSpec spec = control.Font();
     QFont font = MakeFont(spec.face, spec.height);
     if (widget.font() != font)
@@ -47,7 +47,7 @@ QString RichTooltip(const std::string& tooltip) {
 }
 
 // Geometry (the given rectangle), visibility, enabled state and font of a control object.
-void ApplyState(QWidget& widget, const CControl& control, const QRect& rect) {
+void ApplyState(QWidget& widget, const Control& control, const QRect& rect) {
     if (widget.geometry() != rect)
         widget.setGeometry(rect);
     widget.setEnabled(control.Enabled());
@@ -58,7 +58,7 @@ void ApplyState(QWidget& widget, const CControl& control, const QRect& rect) {
 
 } // namespace
 
-void ApplyCommonState(QWidget& widget, const CControl& control) {
+void ApplyCommonState(QWidget& widget, const Control& control) {
     ApplyState(widget, control, ToQRect(control.Rect()));
 }
 
@@ -90,26 +90,25 @@ void TextPanel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip, text_);
 }
 
-// ---- ScreenWindowPeer ----
+// ---- ScreenPagePeer ----
 
-ScreenWindowPeer::ScreenWindowPeer(CScreenWindow* screen, QWidget* parent)
-    : QWidget(parent), object_(screen) {
+ScreenPagePeer::ScreenPagePeer(ScreenPage* screen, QWidget* parent) : QWidget(parent), object_(screen) {
     setFocusPolicy(Qt::NoFocus);
     object_->onChanged = [this] { Sync(); };
     object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     Sync();
 }
 
-ScreenWindowPeer::~ScreenWindowPeer() {
+ScreenPagePeer::~ScreenPagePeer() {
     Unbind();
 }
 
-void ScreenWindowPeer::Sync() {
+void ScreenPagePeer::Sync() {
     if (object_)
         ApplyCommonState(*this, *object_);
 }
 
-void ScreenWindowPeer::Unbind() {
+void ScreenPagePeer::Unbind() {
     if (!object_)
         return;
     object_->onChanged = nullptr;
@@ -119,7 +118,7 @@ void ScreenWindowPeer::Unbind() {
 
 // ---- StaticPeer ----
 
-StaticPeer::StaticPeer(CMyStatic* object, QWidget* parent) : TextPanel(parent), object_(object) {
+StaticPeer::StaticPeer(LabelControl* object, QWidget* parent) : TextPanel(parent), object_(object) {
     setFocusPolicy(Qt::NoFocus);
     setToolTip(RichTooltip(object_->Tooltip()));
     object_->onChanged = [this] { Sync(); };
@@ -144,7 +143,7 @@ void StaticPeer::Sync() {
     int needed = fontMetrics().horizontalAdvance(Text());
     if (needed > width())
         resize(needed, height());
-    const cs::Rgb& h = CMyStatic::kHighlight;
+    const cs::Rgb& h = LabelControl::kHighlight;
     SetBackground(object_->Highlighted() ? QColor(h.red, h.green, h.blue) : QColor());
 }
 
@@ -163,7 +162,7 @@ void StaticPeer::mousePressEvent(QMouseEvent* event) {
 
 // ---- EditPeer ----
 
-EditPeer::EditPeer(CMyEdit* object, QWidget* parent) : QLineEdit(parent), object_(object) {
+EditPeer::EditPeer(EditControl* object, QWidget* parent) : QLineEdit(parent), object_(object) {
     setTextMargins(0, 0, 0, 0);
     setStyleSheet("QLineEdit { padding: 0px 1px; }");
     object_->onChanged = [this] { Sync(); };
@@ -255,7 +254,7 @@ void EditPeer::mousePressEvent(QMouseEvent* event) {
 
 // ---- ComboPeer ----
 
-ComboPeer::ComboPeer(CMyCombo* object, QWidget* parent) : QComboBox(parent), object_(object) {
+ComboPeer::ComboPeer(ComboControl* object, QWidget* parent) : QComboBox(parent), object_(object) {
     setFocusPolicy(Qt::StrongFocus);
     object_->onChanged = [this] { Sync(); };
     object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
@@ -336,10 +335,10 @@ void ComboPeer::CloseUp() {
 
 // ---- ArrowButtonPeer ----
 
-ArrowButtonPeer::ArrowButtonPeer(CLookupButton* lookup, CCoilButton* coil, QWidget* parent)
+ArrowButtonPeer::ArrowButtonPeer(LookupButton* lookup, CoilButton* coil, QWidget* parent)
     : QAbstractButton(parent), lookup_(lookup), coil_(coil) {
     setFocusPolicy(Qt::ClickFocus);
-    CControl* object = Object();
+    Control* object = Object();
     object->onChanged = [this] { Sync(); };
     object->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -355,21 +354,21 @@ ArrowButtonPeer::~ArrowButtonPeer() {
     Unbind();
 }
 
-CControl* ArrowButtonPeer::Object() const {
+Control* ArrowButtonPeer::Object() const {
     if (lookup_)
         return lookup_;
     return coil_;
 }
 
 void ArrowButtonPeer::Sync() {
-    if (CControl* object = Object()) {
+    if (Control* object = Object()) {
         ApplyCommonState(*this, *object);
         setText(FromBytes(object->Text()));
     }
 }
 
 void ArrowButtonPeer::Unbind() {
-    if (CControl* object = Object()) {
+    if (Control* object = Object()) {
         object->onChanged = nullptr;
         object->onFocusRequested = nullptr;
     }
@@ -405,21 +404,21 @@ void UnbindPeer(QWidget* peer) {
         b->Unbind();
 }
 
-QList<QWidget*> CreateScreenPeers(CScreenWindow& window, QWidget* screen, QList<QWidget*>& peers,
-                                  QHash<const CControl*, QWidget*>& peerOf) {
+QList<QWidget*> CreateScreenPeers(ScreenPage& window, QWidget* screen, QList<QWidget*>& peers,
+                                  QHash<const Control*, QWidget*>& peerOf) {
     QList<QWidget*> created;
     QWidget* previousTab = nullptr;
-    for (CControl* child : window.Children()) {
+    for (Control* child : window.Children()) {
         QWidget* peer = nullptr;
-        if (auto* label = dynamic_cast<CMyStatic*>(child))
+        if (auto* label = dynamic_cast<LabelControl*>(child))
             peer = new StaticPeer(label, screen);
-        else if (auto* edit = dynamic_cast<CMyEdit*>(child))
+        else if (auto* edit = dynamic_cast<EditControl*>(child))
             peer = new EditPeer(edit, screen);
-        else if (auto* combo = dynamic_cast<CMyCombo*>(child))
+        else if (auto* combo = dynamic_cast<ComboControl*>(child))
             peer = new ComboPeer(combo, screen);
-        else if (auto* lookup = dynamic_cast<CLookupButton*>(child))
+        else if (auto* lookup = dynamic_cast<LookupButton*>(child))
             peer = new ArrowButtonPeer(lookup, nullptr, screen);
-        else if (auto* coil = dynamic_cast<CCoilButton*>(child))
+        else if (auto* coil = dynamic_cast<CoilButton*>(child))
             peer = new ArrowButtonPeer(nullptr, coil, screen);
         if (!peer)
             continue;

@@ -6,29 +6,29 @@
 // Unbind() cuts the link before the objects go away; an unbound widget ignores every event.
 
 #include <QAbstractButton>
-#include <QHash>
-#include <QList>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
+#include <QList>
 #include <QWidget>
 
-class CControl;
-class CCoilButton;
-class CLookupButton;
-class CMyCombo;
-class CMyEdit;
-class CMyStatic;
-class CScreenWindow;
+class Control;
+class CoilButton;
+class LookupButton;
+class ComboControl;
+class EditControl;
+class LabelControl;
+class ScreenPage;
 
 namespace cs::gui {
 
 // Geometry, visibility, enabled state and font of any control object.
-void ApplyCommonState(QWidget& widget, const CControl& control);
+void ApplyCommonState(QWidget& widget, const Control& control);
 
 // Creates one peer per control object of window on screen, in the window's tab order, appends them to
 // peers and maps each object to its peer; returns the new peers.
-QList<QWidget*> CreateScreenPeers(CScreenWindow& window, QWidget* screen, QList<QWidget*>& peers,
-                                  QHash<const CControl*, QWidget*>& peerOf);
+QList<QWidget*> CreateScreenPeers(ScreenPage& window, QWidget* screen, QList<QWidget*>& peers,
+                                  QHash<const Control*, QWidget*>& peerOf);
 
 // Cuts the link of any control peer (static, edit, combo, arrow button) to its object.
 void UnbindPeer(QWidget* peer);
@@ -52,25 +52,25 @@ private:
     QColor background_;
 };
 
-class ScreenWindowPeer : public QWidget {
+class ScreenPagePeer : public QWidget {
     Q_OBJECT
 public:
-    ScreenWindowPeer(CScreenWindow* screen, QWidget* parent);
-    ~ScreenWindowPeer() override;
-    CScreenWindow* Object() const { return object_; }
+    ScreenPagePeer(ScreenPage* screen, QWidget* parent);
+    ~ScreenPagePeer() override;
+    ScreenPage* Object() const { return object_; }
     void Sync();
     void Unbind();
 
 private:
-    CScreenWindow* object_;
+    ScreenPage* object_;
 };
 
 class StaticPeer : public TextPanel {
     Q_OBJECT
 public:
-    StaticPeer(CMyStatic* object, QWidget* parent);
+    StaticPeer(LabelControl* object, QWidget* parent);
     ~StaticPeer() override;
-    CMyStatic* Object() const { return object_; }
+    LabelControl* Object() const { return object_; }
     bool Highlighted() const;
     void Sync();
     void Unbind();
@@ -79,15 +79,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    CMyStatic* object_;
+    LabelControl* object_;
 };
 
 class EditPeer : public QLineEdit {
     Q_OBJECT
 public:
-    EditPeer(CMyEdit* object, QWidget* parent);
+    EditPeer(EditControl* object, QWidget* parent);
     ~EditPeer() override;
-    CMyEdit* Object() const { return object_; }
+    EditControl* Object() const { return object_; }
     void Sync();
     void Unbind();
 
@@ -100,7 +100,7 @@ protected:
 
 private:
     void TakeText();
-    CMyEdit* object_;
+    EditControl* object_;
     bool syncing_ = false;
 };
 
@@ -110,9 +110,9 @@ public:
     // The closed box is as high as an edit; the object's height includes its drop-down list.
     static constexpr int kClosedHeight = 22;
 
-    ComboPeer(CMyCombo* object, QWidget* parent);
+    ComboPeer(ComboControl* object, QWidget* parent);
     ~ComboPeer() override;
-    CMyCombo* Object() const { return object_; }
+    ComboControl* Object() const { return object_; }
     void Sync();
     void Unbind();
 
@@ -122,7 +122,7 @@ public:
     void CloseUp();
 
 private:
-    CMyCombo* object_;
+    ComboControl* object_;
     bool syncing_ = false;
 };
 
@@ -130,9 +130,9 @@ private:
 class ArrowButtonPeer : public QAbstractButton {
     Q_OBJECT
 public:
-    ArrowButtonPeer(CLookupButton* lookup, CCoilButton* coil, QWidget* parent);
+    ArrowButtonPeer(LookupButton* lookup, CoilButton* coil, QWidget* parent);
     ~ArrowButtonPeer() override;
-    CControl* Object() const;
+    Control* Object() const;
     void Sync();
     void Unbind();
 
@@ -140,8 +140,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CLookupButton* lookup_;
-    CCoilButton* coil_;
+    LookupButton* lookup_;
+    CoilButton* coil_;
 };
 
 } // namespace cs::gui

@@ -1,18 +1,18 @@
 #include "LookupDialogs.h"
 
-#include "CMainFrame.h"
 #include "ControlPeers.h"
+#include "MainWindow.h"
 #include "QtPlatform.h"
 #include "TextCodec.h"
 
-#include "controls/CCoilButton.h"
-#include "controls/CLookupButton.h"
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "controls/CMyStatic.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "controls/CoilButton.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "controls/LookupButton.h"
+#include "controls/ScreenPage.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 
 #include <QCheckBox>
@@ -173,19 +173,20 @@ void CloseUpCombo::hidePopup() {
     QTimer::singleShot(0, this, [this] { emit ClosedUp(); });
 }
 
-// ---- CShowTableDialog ----
+// ---- CoilSelectionDialog ----
 
-CShowTableDialog::CShowTableDialog(CShowTable& table, QWidget* parent) : QDialog(parent), table_(table) {
-    setObjectName("CShowTable");
-    setWindowTitle(Latin(CShowTable::kCaption));
+CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
+    : QDialog(parent), table_(table) {
+    setObjectName("CoilSelection");
+    setWindowTitle(Latin(CoilSelection::kCaption));
     table_.Initialise();
 
-    diameter_ = SortedCombo(CShowTable::DiameterEntries(), table_.diameterText, "diameterCombo", this);
+    diameter_ = SortedCombo(CoilSelection::DiameterEntries(), table_.diameterText, "diameterCombo", this);
     heightMin_ = Edit(table_.heightMinText, "heightMinEdit", this);
     heightMax_ = Edit(table_.heightMaxText, "heightMaxEdit", this);
     depthMin_ = Edit(table_.depthMinText, "depthMinEdit", this);
     depthMax_ = Edit(table_.depthMaxText, "depthMaxEdit", this);
-    makerOnly_ = new QCheckBox(Latin(CShowTable::kMakerOnlyCaption), this);
+    makerOnly_ = new QCheckBox(Latin(CoilSelection::kMakerOnlyCaption), this);
     makerOnly_->setObjectName("makerOnlyCheck");
     makerOnly_->setChecked(table_.makerOnlyChecked);
 
@@ -204,7 +205,7 @@ CShowTableDialog::CShowTableDialog(CShowTable& table, QWidget* parent) : QDialog
     QPushButton* close = nullptr;
     QHBoxLayout* criteria = CriteriaRow(tube, sizes, this, search, close);
 
-    list_ = new HotTrackList(CShowTable::ColumnHeaders(), this);
+    list_ = new HotTrackList(CoilSelection::ColumnHeaders(), this);
     list_->setObjectName("coilList");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(criteria);
@@ -217,18 +218,18 @@ CShowTableDialog::CShowTableDialog(CShowTable& table, QWidget* parent) : QDialog
         search->setFocus();
         Search();
     });
-    connect(search, &QPushButton::clicked, this, &CShowTableDialog::Search);
-    connect(close, &QPushButton::clicked, this, &CShowTableDialog::reject);
+    connect(search, &QPushButton::clicked, this, &CoilSelectionDialog::Search);
+    connect(close, &QPushButton::clicked, this, &CoilSelectionDialog::reject);
     connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(table_.OnActivate(row)); });
     connect(list_, &HotTrackList::HeaderClicked, this,
             [this](int hot) { Finish(table_.OnHeaderClick(hot)); });
     auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F3), this);
-    connect(toggle, &QShortcut::activated, this, &CShowTableDialog::ToggleMakerOnly);
+    connect(toggle, &QShortcut::activated, this, &CoilSelectionDialog::ToggleMakerOnly);
 
     ShowRows();
 }
 
-void CShowTableDialog::TakeControls() {
+void CoilSelectionDialog::TakeControls() {
     table_.diameterText = ToBytes(diameter_->currentText());
     table_.heightMinText = ToBytes(heightMin_->text());
     table_.heightMaxText = ToBytes(heightMax_->text());
@@ -237,20 +238,20 @@ void CShowTableDialog::TakeControls() {
     table_.makerOnlyChecked = makerOnly_->isChecked();
 }
 
-void CShowTableDialog::Search() {
+void CoilSelectionDialog::Search() {
     TakeControls();
     table_.Search();
     ShowRows();
 }
 
-void CShowTableDialog::ToggleMakerOnly() {
+void CoilSelectionDialog::ToggleMakerOnly() {
     TakeControls();
     table_.OnToggleMakerOnly();
     makerOnly_->setChecked(table_.makerOnlyChecked);
     ShowRows();
 }
 
-void CShowTableDialog::ShowRows() {
+void CoilSelectionDialog::ShowRows() {
     std::vector<std::vector<std::string>> rows;
     for (const CoilTableRow& row : table_.Rows())
         rows.push_back(row.cells);
@@ -258,29 +259,29 @@ void CShowTableDialog::ShowRows() {
     list_->setVisible(table_.ListVisible());
 }
 
-void CShowTableDialog::Finish(PickerEnd end) {
+void CoilSelectionDialog::Finish(PickerEnd end) {
     if (end == PickerEnd::Ok)
         accept();
     else if (end == PickerEnd::Cancel)
         QDialog::reject();
 }
 
-void CShowTableDialog::reject() {
+void CoilSelectionDialog::reject() {
     Finish(table_.OnClose());
 }
 
-// ---- CComproserSelectDialog ----
+// ---- CompressorSelectionDialog ----
 
-CComproserSelectDialog::CComproserSelectDialog(CComproserSelect& select, QWidget* parent)
+CompressorSelectionDialog::CompressorSelectionDialog(CompressorSelection& select, QWidget* parent)
     : QDialog(parent), select_(select) {
-    setObjectName("CComproserSelect");
-    setWindowTitle(Latin(CComproserSelect::kCaption));
+    setObjectName("CompressorSelection");
+    setWindowTitle(Latin(CompressorSelection::kCaption));
     select_.Initialise();
 
-    refrigerant_ = SortedCombo(CComproserSelect::RefrigerantEntries(), select_.refrigerantText,
+    refrigerant_ = SortedCombo(CompressorSelection::RefrigerantEntries(), select_.refrigerantText,
                                "refrigerantCombo", this);
-    make_ = SortedCombo(CComproserSelect::MakeEntries(), select_.makeText, "makeCombo", this);
-    operatingTemp_ = SortedCombo(CComproserSelect::OperatingTempEntries(), select_.operatingTempText,
+    make_ = SortedCombo(CompressorSelection::MakeEntries(), select_.makeText, "makeCombo", this);
+    operatingTemp_ = SortedCombo(CompressorSelection::OperatingTempEntries(), select_.operatingTempText,
                                  "operatingTempCombo", this);
     model_ = Edit(select_.modelText, "modelEdit", this);
     btuMin_ = Edit(select_.btuMinText, "btuMinEdit", this);
@@ -305,7 +306,7 @@ CComproserSelectDialog::CComproserSelectDialog(CComproserSelect& select, QWidget
     QPushButton* close = nullptr;
     QHBoxLayout* criteria = CriteriaRow(kind, ranges, this, search, close);
 
-    list_ = new HotTrackList(CComproserSelect::ColumnHeaders(), this);
+    list_ = new HotTrackList(CompressorSelection::ColumnHeaders(), this);
     list_->setObjectName("compressorList");
     list_->setVisible(select_.ListVisible());
     auto* layout = new QVBoxLayout(this);
@@ -313,14 +314,14 @@ CComproserSelectDialog::CComproserSelectDialog(CComproserSelect& select, QWidget
     layout->addWidget(list_, 1);
     resize(760, 480);
 
-    connect(search, &QPushButton::clicked, this, &CComproserSelectDialog::Search);
+    connect(search, &QPushButton::clicked, this, &CompressorSelectionDialog::Search);
     connect(close, &QPushButton::clicked, this, [this] { Finish(select_.OnClose()); });
     connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(select_.OnActivate(row)); });
     connect(list_, &HotTrackList::HeaderClicked, this,
             [this](int hot) { Finish(select_.OnHeaderClick(hot)); });
 }
 
-void CComproserSelectDialog::Search() {
+void CompressorSelectionDialog::Search() {
     select_.refrigerantText = ToBytes(refrigerant_->currentText());
     select_.makeText = ToBytes(make_->currentText());
     select_.operatingTempText = ToBytes(operatingTemp_->currentText());
@@ -337,19 +338,19 @@ void CComproserSelectDialog::Search() {
     list_->setVisible(select_.ListVisible());
 }
 
-void CComproserSelectDialog::Finish(PickerEnd end) {
+void CompressorSelectionDialog::Finish(PickerEnd end) {
     if (end == PickerEnd::Ok)
         accept();
     else if (end == PickerEnd::Cancel)
         reject();
 }
 
-// ---- CTranslateItemDialog ----
+// ---- UnitConverterDialog ----
 
-CTranslateItemDialog::CTranslateItemDialog(CTranslateItemDlg& translate, QWidget* parent)
+UnitConverterDialog::UnitConverterDialog(UnitConverter& translate, QWidget* parent)
     : QDialog(parent), translate_(translate) {
-    setObjectName("CTranslateItemDlg");
-    setWindowTitle(Latin(CTranslateItemDlg::kCaption));
+    setObjectName("UnitConverter");
+    setWindowTitle(Latin(UnitConverter::kCaption));
     translate_.Initialise();
 
     units_ = new QComboBox(this);
@@ -368,7 +369,7 @@ CTranslateItemDialog::CTranslateItemDialog(CTranslateItemDlg& translate, QWidget
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Latin(CTranslateItemDlg::kPrompt), this));
+    layout->addWidget(new QLabel(Latin(UnitConverter::kPrompt), this));
     layout->addWidget(units_);
     layout->addLayout(buttons);
     setMinimumWidth(280);
@@ -381,11 +382,11 @@ CTranslateItemDialog::CTranslateItemDialog(CTranslateItemDlg& translate, QWidget
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// ---- CDlgMultyComboDialog ----
+// ---- MultipleChoiceDialog ----
 
-CDlgMultyComboDialog::CDlgMultyComboDialog(CDlgMultyCombo& choice, QWidget* parent)
+MultipleChoiceDialog::MultipleChoiceDialog(MultipleChoice& choice, QWidget* parent)
     : QDialog(parent), choice_(choice) {
-    setObjectName("CDlgMultyCombo");
+    setObjectName("MultipleChoice");
     setWindowTitle(QString(" ")); // the dialog has no caption
     choice_.Initialise();
 
@@ -404,9 +405,9 @@ CDlgMultyComboDialog::CDlgMultyComboDialog(CDlgMultyCombo& choice, QWidget* pare
     QPushButton* ok = Button(tr("OK"), "okButton", this);
     ok->setDefault(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Latin(CDlgMultyCombo::kMainPrompt), this));
+    layout->addWidget(new QLabel(Latin(MultipleChoice::kMainPrompt), this));
     layout->addWidget(main_);
-    auto* subPrompt = new QLabel(Latin(CDlgMultyCombo::kSubPrompt), this);
+    auto* subPrompt = new QLabel(Latin(MultipleChoice::kSubPrompt), this);
     subPrompt->setObjectName("subPrompt");
     layout->addWidget(subPrompt);
     layout->addWidget(sub_);
@@ -439,31 +440,30 @@ CDlgMultyComboDialog::CDlgMultyComboDialog(CDlgMultyCombo& choice, QWidget* pare
     });
 }
 
-// ---- CDialogAdvanceDataDialog ----
+// ---- AdvancedDataDialog ----
 
 namespace {
 // The template's 566 x 366 dialog units in the usual 8-point dialog font.
-constexpr int kAdvanceDataWidth = CDialogAdvanceData::kTemplateWidth * 3 / 2;
-constexpr int kAdvanceDataHeight = CDialogAdvanceData::kTemplateHeight * 13 / 8;
+constexpr int kAdvancedDataWidth = AdvancedData::kTemplateWidth * 3 / 2;
+constexpr int kAdvancedDataHeight = AdvancedData::kTemplateHeight * 13 / 8;
 } // namespace
 
-CDialogAdvanceDataDialog::CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWidget* parent)
-    : QDialog(parent), data_(data) {
-    setObjectName("CDialogAdvanceData");
-    setWindowTitle(Latin(CDialogAdvanceData::kCaption));
+AdvancedDataDialog::AdvancedDataDialog(AdvancedData& data, QWidget* parent) : QDialog(parent), data_(data) {
+    setObjectName("AdvancedData");
+    setWindowTitle(Latin(AdvancedData::kCaption));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    resize(kAdvanceDataWidth, kAdvanceDataHeight);
+    resize(kAdvancedDataWidth, kAdvancedDataHeight);
 
-    data_.Initialise({0, 0, kAdvanceDataWidth, kAdvanceDataHeight});
-    if (CScreenWindow* window = data_.ScreenWindow()) {
-        screen_ = new ScreenWindowPeer(window, this);
+    data_.Initialise({0, 0, kAdvancedDataWidth, kAdvancedDataHeight});
+    if (ScreenPage* window = data_.Page()) {
+        screen_ = new ScreenPagePeer(window, this);
         screen_->setObjectName("screen0");
         peerOf_.insert(window, screen_);
         CreateScreenPeers(*window, screen_, peers_, peerOf_);
     }
-    if (CScreenSet* set = data_.ScreenSet())
+    if (ScreenSet* set = data_.GetScreenSet())
         for (int slot = 0; slot < set->FieldCount(); ++slot)
-            if (CField* field = set->FieldAt(slot)) {
+            if (Field* field = set->FieldAt(slot)) {
                 const QString base = QStringLiteral("field%1").arg(slot + 1);
                 if (QWidget* edit = PeerFor(field->Edit()))
                     edit->setObjectName(base + ".edit");
@@ -474,7 +474,7 @@ CDialogAdvanceDataDialog::CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWi
     // "OK" stays above the screen window.
     QPushButton* ok = Button(tr("OK"), "okButton", this);
     ok->setDefault(true);
-    ok->setGeometry(kAdvanceDataWidth - 100, kAdvanceDataHeight - 40, 80, 28);
+    ok->setGeometry(kAdvancedDataWidth - 100, kAdvancedDataHeight - 40, 80, 28);
     ok->raise();
     connect(ok, &QPushButton::clicked, this, [this] {
         if (data_.Ok() == PickerEnd::Ok)
@@ -482,15 +482,15 @@ CDialogAdvanceDataDialog::CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWi
     });
 }
 
-CDialogAdvanceDataDialog::~CDialogAdvanceDataDialog() {
+AdvancedDataDialog::~AdvancedDataDialog() {
     UnbindAll();
 }
 
-QWidget* CDialogAdvanceDataDialog::PeerFor(const CControl* control) const {
+QWidget* AdvancedDataDialog::PeerFor(const Control* control) const {
     return control ? peerOf_.value(control, nullptr) : nullptr;
 }
 
-void CDialogAdvanceDataDialog::UnbindAll() {
+void AdvancedDataDialog::UnbindAll() {
     for (QWidget* peer : peers_)
         UnbindPeer(peer);
     if (screen_)
@@ -508,9 +508,9 @@ bool Scripted() {
 bool QtDialogs::SelectCoil(int& lineNumber) {
     if (Scripted())
         return ScriptedLookupDialogs::SelectCoil(lineNumber);
-    CShowTable table;
-    table.makerMode = CMainFrame::MakerMode();
-    CShowTableDialog dialog(table, DialogParent());
+    CoilSelection table;
+    table.makerMode = MainWindow::MakerMode();
+    CoilSelectionDialog dialog(table, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     lineNumber = table.Result();
@@ -520,32 +520,32 @@ bool QtDialogs::SelectCoil(int& lineNumber) {
 bool QtDialogs::SelectCompressor(int& identifier) {
     if (Scripted())
         return ScriptedLookupDialogs::SelectCompressor(identifier);
-    CComproserSelect select;
-    CComproserSelectDialog dialog(select, DialogParent());
+    CompressorSelection select;
+    CompressorSelectionDialog dialog(select, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     identifier = select.Result();
     return true;
 }
 
-bool QtDialogs::MultipleChoice(const std::string& lookupData, std::string& chosen) {
+bool QtDialogs::ChooseItem(const std::string& lookupData, std::string& chosen) {
     if (Scripted())
-        return ScriptedLookupDialogs::MultipleChoice(lookupData, chosen);
-    CDlgMultyCombo choice;
+        return ScriptedLookupDialogs::ChooseItem(lookupData, chosen);
+    MultipleChoice choice;
     choice.listFileName = lookupData;
-    CDlgMultyComboDialog dialog(choice, DialogParent());
+    MultipleChoiceDialog dialog(choice, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     chosen = choice.Chosen();
     return true;
 }
 
-bool QtDialogs::AdvancedData(const std::string& definitionFile, std::string& result) {
+bool QtDialogs::EnterAdvancedData(const std::string& definitionFile, std::string& result) {
     if (Scripted())
-        return ScriptedLookupDialogs::AdvancedData(definitionFile, result);
-    CDialogAdvanceData data;
+        return ScriptedLookupDialogs::EnterAdvancedData(definitionFile, result);
+    AdvancedData data;
     data.definitionFileName = definitionFile;
-    CDialogAdvanceDataDialog dialog(data, DialogParent());
+    AdvancedDataDialog dialog(data, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     result = data.Output();
@@ -555,10 +555,10 @@ bool QtDialogs::AdvancedData(const std::string& definitionFile, std::string& res
 std::string QtDialogs::ConvertUnit(const std::string& unit, const std::string& value) {
     if (Scripted())
         return ScriptedLookupDialogs::ConvertUnit(unit, value);
-    CTranslateItemDlg translate;
+    UnitConverter translate;
     translate.targetUnit = unit;
     translate.value = value;
-    CTranslateItemDialog dialog(translate, DialogParent());
+    UnitConverterDialog dialog(translate, DialogParent());
     (void)dialog.exec();
     return translate.value;
 }

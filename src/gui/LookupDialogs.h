@@ -4,11 +4,11 @@
 // toolkit-free objects of the core decide everything; these windows show their state and hand the
 // user's actions over. QtDialogs (QtPlatform.h) runs them.
 
-#include "lookups/CComproserSelect.h"
-#include "lookups/CDialogAdvanceData.h"
-#include "lookups/CDlgMultyCombo.h"
-#include "lookups/CShowTable.h"
-#include "lookups/CTranslateItemDlg.h"
+#include "lookups/AdvancedData.h"
+#include "lookups/CoilSelection.h"
+#include "lookups/CompressorSelection.h"
+#include "lookups/MultipleChoice.h"
+#include "lookups/UnitConverter.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-class CControl;
+class Control;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
 namespace cs::gui {
 
-class ScreenWindowPeer;
+class ScreenPagePeer;
 
 // A report-style list with one-click activation of the row under the mouse pointer (the hot row).
 // A click on a row activates that row; Enter activates the current row; a click on a column header
@@ -62,11 +62,11 @@ signals:
 };
 
 // "Select Coil".
-class CShowTableDialog : public QDialog {
+class CoilSelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    CShowTableDialog(CShowTable& table, QWidget* parent = nullptr);
-    CShowTable& Table() { return table_; }
+    CoilSelectionDialog(CoilSelection& table, QWidget* parent = nullptr);
+    CoilSelection& Table() { return table_; }
     HotTrackList* List() const { return list_; }
 
     // "Search" with the controls as they are.
@@ -81,7 +81,7 @@ private:
     void ShowRows();
     void Finish(PickerEnd end);
 
-    CShowTable& table_;
+    CoilSelection& table_;
     QComboBox* diameter_;
     QLineEdit* heightMin_;
     QLineEdit* heightMax_;
@@ -92,18 +92,18 @@ private:
 };
 
 // "Compressor". "Close" ends with OK (nothing chosen: -1), Escape with Cancel.
-class CComproserSelectDialog : public QDialog {
+class CompressorSelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    CComproserSelectDialog(CComproserSelect& select, QWidget* parent = nullptr);
-    CComproserSelect& Select() { return select_; }
+    CompressorSelectionDialog(CompressorSelection& select, QWidget* parent = nullptr);
+    CompressorSelection& Select() { return select_; }
     HotTrackList* List() const { return list_; }
     void Search();
 
 private:
     void Finish(PickerEnd end);
 
-    CComproserSelect& select_;
+    CompressorSelection& select_;
     QComboBox* refrigerant_;
     QComboBox* make_;
     QComboBox* operatingTemp_;
@@ -116,48 +116,48 @@ private:
 };
 
 // "Translate Dialog": the units a value can be converted from.
-class CTranslateItemDialog : public QDialog {
+class UnitConverterDialog : public QDialog {
     Q_OBJECT
 public:
-    CTranslateItemDialog(CTranslateItemDlg& translate, QWidget* parent = nullptr);
+    UnitConverterDialog(UnitConverter& translate, QWidget* parent = nullptr);
     QComboBox* Units() const { return units_; }
 
 private:
-    CTranslateItemDlg& translate_;
+    UnitConverter& translate_;
     QComboBox* units_;
 };
 
 // The multiple-choice dialog: a main list whose close-up fills the sub list.
-class CDlgMultyComboDialog : public QDialog {
+class MultipleChoiceDialog : public QDialog {
     Q_OBJECT
 public:
-    CDlgMultyComboDialog(CDlgMultyCombo& choice, QWidget* parent = nullptr);
+    MultipleChoiceDialog(MultipleChoice& choice, QWidget* parent = nullptr);
     CloseUpCombo* MainList() const { return main_; }
     QComboBox* SubList() const { return sub_; }
 
 private:
-    CDlgMultyCombo& choice_;
+    MultipleChoice& choice_;
     CloseUpCombo* main_;
     QComboBox* sub_;
 };
 
 // "Advanced Data": a screen definition shown as one input screen, with the worksheet's control peers.
-class CDialogAdvanceDataDialog : public QDialog {
+class AdvancedDataDialog : public QDialog {
     Q_OBJECT
 public:
-    CDialogAdvanceDataDialog(CDialogAdvanceData& data, QWidget* parent = nullptr);
-    ~CDialogAdvanceDataDialog() override;
-    ScreenWindowPeer* Screen() const { return screen_; }
+    AdvancedDataDialog(AdvancedData& data, QWidget* parent = nullptr);
+    ~AdvancedDataDialog() override;
+    ScreenPagePeer* Screen() const { return screen_; }
     // The widget that shows a control object of the screen (nullptr when there is none).
-    QWidget* PeerFor(const CControl* control) const;
+    QWidget* PeerFor(const Control* control) const;
 
 private:
     void UnbindAll();
 
-    CDialogAdvanceData& data_;
-    ScreenWindowPeer* screen_ = nullptr;
+    AdvancedData& data_;
+    ScreenPagePeer* screen_ = nullptr;
     QList<QWidget*> peers_;
-    QHash<const CControl*, QWidget*> peerOf_;
+    QHash<const Control*, QWidget*> peerOf_;
 };
 
 } // namespace cs::gui

@@ -33,13 +33,13 @@ int LowestBottom(const std::vector<PickerButton>& buttons) {
 
 } // namespace
 
-CPickUpModelDialog::CPickUpModelDialog(CPickUpModel& picker, QWidget* parent)
+ApplicationPickerDialog::ApplicationPickerDialog(ApplicationPicker& picker, QWidget* parent)
     : QDialog(parent), picker_(picker) {
-    setObjectName("CPickUpModelDialog");
-    setWindowTitle(QString::fromLatin1(CPickUpModel::kCaption));
+    setObjectName("ApplicationPickerDialog");
+    setWindowTitle(QString::fromLatin1(ApplicationPicker::kCaption));
     picker_.Initialise();
 
-    auto* prompt = new QLabel(QString::fromLatin1(CPickUpModel::kPrompt), this);
+    auto* prompt = new QLabel(QString::fromLatin1(ApplicationPicker::kPrompt), this);
     prompt->setObjectName("pickerPrompt");
     prompt->setGeometry(kPickerLeftColumn, 6, kDialogWidth - 2 * kPickerLeftColumn, 18);
 
@@ -50,8 +50,8 @@ CPickUpModelDialog::CPickUpModelDialog(CPickUpModel& picker, QWidget* parent)
     metric_->setObjectName("metricRadio");
     metric_->setGeometry(kPickerLeftColumn + 110, 24, 100, 20);
     auto* group = new QButtonGroup(this);
-    group->addButton(british_, CPickUpModel::kBritishRadio);
-    group->addButton(metric_, CPickUpModel::kMetricRadio);
+    group->addButton(british_, ApplicationPicker::kBritishRadio);
+    group->addButton(metric_, ApplicationPicker::kMetricRadio);
     (picker_.BritishChecked() ? british_ : metric_)->setChecked(true);
     connect(british_, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -77,20 +77,19 @@ CPickUpModelDialog::CPickUpModelDialog(CPickUpModel& picker, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(kDialogWidth, bottom + 64);
 
-    picker_.runNested = [this](CPickUpModel& nested) {
-        CPickUpModelDialog dialog(nested, this);
+    picker_.runNested = [this](ApplicationPicker& nested) {
+        ApplicationPickerDialog dialog(nested, this);
         return dialog.exec() == QDialog::Accepted ? PickerEnd::Ok : PickerEnd::Cancel;
     };
 }
 
-void CPickUpModelDialog::Clicked(int index) {
+void ApplicationPickerDialog::Clicked(int index) {
     if (picker_.Click(static_cast<size_t>(index)) == PickerEnd::Ok)
         accept();
 }
 
-CPickUpModelLineDialog::CPickUpModelLineDialog(CPickUpModelLine& picker, QWidget* parent)
-    : QDialog(parent), picker_(picker) {
-    setObjectName("CPickUpModelLineDialog");
+LinePickerDialog::LinePickerDialog(LinePicker& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
+    setObjectName("LinePickerDialog");
     setWindowTitle(tr("Select"));
     picker_.Initialise();
     const auto& buttons = picker_.Buttons();
@@ -116,11 +115,11 @@ CPickUpModelLineDialog::CPickUpModelLineDialog(CPickUpModelLine& picker, QWidget
 
 namespace cs::gui {
 
-PickerEnd RunModelPicker(CPickUpModel& picker, QWidget* parent) {
+PickerEnd RunModelPicker(ApplicationPicker& picker, QWidget* parent) {
     ScriptedAnswers& answers = Platform().Answers();
     if (!answers.Empty())
         return RunPickerScripted(picker, answers);
-    CPickUpModelDialog dialog(picker, parent);
+    ApplicationPickerDialog dialog(picker, parent);
     return dialog.exec() == QDialog::Accepted ? PickerEnd::Ok : PickerEnd::Cancel;
 }
 

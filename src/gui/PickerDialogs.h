@@ -3,43 +3,43 @@
 // picker. The toolkit-free picker objects decide everything; these windows show their buttons and
 // hand the clicks over.
 
-#include "lookups/CPickUpModel.h"
-#include "lookups/CPickUpModelLine.h"
+#include "lookups/ApplicationPicker.h"
+#include "lookups/LinePicker.h"
 
 #include <QDialog>
 
 class QPushButton;
 class QRadioButton;
 
-class CPickUpModelDialog : public QDialog {
+class ApplicationPickerDialog : public QDialog {
     Q_OBJECT
 public:
-    CPickUpModelDialog(CPickUpModel& picker, QWidget* parent = nullptr);
-    CPickUpModel& Picker() { return picker_; }
+    ApplicationPickerDialog(ApplicationPicker& picker, QWidget* parent = nullptr);
+    ApplicationPicker& Picker() { return picker_; }
     // The run-time buttons, in the picker's order.
     const QList<QPushButton*>& Buttons() const { return buttons_; }
 
 private:
     void Clicked(int index);
-    CPickUpModel& picker_;
+    ApplicationPicker& picker_;
     QList<QPushButton*> buttons_;
     QRadioButton* british_;
     QRadioButton* metric_;
 };
 
-class CPickUpModelLineDialog : public QDialog {
+class LinePickerDialog : public QDialog {
     Q_OBJECT
 public:
-    CPickUpModelLineDialog(CPickUpModelLine& picker, QWidget* parent = nullptr);
+    LinePickerDialog(LinePicker& picker, QWidget* parent = nullptr);
     const QList<QPushButton*>& Buttons() const { return buttons_; }
 
 private:
-    CPickUpModelLine& picker_;
+    LinePicker& picker_;
     QList<QPushButton*> buttons_;
 };
 
 namespace cs::gui {
 // Runs the model picker: from the scripted answers when some are waiting, otherwise as a modal dialog
 // (nested pickers likewise).
-PickerEnd RunModelPicker(CPickUpModel& picker, QWidget* parent);
+PickerEnd RunModelPicker(ApplicationPicker& picker, QWidget* parent);
 } // namespace cs::gui

@@ -1,8 +1,8 @@
 #include "QtPlatform.h"
 
-#include "CMessageBox.h"
 #include "PickerDialogs.h"
 #include "TextCodec.h"
+#include "TimedMessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -26,14 +26,14 @@ QWidget* DialogParent() {
     if (QWidget* active = QApplication::activeWindow())
         return active;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->objectName() == "mainFrame")
+        if (top->objectName() == "mainWindow")
             return top;
     return nullptr;
 }
 
 void QtMessages::ShowMessage(const std::string& text, const std::string& caption) {
     shown.push_back({text, caption, true});
-    CMessageBox box(FromBytes(text), FromBytes(caption), DialogParent());
+    TimedMessageBox box(FromBytes(text), FromBytes(caption), DialogParent());
     box.exec();
 }
 
@@ -91,9 +91,9 @@ TextExtent QtTextMeasurer::MeasureBold(const std::string& text, const std::strin
 bool QtDialogs::PickLine(const std::string& listFile, std::string& value, std::string& label) {
     if (!Platform().Answers().Empty())
         return IDialogs::PickLine(listFile, value, label);
-    CPickUpModelLine picker;
+    LinePicker picker;
     picker.listFileName = listFile;
-    CPickUpModelLineDialog dialog(picker, DialogParent());
+    LinePickerDialog dialog(picker, DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = picker.ChosenValue();

@@ -60,8 +60,8 @@ public:
     bool PickLine(const std::string& listFile, std::string& value, std::string& label) override;
     bool SelectCoil(int& lineNumber) override;
     bool SelectCompressor(int& identifier) override;
-    bool MultipleChoice(const std::string& lookupData, std::string& chosen) override;
-    bool AdvancedData(const std::string& definitionFile, std::string& result) override;
+    bool ChooseItem(const std::string& lookupData, std::string& chosen) override;
+    bool EnterAdvancedData(const std::string& definitionFile, std::string& result) override;
     std::string ConvertUnit(const std::string& unit, const std::string& value) override;
     bool EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
                           std::string& makerReference) override;

@@ -1,12 +1,12 @@
 #include "ReportActions.h"
 
-#include "CMainFrame.h"
+#include "MainWindow.h"
 #include "QtPlatform.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
 
 #include "calculation/ReportCommands.h"
-#include "lookups/CPickUpModelLine.h"
+#include "lookups/LinePicker.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
@@ -62,7 +62,7 @@ ProjectDataDialog::ProjectDataDialog(std::string& projectName, std::string& cust
                                      std::string& customer, std::string& makerReference, QWidget* parent)
     : QDialog(parent), projectName_(projectName), customerReference_(customerReference), customer_(customer),
       makerReference_(makerReference) {
-    setObjectName("CTextDataDialog");
+    setObjectName("ProjectData");
     setWindowTitle(tr("Dialog"));
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(11);
@@ -113,10 +113,11 @@ bool QtDialogs::EnterProjectData(std::string& projectName, std::string& customer
     return dialog.exec() == QDialog::Accepted;
 }
 
-// ---- MultipleRunDialog ----
+// ---- MultipleCalculationDialog ----
 
-MultipleRunDialog::MultipleRunDialog(CDlgMultypleCalc& calc, QWidget* parent) : QDialog(parent), calc_(calc) {
-    setObjectName("CDlgMultypleCalc");
+MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, QWidget* parent)
+    : QDialog(parent), calc_(calc) {
+    setObjectName("MultipleCalculation");
     setWindowTitle(Latin(kMultipleRunCaption));
 
     variables_ = new QComboBox(this);
@@ -216,11 +217,11 @@ void SendMailCommand(WorksheetView& view) {
 }
 
 void MultipleCalcCommand(WorksheetView& view) {
-    CVarnelView& core = view.Doc().View();
+    WorksheetCalculation& core = view.Doc().View();
     if (!core.IsBuilt())
         return;
-    CDlgMultypleCalc calc(core.ScreenSet());
-    MultipleRunDialog dialog(calc, &view);
+    MultipleCalculation calc(core.GetScreenSet());
+    MultipleCalculationDialog dialog(calc, &view);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!calc.chosenField) {
@@ -252,13 +253,13 @@ void CompressorTableCommand() {
 void AdvancedDataCommand() {
     std::string value;
     std::string label;
-    (void)Dialogs().PickLine(CPickUpModelLine::kSelectLineFile, value, label);
+    (void)Dialogs().PickLine(LinePicker::kSelectLineFile, value, label);
     std::string result;
-    (void)Dialogs().AdvancedData(value, result);
+    (void)Dialogs().EnterAdvancedData(value, result);
     Platform().Messages().ShowMessage(result, label);
 }
 
-void ConnectReportCommands(CMainFrame& frame) {
+void ConnectReportCommands(MainWindow& frame) {
     auto onView = [&frame](int command, void (*run)(WorksheetView&)) {
         QObject::connect(frame.Action(command), &QAction::triggered, &frame, [&frame, run] {
             WorksheetView* view = frame.ActiveView();
@@ -266,14 +267,14 @@ void ConnectReportCommands(CMainFrame& frame) {
                 run(*view);
         });
     };
-    onView(CMainFrame::ID_MAKE_HTML, MakeHtmlCommand);
-    onView(CMainFrame::ID_FILE_PRINT, PrintCommand);
-    onView(CMainFrame::ID_FILE_SEND_MAIL, SendMailCommand);
-    onView(CMainFrame::ID_MULTIPLE_CALC, MultipleCalcCommand);
-    onView(CMainFrame::ID_EXPORT_RESULTS, ExportResultsCommand);
-    QObject::connect(frame.Action(CMainFrame::ID_COMPRESSOR_TABLE), &QAction::triggered, &frame,
+    onView(MainWindow::ID_MAKE_HTML, MakeHtmlCommand);
+    onView(MainWindow::ID_FILE_PRINT, PrintCommand);
+    onView(MainWindow::ID_FILE_SEND_MAIL, SendMailCommand);
+    onView(MainWindow::ID_MULTIPLE_CALC, MultipleCalcCommand);
+    onView(MainWindow::ID_EXPORT_RESULTS, ExportResultsCommand);
+    QObject::connect(frame.Action(MainWindow::ID_COMPRESSOR_TABLE), &QAction::triggered, &frame,
                      [] { CompressorTableCommand(); });
-    QObject::connect(frame.Action(CMainFrame::ID_ADVANCED_DATA), &QAction::triggered, &frame,
+    QObject::connect(frame.Action(MainWindow::ID_ADVANCED_DATA), &QAction::triggered, &frame,
                      [] { AdvancedDataCommand(); });
 }
 

@@ -4,7 +4,7 @@
 // core does the work; here are their dialogs (the project data, the multiple run, the file and print
 // dialogs) and the desktop services that print through the toolkit.
 
-#include "calculation/MultipleCalc.h"
+#include "calculation/MultipleCalculation.h"
 #include "platform/Desktop.h"
 
 #include <QDialog>
@@ -17,7 +17,7 @@ class QLineEdit;
 
 namespace cs::gui {
 
-class CMainFrame;
+class MainWindow;
 class WorksheetView;
 
 // The project data of a report ("Enter your data and Click Continue"): "Continue" and "Cancel" (and
@@ -38,14 +38,14 @@ private:
 };
 
 // "Multiple run": the variable and its values for a multiple calculation.
-class MultipleRunDialog : public QDialog {
+class MultipleCalculationDialog : public QDialog {
     Q_OBJECT
 public:
-    MultipleRunDialog(CDlgMultypleCalc& calc, QWidget* parent = nullptr);
+    MultipleCalculationDialog(MultipleCalculation& calc, QWidget* parent = nullptr);
     QComboBox* Variables() const { return variables_; }
 
 private:
-    CDlgMultypleCalc& calc_;
+    MultipleCalculation& calc_;
     QComboBox* variables_;
     QLineEdit* values_;
     QLineEdit* minimum_;
@@ -80,6 +80,6 @@ void CompressorTableCommand();
 void AdvancedDataCommand();
 
 // Connects the frame's actions of these commands (the active worksheet's view receives them).
-void ConnectReportCommands(CMainFrame& frame);
+void ConnectReportCommands(MainWindow& frame);
 
 } // namespace cs::gui

@@ -4,14 +4,14 @@
 #include "QtPlatform.h"
 #include "TextCodec.h"
 
-#include "controls/CCoilButton.h"
-#include "controls/CLookupButton.h"
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "controls/CMyStatic.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "controls/CoilButton.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "controls/LookupButton.h"
+#include "controls/ScreenPage.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -25,9 +25,9 @@ namespace {
 
 constexpr int kFormMargin = 20;
 
-void NameFieldPeers(const CField& field, const QString& base,
-                    const std::function<QWidget*(const CControl*)>& peer) {
-    auto name = [&](const CControl* control, const char* suffix) {
+void NameFieldPeers(const Field& field, const QString& base,
+                    const std::function<QWidget*(const Control*)>& peer) {
+    auto name = [&](const Control* control, const char* suffix) {
         if (QWidget* w = control ? peer(control) : nullptr)
             w->setObjectName(base + suffix);
     };
@@ -43,7 +43,7 @@ void NameFieldPeers(const CField& field, const QString& base,
 
 } // namespace
 
-WorksheetView::WorksheetView(std::unique_ptr<CVarnelDoc> doc, QWidget* parent)
+WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     : QScrollArea(parent), doc_(std::move(doc)) {
     setObjectName("worksheetView");
     setWidgetResizable(false);
@@ -78,12 +78,12 @@ QString WorksheetView::Title() const {
 }
 
 void WorksheetView::CreatePeers() {
-    CScreenSet* set = doc_->View().ScreenSet();
+    ScreenSet* set = doc_->View().GetScreenSet();
     if (!set)
         return;
     for (int i = 0; i < set->ScreenCount(); ++i) {
-        CScreenWindow* window = set->ScreenWindow(i);
-        auto* screen = new ScreenWindowPeer(window, form_);
+        ScreenPage* window = set->PageAt(i);
+        auto* screen = new ScreenPagePeer(window, form_);
         screen->setObjectName(QStringLiteral("screen%1").arg(i));
         screens_.append(screen);
         peerOf_.insert(window, screen);
@@ -96,9 +96,9 @@ void WorksheetView::CreatePeers() {
                 connect(combo, &QComboBox::activated, this, [this] { doc_->SetModifiedFlag(true); });
         }
     }
-    auto lookup = [this](const CControl* control) { return PeerFor(control); };
+    auto lookup = [this](const Control* control) { return PeerFor(control); };
     for (int slot = 0; slot < set->FieldCount(); ++slot)
-        if (CField* field = set->FieldAt(slot))
+        if (Field* field = set->FieldAt(slot))
             NameFieldPeers(*field, QStringLiteral("field%1").arg(slot + 1), lookup);
     if (BuiltScreens* built = doc_->View().Screens())
         for (size_t i = 0; i < built->titleWindows.size(); ++i)
@@ -109,15 +109,15 @@ void WorksheetView::CreatePeers() {
 void WorksheetView::UnbindAll() {
     for (QWidget* peer : peers_)
         UnbindPeer(peer);
-    for (ScreenWindowPeer* screen : screens_)
+    for (ScreenPagePeer* screen : screens_)
         screen->Unbind();
 }
 
-QWidget* WorksheetView::PeerFor(const CControl* control) const {
+QWidget* WorksheetView::PeerFor(const Control* control) const {
     return peerOf_.value(control, nullptr);
 }
 
-ScreenWindowPeer* WorksheetView::ScreenPeer(int index) const {
+ScreenPagePeer* WorksheetView::ScreenPeer(int index) const {
     return index >= 0 && index < screens_.size() ? screens_[index] : nullptr;
 }
 
@@ -163,7 +163,7 @@ void WorksheetView::Calculate() {
 }
 
 void WorksheetView::RunCalculation(const std::function<void()>& work) {
-    CVarnelView& view = doc_->View();
+    WorksheetCalculation& view = doc_->View();
     if (busy_ || !view.IsBuilt())
         return;
     busy_ = true;
@@ -210,11 +210,11 @@ void WorksheetView::UpdateFormSize() {
         right = built->screenArea.right;
         bottom = built->screenArea.bottom;
     }
-    if (CScreenSet* set = doc_->View().ScreenSet()) {
+    if (ScreenSet* set = doc_->View().GetScreenSet()) {
         right = std::max(right, set->ContentWidth());
         bottom = std::max(bottom, set->ContentHeight());
     }
-    for (ScreenWindowPeer* screen : screens_) {
+    for (ScreenPagePeer* screen : screens_) {
         right = std::max(right, screen->geometry().right());
         bottom = std::max(bottom, screen->geometry().bottom());
     }
@@ -298,7 +298,7 @@ void WorksheetView::keyPressEvent(QKeyEvent* event) {
 void WorksheetView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     PlaceProgressBar();
-    if (CScreenSet* set = doc_->View().ScreenSet())
+    if (ScreenSet* set = doc_->View().GetScreenSet())
         set->ShiftRightColumn(viewport()->width() - 60, viewport()->height());
 }
 

@@ -3,7 +3,7 @@
 // scroll area. It owns the worksheet document and one widget per control object of its screens, and
 // shows the engine run with a progress bar.
 
-#include "document/CVarnelDoc.h"
+#include "document/Worksheet.h"
 #include "platform/Process.h"
 
 #include <QHash>
@@ -14,22 +14,22 @@
 
 #include <memory>
 
-class CControl;
+class Control;
 class QProgressBar;
 
 namespace cs::gui {
 
-class ScreenWindowPeer;
+class ScreenPagePeer;
 class TextPanel;
 
 class WorksheetView : public QScrollArea, public cs::IEngineProgress {
     Q_OBJECT
 public:
-    explicit WorksheetView(std::unique_ptr<CVarnelDoc> doc, QWidget* parent = nullptr);
+    explicit WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent = nullptr);
     ~WorksheetView() override;
 
-    CVarnelDoc& Doc() { return *doc_; }
-    const CVarnelDoc& Doc() const { return *doc_; }
+    Worksheet& Doc() { return *doc_; }
+    const Worksheet& Doc() const { return *doc_; }
     QString Title() const;
 
     // Screens.
@@ -52,8 +52,8 @@ public:
     bool SaveAs();
 
     // The widget that shows a control object (nullptr when there is none).
-    QWidget* PeerFor(const CControl* control) const;
-    ScreenWindowPeer* ScreenPeer(int index) const;
+    QWidget* PeerFor(const Control* control) const;
+    ScreenPagePeer* ScreenPeer(int index) const;
     const QList<TextPanel*>& ResultLabels() const { return resultLabels_; }
     const QList<TextPanel*>& ResultValues() const { return resultValues_; }
     QProgressBar* ProgressBar() const { return progress_; }
@@ -81,12 +81,12 @@ private:
     void UpdateFormSize();
     void PlaceProgressBar();
 
-    std::unique_ptr<CVarnelDoc> doc_;
+    std::unique_ptr<Worksheet> doc_;
     QWidget* form_;
     QProgressBar* progress_;
-    QList<ScreenWindowPeer*> screens_;
+    QList<ScreenPagePeer*> screens_;
     QList<QWidget*> peers_;
-    QHash<const CControl*, QWidget*> peerOf_;
+    QHash<const Control*, QWidget*> peerOf_;
     QList<TextPanel*> resultLabels_;
     QList<TextPanel*> resultValues_;
     bool busy_ = false;

@@ -1,7 +1,7 @@
 // coilsizer: the desktop program.
 
-#include "CMainFrame.h"
-#include "CVarnelApp.h"
+#include "Application.h"
+#include "MainWindow.h"
 
 #include <QApplication>
 
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
                      options.problem.toLocal8Bit().constData());
         return 2;
     }
-    cs::gui::CVarnelApp coilsizer(options);
+    cs::gui::Application coilsizer(options);
     if (!coilsizer.Start())
         return 1;
     return app.exec();

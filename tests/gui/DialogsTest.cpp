@@ -1,21 +1,21 @@
 // The look-up dialogs, the report commands and the multiple calculation, driven through the real main
 // window: dialogs answered by clicks on their widgets, file names by scripted answers.
 
-#include "CMainFrame.h"
-#include "CMessageBox.h"
-#include "CVarnelApp.h"
-#include "GuiTestSupport.h"
+#include "Application.h"
 #include "ControlPeers.h"
+#include "GuiTestSupport.h"
 #include "LookupDialogs.h"
+#include "MainWindow.h"
 #include "PickerDialogs.h"
 #include "ReportActions.h"
 #include "TextCodec.h"
+#include "TimedMessageBox.h"
 #include "WorksheetView.h"
 
-#include "controls/CLookupButton.h"
-#include "definitions/CCoilField.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "controls/LookupButton.h"
+#include "definitions/CoilField.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -64,9 +64,9 @@ class DialogsTest : public QObject {
 
 private:
     QTemporaryDir home_;
-    std::unique_ptr<CVarnelApp> app_;
+    std::unique_ptr<Application> app_;
 
-    CMainFrame* Frame() { return app_->MainFrame(); }
+    MainWindow* Frame() { return app_->MainFrame(); }
     QtMessages& Messages() { return app_->Services().messages; }
     QString WorkDir() { return home_.filePath("work"); }
 
@@ -75,7 +75,7 @@ private:
         options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
         options.workDir = WorkDir();
         QDir().mkpath(options.workDir);
-        app_ = std::make_unique<CVarnelApp>(options);
+        app_ = std::make_unique<Application>(options);
         QVERIFY(app_->Start(false));
         QApplication::setActiveWindow(Frame());
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
@@ -96,10 +96,10 @@ private:
 
     // The look-up or coil button beside a field.
     static ArrowButtonPeer* ButtonOf(WorksheetView* view, int number) {
-        CField* field = FieldOf(view, number);
-        auto* coilField = dynamic_cast<CCoilField*>(field);
+        Field* field = FieldOf(view, number);
+        auto* coilField = dynamic_cast<CoilField*>(field);
         for (ArrowButtonPeer* peer : view->findChildren<ArrowButtonPeer*>()) {
-            if (auto* lookup = dynamic_cast<CLookupButton*>(peer->Object());
+            if (auto* lookup = dynamic_cast<LookupButton*>(peer->Object());
                 lookup && lookup->Owner() == field)
                 return peer;
             if (coilField && peer->Object() == coilField->Button())
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(button);
 
         bool checked = false;
-        WhenModalClosing<CShowTableDialog>([&checked](CShowTableDialog* dialog) {
+        WhenModalClosing<CoilSelectionDialog>([&checked](CoilSelectionDialog* dialog) {
             checked = true;
             HotTrackList* list = dialog->List();
             auto* diameter = dialog->findChild<QComboBox*>("diameterCombo");
@@ -175,8 +175,8 @@ private slots:
         QCOMPARE(Text(view, kTubePitch), QString("1.250"));
 
         // "Close" takes nothing over.
-        WhenModalClosing<CShowTableDialog>(
-            [](CShowTableDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
+        WhenModalClosing<CoilSelectionDialog>(
+            [](CoilSelectionDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
         button->click();
         QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
     }
@@ -189,7 +189,7 @@ private slots:
         ArrowButtonPeer* button = ButtonOf(view, kCompressor);
         QVERIFY(button);
 
-        WhenModalClosing<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+        WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
             HotTrackList* list = dialog->List();
             QCOMPARE(dialog->windowTitle(), QString("Compressor"));
             QVERIFY(list->isHidden()); // no search before "Search"
@@ -208,22 +208,23 @@ private slots:
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("14"));
 
         // "Close" without a choice writes -1; Escape cancels and leaves the field alone.
-        WhenModalClosing<CComproserSelectDialog>(
-            [](CComproserSelectDialog* dialog) { dialog->findChild<QPushButton*>("closeButton")->click(); });
+        WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
+            dialog->findChild<QPushButton*>("closeButton")->click();
+        });
         button->click();
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("-1"));
         FieldOf(view, kCompressor)->SetText("7");
-        WhenModalClosing<CComproserSelectDialog>(
-            [](CComproserSelectDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        WhenModalClosing<CompressorSelectionDialog>(
+            [](CompressorSelectionDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         button->click();
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
 
         // The menu command shows the same table for browsing only.
-        WhenModalClosing<CComproserSelectDialog>([](CComproserSelectDialog* dialog) {
+        WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
             dialog->findChild<QPushButton*>("searchButton")->click();
             ClickRow(dialog->List(), 2);
         });
-        Frame()->Action(CMainFrame::ID_COMPRESSOR_TABLE)->trigger();
+        Frame()->Action(MainWindow::ID_COMPRESSOR_TABLE)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
     }
@@ -236,7 +237,7 @@ private slots:
         Retype(dryBulb, "25");
 
         // The units that convert into degrees Fahrenheit; the edit part shows the last one.
-        WhenModalClosing<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+        WhenModalClosing<UnitConverterDialog>([](UnitConverterDialog* dialog) {
             QComboBox* units = dialog->Units();
             QCOMPARE(units->count(), 2);
             QCOMPARE(units->itemText(0), QString("K"));
@@ -248,11 +249,11 @@ private slots:
         QCOMPARE(Text(view, kDryBulb), QString("77"));
 
         // Cancel and an unknown unit leave the value as it was.
-        WhenModalClosing<CTranslateItemDialog>(
-            [](CTranslateItemDialog* dialog) { ButtonCaptioned(dialog, "Cancel")->click(); });
+        WhenModalClosing<UnitConverterDialog>(
+            [](UnitConverterDialog* dialog) { ButtonCaptioned(dialog, "Cancel")->click(); });
         QTest::keyClick(dryBulb, Qt::Key_F2);
         QCOMPARE(Text(view, kDryBulb), QString("77"));
-        WhenModalClosing<CTranslateItemDialog>([](CTranslateItemDialog* dialog) {
+        WhenModalClosing<UnitConverterDialog>([](UnitConverterDialog* dialog) {
             dialog->Units()->setEditText("furlong");
             ButtonCaptioned(dialog, "OK")->click();
         });
@@ -267,7 +268,7 @@ private slots:
         ArrowButtonPeer* button = ButtonOf(view, kFan);
         QVERIFY(button);
 
-        WhenModalClosing<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) {
+        WhenModalClosing<MultipleChoiceDialog>([](MultipleChoiceDialog* dialog) {
             CloseUpCombo* main = dialog->MainList();
             QComboBox* sub = dialog->SubList();
             QCOMPARE(main->count(), 5);
@@ -286,7 +287,7 @@ private slots:
         QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
 
         // Closing the window cancels: the field keeps its value.
-        WhenModalClosing<CDlgMultyComboDialog>([](CDlgMultyComboDialog* dialog) { dialog->reject(); });
+        WhenModalClosing<MultipleChoiceDialog>([](MultipleChoiceDialog* dialog) { dialog->reject(); });
         button->click();
         QCOMPARE(Text(view, kFan), QString("FA300-2 230V 1ph 2600 rpm"));
     }
@@ -295,9 +296,9 @@ private slots:
         StartApp();
         QVERIFY(NewWorksheet("DX Evaporator "));
         bool shown = false;
-        WhenModalClosing<CPickUpModelLineDialog>(
-            [](CPickUpModelLineDialog* dialog) { ButtonCaptioned(dialog, "Materials")->click(); });
-        WhenModalClosing<CDialogAdvanceDataDialog>([&shown](CDialogAdvanceDataDialog* dialog) {
+        WhenModalClosing<LinePickerDialog>(
+            [](LinePickerDialog* dialog) { ButtonCaptioned(dialog, "Materials")->click(); });
+        WhenModalClosing<AdvancedDataDialog>([&shown](AdvancedDataDialog* dialog) {
             shown = true;
             QCOMPARE(dialog->windowTitle(), QString("Advanced Data"));
             // The screen of the chosen file, with live controls: fin material Copper, tube material Steel.
@@ -313,7 +314,7 @@ private slots:
             ButtonCaptioned(dialog, "OK")->click();
         });
         size_t before = Messages().shown.size();
-        Frame()->Action(CMainFrame::ID_ADVANCED_DATA)->trigger();
+        Frame()->Action(MainWindow::ID_ADVANCED_DATA)->trigger();
         QVERIFY(shown);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         // The values laid out by the file's header "0|1", shown under the chosen line's label.
@@ -337,7 +338,7 @@ private slots:
             ButtonCaptioned(dialog, "Cancel")->click();
         });
         Platform().Answers().Push(path.toStdString());
-        Frame()->Action(CMainFrame::ID_MAKE_HTML)->trigger();
+        Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!QFile::exists(written));
 
@@ -347,7 +348,7 @@ private slots:
             ButtonCaptioned(dialog, "Continue")->click();
         });
         Platform().Answers().Push(path.toStdString());
-        Frame()->Action(CMainFrame::ID_MAKE_HTML)->trigger();
+        Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QByteArray page = FileBytes(written); // the extension became ".html"
         QVERIFY(page.startsWith("<html><head>"));
@@ -366,7 +367,7 @@ private slots:
         QString pdf = home_.filePath("report.pdf");
         Platform().Answers().Push("Cold store\nR-1\nDairy\nT-1");
         Platform().Answers().Push(pdf.toStdString());
-        Frame()->Action(CMainFrame::ID_FILE_PRINT)->trigger();
+        Frame()->Action(MainWindow::ID_FILE_PRINT)->trigger();
         QVERIFY(Platform().Answers().Empty());
         QVERIFY(FileBytes(pdf).startsWith("%PDF"));
         // The page printed was a private file that is gone again.
@@ -380,7 +381,7 @@ private slots:
         QString label = view->findChild<StaticPeer*>(QStringLiteral("field%1.label").arg(kDryBulb))->Text();
         label.remove(':');
 
-        WhenModalClosing<MultipleRunDialog>([label](MultipleRunDialog* dialog) {
+        WhenModalClosing<MultipleCalculationDialog>([label](MultipleCalculationDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QString("Multiple run"));
             QComboBox* variables = dialog->Variables();
             QCOMPARE(variables->currentIndex(), -1); // nothing chosen at first
@@ -393,7 +394,7 @@ private slots:
         });
         QString csv = home_.filePath("sweep.csv");
         Platform().Answers().Push(csv.toStdString());
-        Frame()->Action(CMainFrame::ID_MULTIPLE_CALC)->trigger();
+        Frame()->Action(MainWindow::ID_MULTIPLE_CALC)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 
         QList<QByteArray> lines = FileBytes(csv).split('\n');
@@ -413,10 +414,10 @@ private slots:
         QVERIFY(!view->ResultValues().isEmpty());
 
         // OK without a variable runs nothing and asks for no file.
-        WhenModalClosing<MultipleRunDialog>(
-            [](MultipleRunDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
+        WhenModalClosing<MultipleCalculationDialog>(
+            [](MultipleCalculationDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
         Platform().Answers().Push(home_.filePath("never.csv").toStdString());
-        Frame()->Action(CMainFrame::ID_MULTIPLE_CALC)->trigger();
+        Frame()->Action(MainWindow::ID_MULTIPLE_CALC)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!Platform().Answers().Empty());
         QVERIFY(!QFile::exists(home_.filePath("never.csv")));
@@ -430,7 +431,7 @@ private slots:
         QString csv = home_.filePath("results.csv");
         for (int i = 0; i < 2; ++i) {
             Platform().Answers().Push(csv.toStdString());
-            Frame()->Action(CMainFrame::ID_EXPORT_RESULTS)->trigger();
+            Frame()->Action(MainWindow::ID_EXPORT_RESULTS)->trigger();
         }
         QList<QByteArray> lines = FileBytes(csv).split('\n');
         QCOMPARE(lines.size(), 3); // two lines and the empty piece after the last line end

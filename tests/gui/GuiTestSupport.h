@@ -4,19 +4,19 @@
 #include "ControlPeers.h"
 #include "WorksheetView.h"
 
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 
-#include "CMessageBox.h"
+#include "TimedMessageBox.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
 #include <QDialog>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 
 #include <functional>
 
@@ -55,8 +55,8 @@ inline QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
 }
 
 // The field numbered number (as in the screen definitions) of the view's worksheet.
-inline CField* FieldOf(cs::gui::WorksheetView* view, int number) {
-    return view->Doc().View().ScreenSet()->FieldAt(number - 1);
+inline Field* FieldOf(cs::gui::WorksheetView* view, int number) {
+    return view->Doc().View().GetScreenSet()->FieldAt(number - 1);
 }
 
 // The edit widget of that field.
@@ -77,7 +77,7 @@ inline void Retype(cs::gui::EditPeer* edit, const QString& text) {
 inline bool PrepareEnvironment(const QTemporaryDir& home) {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
     qputenv("XDG_STATE_HOME", home.filePath("state").toLocal8Bit());
-    CMessageBox::SetTimeoutForAll(200);
+    TimedMessageBox::SetTimeoutForAll(200);
     return QFile::exists(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/Data.Dat"));
 }
 

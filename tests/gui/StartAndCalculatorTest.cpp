@@ -2,16 +2,16 @@
 // start screen with its language choice and stay-open box, the font commands, the calculator page and
 // its "app:" links, and Quick Help.
 
-#include "CDlgClalc.h"
-#include "CDlglanguageSelectDlg.h"
-#include "CFirstScreenDlg.h"
-#include "CHtmlCtrl1.h"
-#include "CMainFrame.h"
-#include "CMessageBox.h"
-#include "CVarnelApp.h"
-#include "GuiTestSupport.h"
+#include "Application.h"
+#include "CalculatorDialog.h"
 #include "DesktopOpen.h"
+#include "GuiTestSupport.h"
+#include "HtmlView.h"
+#include "LanguageSelectionDialog.h"
+#include "MainWindow.h"
 #include "PickerDialogs.h"
+#include "StartScreen.h"
+#include "TimedMessageBox.h"
 
 #include "archive/DataArchive.h"
 #include "platform/HeadlessPlatform.h"
@@ -59,9 +59,9 @@ class StartAndCalculatorTest : public QObject {
 private:
     QTemporaryDir home_;
     int configCount_ = 0;
-    std::unique_ptr<CVarnelApp> app_;
+    std::unique_ptr<Application> app_;
 
-    CMainFrame* Frame() { return app_->MainFrame(); }
+    MainWindow* Frame() { return app_->MainFrame(); }
     QtMessages& Messages() { return app_->Services().messages; }
 
     // The program as it starts from the command line (with its start screen), over settings given in
@@ -72,7 +72,7 @@ private:
         options.workDir = home_.filePath("work");
         options.startScreen = startScreen;
         QDir().mkpath(options.workDir);
-        app_ = std::make_unique<CVarnelApp>(options);
+        app_ = std::make_unique<Application>(options);
         for (const auto& [key, value] : settings)
             QVERIFY(Platform().Settings().WriteProfileString(key, value));
         QVERIFY(app_->Start(false));
@@ -82,7 +82,7 @@ private:
 
     // Waits for the start sequence's picker and cancels it; the start sequence is then over.
     static void CancelPickerWhenShown(QStringList* buttons = nullptr) {
-        WhenModal<CPickUpModelDialog>([buttons](CPickUpModelDialog* picker) {
+        WhenModal<ApplicationPickerDialog>([buttons](ApplicationPickerDialog* picker) {
             if (buttons)
                 for (QPushButton* button : picker->Buttons())
                     *buttons << button->text();
@@ -91,7 +91,7 @@ private:
     }
 
     // Clicks the link with the given address in the calculator page.
-    static void ClickLink(CHtmlCtrl1* html, const QString& href) {
+    static void ClickLink(HtmlView* html, const QString& href) {
         html->page()->runJavaScript(
             QStringLiteral("document.querySelector('a[href=\"%1\"]').click();").arg(href));
     }
@@ -100,7 +100,7 @@ private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
         qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
-        CMessageBox::SetTimeoutForAll(200);
+        TimedMessageBox::SetTimeoutForAll(200);
         for (const char* file : {"/Data.Dat", "/DataDE.Dat", "/lang.dat", "/Calc.html", "/start.bmp"})
             QVERIFY2(QFile::exists(kProgramDir + file), file);
     }
@@ -122,12 +122,12 @@ private slots:
     void languageChosenOnTheStartScreenOpensItsArchive() {
         QStringList pickerButtons;
         bool screenSeen = false;
-        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
+        WhenModal<StartScreen>([&](StartScreen* screen) {
             screenSeen = true;
             // First run: the screen stays open until OK.
             QVERIFY(screen->StayOpen()->isChecked());
             QCOMPARE(screen->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
-            WhenModal<CDlglanguageSelectDlg>([](CDlglanguageSelectDlg* languages) {
+            WhenModal<LanguageSelectionDialog>([](LanguageSelectionDialog* languages) {
                 QCOMPARE(languages->windowTitle(), QString("Dialog"));
                 QCOMPARE(languages->List()->count(), 2);
                 QCOMPARE(languages->List()->item(0)->text(), QString("English"));
@@ -164,16 +164,16 @@ private slots:
 
     void cancelledLanguageChangesNothingAndTheScreenClosesByItself() {
         bool pickerShown = false;
-        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
+        WhenModal<StartScreen>([&](StartScreen* screen) {
             QVERIFY(!screen->StayOpen()->isChecked());
-            WhenModal<CDlglanguageSelectDlg>([](CDlglanguageSelectDlg* languages) {
+            WhenModal<LanguageSelectionDialog>([](LanguageSelectionDialog* languages) {
                 languages->List()->setCurrentRow(0);
                 Button(languages, "cancelButton")->click();
             });
             screen->LanguageButton()->click();
             QCOMPARE(screen->ArchiveFileName(), std::string("Data.Dat"));
             QVERIFY(screen->ClosingTimer()->isActive());
-            WhenModal<CPickUpModelDialog>([&pickerShown](CPickUpModelDialog* picker) {
+            WhenModal<ApplicationPickerDialog>([&pickerShown](ApplicationPickerDialog* picker) {
                 pickerShown = true;
                 picker->reject();
             });
@@ -196,10 +196,10 @@ private slots:
         options.workDir = home_.filePath("work");
         options.dataFile = copy;
         options.startScreen = true;
-        app_ = std::make_unique<CVarnelApp>(options);
+        app_ = std::make_unique<Application>(options);
         bool pickerShown = false;
-        WhenModal<CFirstScreenDlg>([&](CFirstScreenDlg* screen) {
-            WhenModal<CPickUpModelDialog>([&pickerShown](CPickUpModelDialog* picker) {
+        WhenModal<StartScreen>([&](StartScreen* screen) {
+            WhenModal<ApplicationPickerDialog>([&pickerShown](ApplicationPickerDialog* picker) {
                 pickerShown = true;
                 picker->reject();
             });
@@ -223,7 +223,7 @@ private slots:
         options.workDir = home_.filePath("work");
         options.worksheet = home_.filePath("no such sheet.tav");
         options.startScreen = true;
-        app_ = std::make_unique<CVarnelApp>(options);
+        app_ = std::make_unique<Application>(options);
         Messages().nextAnswers.push_back(MessageResult::Ok); // the worksheet cannot be read
         QVERIFY(!app_->Start(false));
         QCOMPARE(QString::fromStdString(DataArchive::Instance().Path()), kProgramDir + "/Data.Dat");
@@ -277,7 +277,7 @@ private slots:
         if (!dataFile.isEmpty())
             QVERIFY(platform.settings.WriteProfileString("DataFile1", dataFile.toStdString()));
 
-        CFirstScreenDlg screen(kProgramDir.toStdString());
+        StartScreen screen(kProgramDir.toStdString());
         QSignalSpy finished(&screen, &QDialog::finished);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -301,7 +301,7 @@ private slots:
     void checkedBoxKeepsTheScreenOpenAfterItsTimer() {
         HeadlessPlatform platform(IniSettings::DefaultPath());
         ScopedPlatform scoped(platform);
-        CFirstScreenDlg screen(kProgramDir.toStdString());
+        StartScreen screen(kProgramDir.toStdString());
         screen.show();
         QVERIFY(screen.StayOpen()->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(!screen.ClosingTimer()->isActive(), 5000);
@@ -326,7 +326,7 @@ private slots:
 
     void fontCommandsWriteTheSettings() {
         StartApp({{"FontName", "Courier New"}, {"FontSize", "10"}}, false);
-        Frame()->Action(CMainFrame::ID_SET_DEFAULT_FONT)->trigger();
+        Frame()->Action(MainWindow::ID_SET_DEFAULT_FONT)->trigger();
         QCOMPARE(Setting("FontName"), std::string("Arial"));
         QCOMPARE(Setting("FontSize"), std::string("15"));
         QVERIFY(Messages().shown.empty());
@@ -339,7 +339,7 @@ private slots:
             dialog->accept();
         });
         Messages().nextAnswers.push_back(MessageResult::Ok);
-        Frame()->Action(CMainFrame::ID_SET_FONT)->trigger();
+        Frame()->Action(MainWindow::ID_SET_FONT)->trigger();
         QCOMPARE(Setting("FontSize"), std::string("10"));
         QCOMPARE(Messages().shown.size(), size_t(1));
         QCOMPARE(Messages().shown[0].text,
@@ -354,7 +354,7 @@ private slots:
             opened << url;
             return false; // a failure is not reported
         });
-        Frame()->Action(CMainFrame::ID_QUICK_HELP)->trigger();
+        Frame()->Action(MainWindow::ID_QUICK_HELP)->trigger();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0], QUrl::fromLocalFile(kProgramDir + "/help.html"));
         QVERIFY(Messages().shown.empty());
@@ -377,7 +377,7 @@ private slots:
         QFETCH(bool, app);
         QFETCH(int, command);
         int got = -1;
-        QCOMPARE(CHtmlCtrl1::AppCommandOf(QUrl(address), got), app);
+        QCOMPARE(HtmlView::AppCommandOf(QUrl(address), got), app);
         if (app)
             QCOMPARE(got, command);
     }
@@ -403,11 +403,11 @@ private slots:
                        .toUtf8());
         page.close();
 
-        CDlgClalc dialog(folder.path().toStdString());
+        CalculatorDialog dialog(folder.path().toStdString());
         QCOMPARE(dialog.Html(), nullptr); // no HTML engine before the dialog is shown
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.show();
-        CHtmlCtrl1* html = dialog.Html();
+        HtmlView* html = dialog.Html();
         QVERIFY(html);
         QCOMPARE(html->objectName(), QString("calculatorPage"));
         QSignalSpy loaded(html, &QWebEngineView::loadFinished);
@@ -435,9 +435,9 @@ private slots:
     void openCalculatorShowsTheBundledPage() {
         StartApp({}, false);
         QString title;
-        WhenModal<CDlgClalc>([&title](CDlgClalc* dialog) {
+        WhenModal<CalculatorDialog>([&title](CalculatorDialog* dialog) {
             QTimer::singleShot(30000, dialog, &QDialog::reject); // a page that never loads fails the test
-            CHtmlCtrl1* html = dialog->Html();
+            HtmlView* html = dialog->Html();
             auto finish = [dialog, html, &title] {
                 title = html->title();
                 html->page()->runJavaScript("location.href = 'app:cmd=3';");
@@ -447,7 +447,7 @@ private slots:
             else
                 QObject::connect(html, &QWebEngineView::loadFinished, dialog, finish);
         });
-        QAction* open = Frame()->Action(CMainFrame::ID_OPEN_CALCULATOR);
+        QAction* open = Frame()->Action(MainWindow::ID_OPEN_CALCULATOR);
         QVERIFY(open->isEnabled());
         open->trigger(); // returns when the dialog has ended
         QCOMPARE(title, QString("Engineering calculator"));

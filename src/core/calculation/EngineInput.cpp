@@ -1,18 +1,18 @@
 #include "calculation/EngineInput.h"
 
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "text/StringUtil.h"
 
-void RunCoilScripts(CScreenSet& screenSet) {
+void RunCoilScripts(ScreenSet& screenSet) {
     for (int slot = 0; slot < screenSet.FieldCount(); ++slot) {
-        CField* field = screenSet.FieldAt(slot);
+        Field* field = screenSet.FieldAt(slot);
         if (field && field->KindName() == "coil")
             (void)field->RunScript(0);
     }
 }
 
-std::string FormatEngineInput(CScreenSet& screenSet) {
+std::string FormatEngineInput(ScreenSet& screenSet) {
     std::string out;
     bool lineStart = true;
     for (const std::string& item : SplitString(screenSet.DefinitionHeader(), '|')) {
@@ -24,7 +24,7 @@ std::string FormatEngineInput(CScreenSet& screenSet) {
         std::string text;
         for (const std::string& piece : SplitString(item, 'a')) {
             int slot = CAtoi(piece);
-            if (CField* field = screenSet.FieldAt(slot))
+            if (Field* field = screenSet.FieldAt(slot))
                 text += field->GetDisplayValue();
         }
         if (lineStart) {

@@ -7,11 +7,11 @@
 
 #include <string>
 
-class CScreenSet;
+class ScreenSet;
 
 // Runs the script of every coil field, which fills in the values the chosen coil gives, as is done
 // before the engine input is written.
-void RunCoilScripts(CScreenSet& screenSet);
+void RunCoilScripts(ScreenSet& screenSet);
 
 // The text of the engine input file (line feeds as "\n"; the caller writes it in text mode).
-std::string FormatEngineInput(CScreenSet& screenSet);
+std::string FormatEngineInput(ScreenSet& screenSet);

@@ -1,6 +1,6 @@
 #include "calculation/EngineOutputParser.h"
 
-#include "archive/CDataFileReader.h"
+#include "archive/ArchiveReader.h"
 #include "platform/Platform.h"
 #include "scripting/FormulaTable.h"
 #include "text/StringUtil.h"
@@ -132,7 +132,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     EngineOutputText output;
     if (!ReadEngineOutputText(request.outputFile, output))
         return kOutputFileMissing;
-    CDataFileReader options;
+    ArchiveReader options;
     if (!options.Open(request.optionsFile))
         return kOptionsFileMissing;
     if (output.empty)

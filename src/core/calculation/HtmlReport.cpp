@@ -1,9 +1,9 @@
 #include "calculation/HtmlReport.h"
 
-#include "calculation/CVarnelView.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "calculation/WorksheetCalculation.h"
+#include "controls/ScreenPage.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
@@ -87,7 +87,7 @@ std::string PageHead(const std::string& logo, const std::string& title) {
            "</font></P></td></tr></table><br>";
 }
 
-std::string HeaderBlock(const CTextDataDialog& data) {
+std::string HeaderBlock(const ProjectData& data) {
     return "<table width=100%><tr><td>\n"
            "Project Name: " +
            HtmlEscape(data.projectName) + " <br>" + "Customer: " + HtmlEscape(data.customer) + " <br>" +
@@ -97,10 +97,10 @@ std::string HeaderBlock(const CTextDataDialog& data) {
 
 } // namespace
 
-int ReportRowCount(CScreenSet& set) {
+int ReportRowCount(ScreenSet& set) {
     int sum = 0;
     for (int slot = 0; slot < set.FieldCount(); ++slot) {
-        CField* field = set.FieldAt(slot);
+        Field* field = set.FieldAt(slot);
         if (!field)
             continue;
         if (field->GetOutputText() != "N/A")
@@ -127,13 +127,13 @@ void WriteResultsRows(std::string& page, const ResultsTable& results) {
     page += "</table></td></tr></table>";
 }
 
-int WriteInputRow(std::string& page, CField& field, int count, int rows) {
+int WriteInputRow(std::string& page, Field& field, int count, int rows) {
     if (rows == count / 2)
         page += "</table></td><td vAlign=top>\n<table border = 0 style='FONT-SIZE: x-small; FONT-STYLE: "
                 "normal'>\n";
     if (field.KindName() == "ExtraEditBox") {
-        CField* text = field.TextPart();
-        CField* combo = field.ComboPart();
+        Field* text = field.TextPart();
+        Field* combo = field.ComboPart();
         WriteRow(page, field.Label(), field.Unit(), combo ? combo->GetOutputText() : std::string());
         WriteRow(page, text ? text->Label() : std::string(), text ? text->Unit() : std::string(),
                  field.GetOutputText());
@@ -143,21 +143,21 @@ int WriteInputRow(std::string& page, CField& field, int count, int rows) {
     return rows + 1;
 }
 
-int WriteScreenRows(std::string& page, CVarnelView& view, int screen, int count, int rows) {
+int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, int count, int rows) {
     const BuiltScreens* built = view.Screens();
-    CScreenSet* set = view.ScreenSet();
+    ScreenSet* set = view.GetScreenSet();
     std::string title;
     if (built && screen >= 0 && static_cast<size_t>(screen) < built->screenTitles.size())
         title = built->screenTitles[static_cast<size_t>(screen)];
     page += "<tr><td><h5>" + HtmlEscape(title) + "</h5></td></tr>\n";
-    CScreenWindow* window = set ? set->ScreenWindow(screen) : nullptr;
+    ScreenPage* window = set ? set->PageAt(screen) : nullptr;
     if (!window)
         return rows;
 
     // The first field in table order at each position of this screen.
-    std::map<int, CField*> atPosition;
+    std::map<int, Field*> atPosition;
     for (int slot = 0; slot < set->FieldCount(); ++slot) {
-        CField* field = set->FieldAt(slot);
+        Field* field = set->FieldAt(slot);
         if (field && field->Screen() == window && field->Position() >= 0 &&
             field->Position() < set->FieldCount())
             atPosition.emplace(field->Position(), field);
@@ -169,7 +169,7 @@ int WriteScreenRows(std::string& page, CVarnelView& view, int screen, int count,
     return rows;
 }
 
-HtmlReportResult WriteHtmlReportFile(CVarnelView& view, const std::string& path) {
+HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::string& path) {
     if (!view.projectData.DoModal())
         return HtmlReportResult::Cancelled;
     const std::string header = HeaderBlock(view.projectData);
@@ -187,7 +187,7 @@ HtmlReportResult WriteHtmlReportFile(CVarnelView& view, const std::string& path)
         settings.GetProfileString(cs::kLogoUrlKey, cs::kLogoUrlDefault, cs::kReportSettingLength));
     std::string page = PageHead(logo, view.Line().ModelTitle());
 
-    CScreenSet* set = view.ScreenSet();
+    ScreenSet* set = view.GetScreenSet();
     const ResultsTable& results = view.Results();
     const bool complete = results.HasCaption() && set;
     if (complete) {
@@ -218,7 +218,7 @@ HtmlReportResult WriteHtmlReportFile(CVarnelView& view, const std::string& path)
     return complete ? HtmlReportResult::Written : HtmlReportResult::NoResults;
 }
 
-bool WriteHtmlReport(CVarnelView& view, const std::string& path) {
+bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path) {
     return WriteHtmlReportFile(view, path) == HtmlReportResult::Written;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-class CField;
-class CScreenSet;
-class CVarnelView;
+class Field;
+class ScreenSet;
+class WorksheetCalculation;
 class ResultsTable;
 
 namespace cs {
@@ -39,23 +39,23 @@ enum class HtmlReportResult {
     CannotOpen, // the file could not be created or written ("Can't Open File" was shown)
 };
 
-// Asks for the project data (the view's CTextDataDialog), then writes the page to path.
-HtmlReportResult WriteHtmlReportFile(CVarnelView& view, const std::string& path);
+// Asks for the project data (the view's ProjectData), then writes the page to path.
+HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::string& path);
 // True when the page was written completely.
-[[nodiscard]] bool WriteHtmlReport(CVarnelView& view, const std::string& path);
+[[nodiscard]] bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path);
 
 // The row estimate that decides where the input table breaks into its second column: one per field
 // whose output is not "N/A", one more per composite field, plus 3.
-int ReportRowCount(CScreenSet& set);
+int ReportRowCount(ScreenSet& set);
 // The results rows: pairs 1, 3, 5, ... (left column of the display), then 2, 4, 6, ...; pairs with an
 // empty label or value are left out.
 void WriteResultsRows(std::string& page, const ResultsTable& results);
 // The title row of screen s, then its fields: the left column (even positions) top to bottom, then the
 // right column. Returns the running row count.
-int WriteScreenRows(std::string& page, CVarnelView& view, int screen, int count, int rows);
+int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, int count, int rows);
 // The row (two for a composite field) of one input field, preceded by the column break when rows is
 // exactly half of count. Returns the new row count.
-int WriteInputRow(std::string& page, CField& field, int count, int rows);
+int WriteInputRow(std::string& page, Field& field, int count, int rows);
 
 // The file name Make HTML writes: the chosen name with its extension replaced by ".html" (".html"
 // appended to a name without one). Only the file-name part is looked at, never the folders.

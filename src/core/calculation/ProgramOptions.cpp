@@ -1,6 +1,6 @@
 #include "calculation/ProgramOptions.h"
 
-#include "archive/CDataFileReader.h"
+#include "archive/ArchiveReader.h"
 #include "platform/Platform.h"
 #include "scripting/FormulaTable.h"
 #include "text/SafeFormat.h"
@@ -20,7 +20,7 @@ int ProgramOptionRow::Decimals() const {
     return decimals < -1 ? -1 : decimals;
 }
 
-std::vector<ProgramOptionRow> ReadProgramOptions(CDataFileReader& reader) {
+std::vector<ProgramOptionRow> ReadProgramOptions(ArchiveReader& reader) {
     std::vector<ProgramOptionRow> rows;
     std::string line;
     bool more = true;

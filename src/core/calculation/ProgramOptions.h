@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CDataFileReader;
+class ArchiveReader;
 class FormulaTable;
 
 // Indexed by display slot: value lines ("label:|||value\tunit"), undefined lines
@@ -37,7 +37,7 @@ struct ProgramOptionRow {
 
 // Rows of an opened options file: one per non-empty line, cut at every comma; a carriage return stays
 // in the last column. Reading ends at the end of the data or a byte 0xFF.
-std::vector<ProgramOptionRow> ReadProgramOptions(CDataFileReader& reader);
+std::vector<ProgramOptionRow> ReadProgramOptions(ArchiveReader& reader);
 
 // "label:|||value\tunit" with decimals fixed decimals (six when -1).
 std::string FormatValueLine(const std::string& label, double value, int decimals, const std::string& unit);

@@ -1,7 +1,7 @@
 #include "calculation/ReportCommands.h"
 
 #include "calculation/HtmlReport.h"
-#include "document/CVarnelDoc.h"
+#include "document/Worksheet.h"
 #include "platform/Desktop.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
@@ -23,11 +23,11 @@ void ShowClassLibraryMessage(const char* text) {
 
 } // namespace
 
-void MakeHtml(CVarnelView& view, const std::string& chosenPath) {
+void MakeHtml(WorksheetCalculation& view, const std::string& chosenPath) {
     (void)WriteHtmlReport(view, MakeHtmlFileName(chosenPath));
 }
 
-void PrintReport(CVarnelView& view) {
+void PrintReport(WorksheetCalculation& view) {
     std::string path;
     if (!cs::CreatePrivateFile(cs::JoinPath(view.Folders().working, "print-XXXXXX.html"), 5, path)) {
         Platform().Messages().ShowMessage("Can't Open File \n Please Try Again !!!", "");
@@ -39,7 +39,7 @@ void PrintReport(CVarnelView& view) {
     std::remove(path.c_str());
 }
 
-std::string MailAttachmentName(const CVarnelDoc& doc) {
+std::string MailAttachmentName(const Worksheet& doc) {
     std::string base;
     if (!doc.PathName().empty()) {
         base = cs::FileNameOf(doc.PathName());
@@ -58,7 +58,7 @@ std::string MailAttachmentName(const CVarnelDoc& doc) {
     return base + ".html";
 }
 
-void SendHtmlAsMail(CVarnelDoc& doc) {
+void SendHtmlAsMail(Worksheet& doc) {
     doc.SetModifiedFlag(true);
     cs::IDesktopServices& desktop = cs::Desktop();
     switch (desktop.MailSupport()) {

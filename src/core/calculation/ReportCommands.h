@@ -4,8 +4,8 @@
 
 #include <string>
 
-class CVarnelDoc;
-class CVarnelView;
+class Worksheet;
+class WorksheetCalculation;
 
 namespace cs {
 // The program's name, the caption of its standard message boxes.
@@ -13,19 +13,19 @@ inline constexpr const char* kApplicationName = "Coil sizing program";
 } // namespace cs
 
 // Make HTML: writes the report to the chosen name with its extension replaced by ".html".
-void MakeHtml(CVarnelView& view, const std::string& chosenPath);
+void MakeHtml(WorksheetCalculation& view, const std::string& chosenPath);
 
 // Print: writes the report to a private file in the working folder, hands it to the desktop's print
 // service and removes it afterwards. Nothing is printed when the project data dialog is cancelled or
 // the file cannot be written.
-void PrintReport(CVarnelView& view);
+void PrintReport(WorksheetCalculation& view);
 
 // Send HTML as Mail: marks the document modified, checks that a mail program can be reached, writes the
 // report into a private temporary folder under the attachment name, hands it to the desktop's mail
 // service and removes it again.
-void SendHtmlAsMail(CVarnelDoc& doc);
+void SendHtmlAsMail(Worksheet& doc);
 
 // The name the mailed report carries: the worksheet file's name up to its first "." (or the document
 // title when there is no file) followed by ".html"; characters other than letters, digits, blank, ".",
 // "-" and "_" become "_".
-std::string MailAttachmentName(const CVarnelDoc& doc);
+std::string MailAttachmentName(const Worksheet& doc);

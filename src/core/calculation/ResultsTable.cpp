@@ -1,7 +1,7 @@
 #include "calculation/ResultsTable.h"
 
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "lookups/Catalogue.h"
 #include "platform/Platform.h"
 #include "scripting/Expression.h"
@@ -42,8 +42,10 @@ void ResultsTable::AddLine(const std::string& text) {
         int column = (n + 1) % 2;
         int row = (n + 1) / 2;
         int top = baseCell_.top + 20 * row;
-        ResultStatic label{text.substr(0, mark), {50 + 430 * column, top, 420 + 430 * column, top + 20}, font};
-        ResultStatic value{text.substr(mark + 3), {300 + 430 * column, top, 670 + 430 * column, top + 20}, font};
+        ResultStatic label{
+            text.substr(0, mark), {50 + 430 * column, top, 420 + 430 * column, top + 20}, font};
+        ResultStatic value{
+            text.substr(mark + 3), {300 + 430 * column, top, 670 + 430 * column, top + 20}, font};
         labels_.push_back(std::move(label));
         values_.push_back(std::move(value));
     }
@@ -51,7 +53,9 @@ void ResultsTable::AddLine(const std::string& text) {
         onChanged();
 }
 
-ModelNumbers PresetModelNumbers() { return {11, 12, 12, 31, 13, 13, 12, 31}; }
+ModelNumbers PresetModelNumbers() {
+    return {11, 12, 12, 31, 13, 13, 12, 31};
+}
 
 int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionContext& context) {
     int count = 0;
@@ -66,7 +70,7 @@ int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionCont
 }
 
 std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
-                        CScreenSet& screenSet) {
+                        ScreenSet& screenSet) {
     std::string result;
     size_t number = 0;
     size_t letter = 0;
@@ -83,7 +87,7 @@ std::string FormatModel(const std::string& pattern, const std::string& letters, 
             }
             break;
         case 's':
-            if (CField* field = screenSet.FieldAt(32))
+            if (Field* field = screenSet.FieldAt(32))
                 result += field->GetText();
             break;
         default:
@@ -95,13 +99,13 @@ std::string FormatModel(const std::string& pattern, const std::string& letters, 
     return result;
 }
 
-std::string ModelCaption(const CatalogueLine& line, CScreenSet& screenSet) {
+std::string ModelCaption(const CatalogueLine& line, ScreenSet& screenSet) {
     ModelNumbers numbers = PresetModelNumbers();
     int k = EvaluateList(line.Field(9), numbers, screenSet);
     std::string suffix;
     int limitField = line.LimitField();
     if (limitField != -1) {
-        CField* field = screenSet.FieldAt(limitField);
+        Field* field = screenSet.FieldAt(limitField);
         double v = field ? CAtof(field->GetText()) : 0.0;
         if (field && k >= 1 && v < numbers[static_cast<size_t>(k - 1)])
             suffix = " > " + std::to_string(cs::TruncateToInt(v + 0.5));

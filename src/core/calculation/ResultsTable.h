@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CScreenSet;
+class ScreenSet;
 class CatalogueLine;
 class IExpressionContext;
 
@@ -65,9 +65,9 @@ int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionCont
 // of field slot 32, any other character -> the next model letter. Numbers and letters that run out
 // add nothing.
 std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
-                        CScreenSet& screenSet);
+                        ScreenSet& screenSet);
 
 // The caption of the results: "Coil Model: " and the designation (with the limit suffix " > v" when
 // the limit field's value is below the last evaluated number); the designation alone for the pattern
 // "%s" without suffix; empty for an empty designation.
-std::string ModelCaption(const CatalogueLine& line, CScreenSet& screenSet);
+std::string ModelCaption(const CatalogueLine& line, ScreenSet& screenSet);

@@ -1,6 +1,6 @@
 #include "controls/ComboListFile.h"
 
-#include "archive/CDataFileReader.h"
+#include "archive/ArchiveReader.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ ComboListSections ParseComboList(const std::string& bytes) {
 }
 
 ComboListSections ReadComboListFile(const std::string& name) {
-    CDataFileReader reader;
+    ArchiveReader reader;
     if (!reader.Open(name))
         return ParseComboList({});
     return ParseComboList(reader.Data());

@@ -1,10 +1,10 @@
-// CScreenSet::ParseDefinitions: reads a screen definition file in two passes (measure, then create).
+// ScreenSet::ParseDefinitions: reads a screen definition file in two passes (measure, then create).
 
-#include "archive/CDataFileReader.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "archive/ArchiveReader.h"
+#include "controls/ScreenPage.h"
 #include "definitions/DefinitionRecord.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
 
@@ -13,7 +13,7 @@
 namespace {
 
 // Reads the next record line; false at the end of the data or at a byte 0xFF.
-bool NextRecord(CDataFileReader& reader, std::vector<std::string>& columns) {
+bool NextRecord(ArchiveReader& reader, std::vector<std::string>& columns) {
     char first = 0;
     if (!reader.ReadByte(first) || static_cast<unsigned char>(first) == 0xFF)
         return false;
@@ -24,8 +24,8 @@ bool NextRecord(CDataFileReader& reader, std::vector<std::string>& columns) {
 
 } // namespace
 
-cs::Rect CScreenSet::ParseDefinitions(const std::string& fileName) {
-    CDataFileReader reader;
+cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName) {
+    ArchiveReader reader;
     if (!reader.Open(fileName))
         (void)Platform().Messages().MessageBox("Error Open File", "Error !!!", MessageButtons::Ok);
 
@@ -76,10 +76,10 @@ cs::Rect CScreenSet::ParseDefinitions(const std::string& fileName) {
             continue;
         if (record.screen < 0 || record.screen >= screenCount)
             continue;
-        std::unique_ptr<CField> created = CreateFieldOfKind(record.kind);
+        std::unique_ptr<Field> created = CreateFieldOfKind(record.kind);
         if (!created)
             continue;
-        CField* field = SetField(record.fieldNumber - 1, std::move(created));
+        Field* field = SetField(record.fieldNumber - 1, std::move(created));
         if (!field)
             continue;
         field->SetScript(record.script);
@@ -112,7 +112,7 @@ cs::Rect CScreenSet::ParseDefinitions(const std::string& fileName) {
 
     int lowest = 0;
     for (size_t i = 0; i < screens_.size(); ++i) {
-        CScreenWindow* screen = screens_[i].get();
+        ScreenPage* screen = screens_[i].get();
         cs::Rect r = screen->Rect();
         r.right = r.left + r.Width() + 25;
         r.bottom = r.top + layouts_[i].lowestBottom + 25;

@@ -1,31 +1,31 @@
-#include "definitions/CCoilField.h"
-#include "definitions/CComboField.h"
-#include "definitions/CCompositeField.h"
-#include "definitions/CField.h"
-#include "definitions/CLookupFields.h"
-#include "definitions/CTextBField.h"
-#include "definitions/CTextField.h"
+#include "definitions/CoilField.h"
+#include "definitions/ComboField.h"
+#include "definitions/CompositeField.h"
+#include "definitions/Field.h"
+#include "definitions/LookupFields.h"
+#include "definitions/PitchField.h"
+#include "definitions/TextField.h"
 
-std::unique_ptr<CField> CreateFieldOfKind(char kindLetter) {
+std::unique_ptr<Field> CreateFieldOfKind(char kindLetter) {
     switch (kindLetter) {
     case 't':
-        return std::make_unique<CTextField>();
+        return std::make_unique<TextField>();
     case 'f':
-        return std::make_unique<CTextBField>();
+        return std::make_unique<PitchField>();
     case 'c':
-        return std::make_unique<CComboField>();
+        return std::make_unique<ComboField>();
     case 's':
-        return std::make_unique<CTextComboField>();
+        return std::make_unique<TextComboField>();
     case 'n':
-        return std::make_unique<CComboTextField>();
+        return std::make_unique<ComboTextField>();
     case 'v':
-        return std::make_unique<CCompressorLookupField>();
+        return std::make_unique<CompressorLookupField>();
     case 'm':
-        return std::make_unique<CChoiceLookupField>();
+        return std::make_unique<ChoiceLookupField>();
     case 'p':
-        return std::make_unique<CLineLookupField>();
+        return std::make_unique<LineLookupField>();
     case 'b':
-        return std::make_unique<CCoilField>();
+        return std::make_unique<CoilField>();
     default:
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "definitions/ScreenBuilder.h"
 
-#include "controls/CMyStatic.h"
-#include "controls/CScreenWindow.h"
+#include "controls/LabelControl.h"
+#include "controls/ScreenPage.h"
 #include "definitions/DefinitionRecord.h"
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
@@ -17,10 +17,10 @@ BuiltScreens& BuiltScreens::operator=(BuiltScreens&&) noexcept = default;
 bool BuiltScreens::ShowScreen(int index) {
     if (!screenSet || index < 0 || index >= screenSet->ScreenCount())
         return false;
-    if (CScreenWindow* shown = screenSet->ScreenWindow(shownScreen))
+    if (ScreenPage* shown = screenSet->PageAt(shownScreen))
         shown->SetVisible(false);
     shownScreen = index;
-    screenSet->ScreenWindow(index)->SetVisible(true);
+    screenSet->PageAt(index)->SetVisible(true);
     return true;
 }
 
@@ -39,8 +39,8 @@ cs::FontSpec ScreenFontFromSettings() {
 std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, const std::string& values,
                                            const ScreenBuildOptions& options) {
     auto built = std::make_unique<BuiltScreens>();
-    built->screenSet = std::make_unique<CScreenSet>();
-    CScreenSet& set = *built->screenSet;
+    built->screenSet = std::make_unique<ScreenSet>();
+    ScreenSet& set = *built->screenSet;
 
     std::vector<std::string>& fields = built->catalogueFields;
     fields = SplitString(catalogueLine, ',');
@@ -63,11 +63,11 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
     if (screens > kMaxScreenCount)
         screens = kMaxScreenCount;
     for (int i = 0; i < screens; ++i) {
-        CScreenWindow* window = set.AddScreenWindow(frame);
+        ScreenPage* window = set.AddPage(frame);
         window->SetVisible(false);
     }
     built->shownScreen = 0;
-    set.ScreenWindow(0)->SetVisible(true);
+    set.PageAt(0)->SetVisible(true);
 
     cs::Rect area = set.ParseDefinitions(fields[1]);
     built->screenArea = {15, 25, 15 + width, area.bottom};
@@ -82,9 +82,9 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
         std::string text = prefix + " - " + built->screenTitles[i];
         TextExtent extent = measurer.Measure(text, built->titleFont.face, built->titleFont.height);
         int left = (viewWidth - extent.width) / 2;
-        auto title = std::make_unique<CMyStatic>(set.ScreenWindow(static_cast<int>(i)), text,
-                                                 cs::Rect{left, 6, left + extent.width, 6 + extent.height}, nullptr,
-                                                 12);
+        auto title = std::make_unique<LabelControl>(set.PageAt(static_cast<int>(i)), text,
+                                                    cs::Rect{left, 6, left + extent.width, 6 + extent.height},
+                                                    nullptr, 12);
         title->SetFont(built->titleFont);
         built->titleWindows.push_back(std::move(title));
     }

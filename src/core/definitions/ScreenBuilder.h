@@ -4,13 +4,13 @@
 // shows the result by creating one widget per control object.
 
 #include "controls/ControlTypes.h"
-#include "definitions/CScreenSet.h"
+#include "definitions/ScreenSet.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-class CMyStatic;
+class LabelControl;
 
 struct ScreenBuildOptions {
     // The frame window's client size, in view coordinates; its width becomes the view's client width.
@@ -30,11 +30,11 @@ struct BuiltScreens {
     int clientWidth = 0;
     cs::Rect screenArea;
 
-    std::unique_ptr<CScreenSet> screenSet;
+    std::unique_ptr<ScreenSet> screenSet;
     std::vector<std::string> screenTitles;
     // One title static per title, each on its screen window. Declared after the screen set so that
     // they go first.
-    std::vector<std::unique_ptr<CMyStatic>> titleWindows;
+    std::vector<std::unique_ptr<LabelControl>> titleWindows;
 
     int shownScreen = 0;
     // Hides the shown screen window and shows the one at index; false (nothing changes) when index is

@@ -1,8 +1,8 @@
 #include "document/WorksheetFile.h"
 
-#include "controls/CMyCombo.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "controls/ComboControl.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kMaxWorksheetBytes = 4u * 1024u * 1024u;
 
-std::string ShownComboText(CField* combo) {
+std::string ShownComboText(Field* combo) {
     if (!combo || !combo->Combo())
         return {};
     return combo->Combo()->SelectedText();
@@ -29,7 +29,7 @@ std::string Protect(std::string value) {
 
 } // namespace
 
-std::string WorksheetValue(CField& field) {
+std::string WorksheetValue(Field& field) {
     const std::string& kind = field.KindName();
     if (kind == "text" || kind == "coil")
         return field.GetText();
@@ -42,15 +42,15 @@ std::string WorksheetValue(CField& field) {
     return {};
 }
 
-std::string FormatWorksheet(CScreenSet& screenSet) {
+std::string FormatWorksheet(ScreenSet& screenSet) {
     std::string out = Protect(screenSet.ModelTitle()) + "\n";
     for (int slot = 0; slot < screenSet.FieldCount(); ++slot)
-        if (CField* field = screenSet.FieldAt(slot))
+        if (Field* field = screenSet.FieldAt(slot))
             out += Protect(WorksheetValue(*field)) + ",";
     return out;
 }
 
-bool WriteWorksheet(CScreenSet& screenSet, const std::string& path) {
+bool WriteWorksheet(ScreenSet& screenSet, const std::string& path) {
     if (path.empty())
         return false;
     return cs::WriteFileAtomic(path, cs::ToCrLf(FormatWorksheet(screenSet)));
@@ -84,9 +84,9 @@ bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
     return true;
 }
 
-void ApplyWorksheetValues(CScreenSet& screenSet, const std::vector<std::string>& values) {
+void ApplyWorksheetValues(ScreenSet& screenSet, const std::vector<std::string>& values) {
     size_t k = 0;
     for (int slot = 0; slot < screenSet.FieldCount() && k < values.size(); ++slot)
-        if (CField* field = screenSet.FieldAt(slot))
+        if (Field* field = screenSet.FieldAt(slot))
             field->SetText(values[k++]);
 }

@@ -8,23 +8,24 @@
 #include <string>
 #include <vector>
 
-class CScreenSet;
-class CField;
+class ScreenSet;
+class Field;
 
 // The value text a field is saved with (by its kind name): "text" and "coil" their text, "combo" the
 // shown item, the composite kinds text part "-" shown combo item; any other kind an empty text.
-std::string WorksheetValue(CField& field);
+std::string WorksheetValue(Field& field);
 
 // The whole file's text (line ends as "\n"; written in text mode).
-std::string FormatWorksheet(CScreenSet& screenSet);
+std::string FormatWorksheet(ScreenSet& screenSet);
 
 // Writes the worksheet through a temporary file renamed over path, so a failed save keeps the old
 // file. False when it cannot be written.
-[[nodiscard]] bool WriteWorksheet(CScreenSet& screenSet, const std::string& path);
+[[nodiscard]] bool WriteWorksheet(ScreenSet& screenSet, const std::string& path);
 
 struct WorksheetContent {
-    std::string modelKey;            // line 1 without CR
-    std::vector<std::string> values; // line 2 without its line end, cut at commas, "`" read as ","; none when empty
+    std::string modelKey; // line 1 without CR
+    std::vector<std::string>
+        values; // line 2 without its line end, cut at commas, "`" read as ","; none when empty
 };
 
 // Reads a worksheet file. False when it cannot be opened or is not plausibly a worksheet (larger than
@@ -32,4 +33,4 @@ struct WorksheetContent {
 [[nodiscard]] bool ReadWorksheet(const std::string& path, WorksheetContent& content);
 
 // Gives value k to the k-th field of the table (empty slots skipped, as the writer skips them).
-void ApplyWorksheetValues(CScreenSet& screenSet, const std::vector<std::string>& values);
+void ApplyWorksheetValues(ScreenSet& screenSet, const std::vector<std::string>& values);

@@ -1,13 +1,13 @@
 #include "lookups/Catalogue.h"
 
-#include "archive/CDataFileReader.h"
+#include "archive/ArchiveReader.h"
 #include "text/StringUtil.h"
 
 #include <functional>
 
 bool ReadCatalogueText(const std::string& name, std::string& text) {
     text.clear();
-    CDataFileReader reader;
+    ArchiveReader reader;
     if (!reader.Open(name))
         return false;
     char c;

@@ -1,8 +1,8 @@
 #include "lookups/LookupDialogs.h"
 
-#include "lookups/CComproserSelect.h"
-#include "lookups/CDialogAdvanceData.h"
-#include "lookups/CTranslateItemDlg.h"
+#include "lookups/AdvancedData.h"
+#include "lookups/CompressorSelection.h"
+#include "lookups/UnitConverter.h"
 #include "text/StringUtil.h"
 
 bool ScriptedLookupDialogs::SelectCompressor(int& identifier) {
@@ -10,7 +10,7 @@ bool ScriptedLookupDialogs::SelectCompressor(int& identifier) {
     if (!TakeAnswer(answer))
         return false;
     if (answer == "Close") {
-        CComproserSelect dialog;
+        CompressorSelection dialog;
         dialog.Initialise();
         if (dialog.OnClose() != PickerEnd::Ok)
             return false;
@@ -21,11 +21,11 @@ bool ScriptedLookupDialogs::SelectCompressor(int& identifier) {
     return true;
 }
 
-bool ScriptedLookupDialogs::AdvancedData(const std::string& definitionFile, std::string& result) {
+bool ScriptedLookupDialogs::EnterAdvancedData(const std::string& definitionFile, std::string& result) {
     std::string answer;
     if (!TakeAnswer(answer))
         return false;
-    return RunAdvanceDataScripted(definitionFile, answer, result);
+    return RunAdvancedDataScripted(definitionFile, answer, result);
 }
 
 std::string ScriptedLookupDialogs::ConvertUnit(const std::string& unit, const std::string& value) {

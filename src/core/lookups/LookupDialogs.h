@@ -14,6 +14,6 @@
 class ScriptedLookupDialogs : public IDialogs {
 public:
     [[nodiscard]] bool SelectCompressor(int& identifier) override;
-    [[nodiscard]] bool AdvancedData(const std::string& definitionFile, std::string& result) override;
+    [[nodiscard]] bool EnterAdvancedData(const std::string& definitionFile, std::string& result) override;
     std::string ConvertUnit(const std::string& unit, const std::string& value) override;
 };

@@ -36,7 +36,7 @@ bool IDialogs::SelectCompressor(int& identifier) {
     return true;
 }
 
-bool IDialogs::MultipleChoice(const std::string& /*lookupData*/, std::string& chosen) {
+bool IDialogs::ChooseItem(const std::string& /*lookupData*/, std::string& chosen) {
     return TakeAnswer(chosen);
 }
 
@@ -50,7 +50,7 @@ bool IDialogs::PickLine(const std::string& /*listFile*/, std::string& value, std
     return true;
 }
 
-bool IDialogs::AdvancedData(const std::string& /*definitionFile*/, std::string& result) {
+bool IDialogs::EnterAdvancedData(const std::string& /*definitionFile*/, std::string& result) {
     return TakeAnswer(result);
 }
 
@@ -61,7 +61,9 @@ std::string IDialogs::ConvertUnit(const std::string& /*unit*/, const std::string
     return answer;
 }
 
-IDialogs& Dialogs() { return g_dialogs ? *g_dialogs : HeadlessDialogs(); }
+IDialogs& Dialogs() {
+    return g_dialogs ? *g_dialogs : HeadlessDialogs();
+}
 
 IDialogs* SetDialogs(IDialogs* dialogs) {
     IDialogs* previous = g_dialogs;
@@ -69,8 +71,8 @@ IDialogs* SetDialogs(IDialogs* dialogs) {
     return previous;
 }
 
-bool IDialogs::EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
-                                std::string& makerReference) {
+bool IDialogs::EnterProjectData(std::string& projectName, std::string& customerReference,
+                                std::string& customer, std::string& makerReference) {
     std::string answer;
     if (!TakeAnswer(answer))
         return false;

@@ -24,7 +24,7 @@ public:
 
     // The multiple-choice dialog, fed with a field's look-up data. OK gives the chosen text.
     // Scripted answer: the text.
-    [[nodiscard]] virtual bool MultipleChoice(const std::string& lookupData, std::string& chosen);
+    [[nodiscard]] virtual bool ChooseItem(const std::string& lookupData, std::string& chosen);
 
     // The line picker on a list file. OK gives the picked line's value and label.
     // Scripted answer: value, "|", label (without "|" the label is the value).
@@ -32,7 +32,7 @@ public:
 
     // The advanced data dialog on a screen definition file. OK gives the entered values as text.
     // Scripted answer: the text.
-    [[nodiscard]] virtual bool AdvancedData(const std::string& definitionFile, std::string& result);
+    [[nodiscard]] virtual bool EnterAdvancedData(const std::string& definitionFile, std::string& result);
 
     // The unit conversion dialog for a value in a field's unit. Returns the value the field receives when
     // the dialog closes: the converted value after OK, value itself after Cancel.

@@ -1,12 +1,12 @@
 #include "scripting/FormulaTable.h"
 
-#include "archive/CDataFileReader.h"
+#include "archive/ArchiveReader.h"
 #include "scripting/Expression.h"
 
 #include <cmath>
 
 bool FormulaTable::Load() {
-    CDataFileReader probe;
+    ArchiveReader probe;
     const bool found = probe.Open(kFileName);
     // LoadLines tells the user when the file cannot be opened and leaves the list empty.
     LoadLines(kFileName, lines_);

@@ -1,13 +1,13 @@
 #include "scripting/ScriptCommands.h"
 
-#include "archive/CDataFileReader.h"
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "controls/CMyStatic.h"
-#include "definitions/CCoilField.h"
-#include "definitions/CComboField.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "archive/ArchiveReader.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "definitions/CoilField.h"
+#include "definitions/ComboField.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "scripting/Expression.h"
 #include "text/SafeFormat.h"
@@ -23,35 +23,45 @@ const std::string& Token(const std::vector<std::string>& tokens, size_t i) {
     return i < tokens.size() ? tokens[i] : empty;
 }
 
-CField* Referenced(CScreenSet& set, const std::string& token) { return set.FieldAt(CAtoi(token)); }
+Field* Referenced(ScreenSet& set, const std::string& token) {
+    return set.FieldAt(CAtoi(token));
+}
 
-std::string TextOf(CScreenSet& set, const std::string& token) {
-    CField* field = Referenced(set, token);
+std::string TextOf(ScreenSet& set, const std::string& token) {
+    Field* field = Referenced(set, token);
     return field ? field->GetText() : std::string();
 }
 
-double NumberOf(CScreenSet& set, const std::string& token) { return CAtof(TextOf(set, token)); }
+double NumberOf(ScreenSet& set, const std::string& token) {
+    return CAtof(TextOf(set, token));
+}
 
-void ShowScriptMessage(const std::string& text) { Platform().Messages().ShowMessage(text, ""); }
+void ShowScriptMessage(const std::string& text) {
+    Platform().Messages().ShowMessage(text, "");
+}
 
-bool IsLeaveOrEnter(int event) { return event == EVT_LEAVE || event == EVT_ENTER; }
+bool IsLeaveOrEnter(int event) {
+    return event == EVT_LEAVE || event == EVT_ENTER;
+}
 
 // floor(value) as an integer for "%d"-style formats.
-long long FloorToInteger(double value) { return cs::TruncateToInt(std::floor(value)); }
+long long FloorToInteger(double value) {
+    return cs::TruncateToInt(std::floor(value));
+}
 
-void CalcDef(CScreenSet& set, const std::vector<std::string>& t) {
+void CalcDef(ScreenSet& set, const std::vector<std::string>& t) {
     double value = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
     std::string text = cs::FormatInteger(Token(t, 3), FloorToInteger(value));
-    CField* target = Referenced(set, Token(t, 2));
+    Field* target = Referenced(set, Token(t, 2));
     if (!target || !target->UnitWindow())
         return;
-    CMyStatic* unit = target->UnitWindow();
+    LabelControl* unit = target->UnitWindow();
     unit->SetTransparent(false);
     unit->SetText(text);
     unit->Repaint();
 }
 
-void SetOutFile(CScreenSet& set, const std::vector<std::string>& t) {
+void SetOutFile(ScreenSet& set, const std::vector<std::string>& t) {
     double a = NumberOf(set, Token(t, 1));
     double b = NumberOf(set, Token(t, 2));
     if (b < a) {
@@ -63,7 +73,7 @@ void SetOutFile(CScreenSet& set, const std::vector<std::string>& t) {
     }
 }
 
-bool Alert(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+bool Alert(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
     if (event != EVT_LEAVE || !field || !field->Armed())
         return true;
     field->SetArmed(false);
@@ -76,17 +86,17 @@ bool Alert(CScreenSet& set, CField* field, const std::vector<std::string>& t, in
     return true;
 }
 
-void SetValue(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+void SetValue(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
     if (!IsLeaveOrEnter(event))
         return;
     if (field)
         field->SetArmed(false);
-    CField* target = Referenced(set, Token(t, 1));
+    Field* target = Referenced(set, Token(t, 1));
     if (target && CAtof(target->GetText()) == CAtof(Token(t, 2)))
         target->SetText(Token(t, 3));
 }
 
-bool Empty(CField* field, const std::vector<std::string>& t) {
+bool Empty(Field* field, const std::vector<std::string>& t) {
     if (!field || !field->Armed())
         return true;
     if (field->GetText().empty()) {
@@ -96,14 +106,14 @@ bool Empty(CField* field, const std::vector<std::string>& t) {
     return true;
 }
 
-bool CheckEval(CScreenSet& set, CField* field, const std::vector<std::string>& t, int event) {
+bool CheckEval(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
     if (!IsLeaveOrEnter(event))
         return true;
     double limit = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
     double test = EvaluateExpression(CutScriptExpression(Token(t, 2)), set);
     if (!(test > limit))
         return true;
-    CMyEdit* edit = field ? field->Edit() : nullptr;
+    EditControl* edit = field ? field->Edit() : nullptr;
     int own = CAtoi(edit ? edit->Text() : std::string());
     // Above the limit the field takes the limit and the partner nothing; otherwise the partner
     // takes what is left.
@@ -112,7 +122,7 @@ bool CheckEval(CScreenSet& set, CField* field, const std::vector<std::string>& t
         edit->SetText(cs::FormatInteger("%d", cs::TruncateToInt(limit)));
     std::string partnerValue = cs::FormatInteger("%d", above ? 0 : cs::TruncateToInt(limit - own));
     if (Token(t, 3) != "-1") {
-        CField* partner = Referenced(set, Token(t, 3));
+        Field* partner = Referenced(set, Token(t, 3));
         if (partner)
             partner->SetText(partnerValue);
     }
@@ -130,7 +140,7 @@ std::string CutScriptExpression(const std::string& expression) {
     return cut;
 }
 
-bool RunCommandLine(CScreenSet& set, CField* field, const std::string& script, int event) {
+bool RunCommandLine(ScreenSet& set, Field* field, const std::string& script, int event) {
     std::vector<std::string> t = SplitString(script, '|');
     const std::string& command = t[0];
     if (command == "CalcDef") {
@@ -150,7 +160,7 @@ bool RunCommandLine(CScreenSet& set, CField* field, const std::string& script, i
 }
 
 std::vector<std::string> ReadSetLineFile(const std::string& name) {
-    CDataFileReader reader;
+    ArchiveReader reader;
     if (!reader.Open(name))
         return {std::string()};
     const std::string& data = reader.Data();
@@ -158,7 +168,7 @@ std::vector<std::string> ReadSetLineFile(const std::string& name) {
     return SplitString(std::string_view(data).substr(0, end), '\n');
 }
 
-void RunComboScript(CScreenSet& set, CComboField& field) {
+void RunComboScript(ScreenSet& set, ComboField& field) {
     std::vector<std::string> t = SplitString(field.Script(), '|');
     int selection = field.Combo() ? field.Combo()->Selection() : -1;
     if (t[0] == "SetLine") {
@@ -172,7 +182,7 @@ void RunComboScript(CScreenSet& set, CComboField& field) {
     set.RefreshAll();
 }
 
-void RunSetTranslate(CScreenSet& set, CCoilField& field) {
+void RunSetTranslate(ScreenSet& set, CoilField& field) {
     (void)field.GetText(); // selects the coil row for the field's text
     const std::vector<std::string>& row = *field.CoilRow();
     bool chosen = !row.empty();
@@ -183,7 +193,7 @@ void RunSetTranslate(CScreenSet& set, CCoilField& field) {
                 continue;
             if (coilKey.find(translation[2]) == std::string::npos)
                 continue;
-            if (CField* target = set.FieldAt(CAtoi(translation[0]) - 1))
+            if (Field* target = set.FieldAt(CAtoi(translation[0]) - 1))
                 target->SetText(translation[1]);
         }
     }
@@ -194,7 +204,7 @@ void RunSetTranslate(CScreenSet& set, CCoilField& field) {
         for (const auto& name : SplitString(Token(t, 1), ']'))
             if (name == coilReference)
                 listed = true;
-        if (CField* target = Referenced(set, Token(t, 2)))
+        if (Field* target = Referenced(set, Token(t, 2)))
             target->SetConversionFormula(listed ? Token(t, 3) : Token(t, 4));
     }
     (void)RunCommandLine(set, nullptr, field.FollowUpLine(), EVT_NONE);

@@ -147,10 +147,13 @@ std::string calculate(const std::string& inputText) {
 int runEngine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "--sat")
         return runSaturationQuery({args.begin() + 1, args.end()}, out, err);
+    if (!args.empty() && args[0] == "--fluids")
+        return runFluidsQuery({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args[0] == "--psychro")
         return runPsychroQuery({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args[0].rfind("--", 0) == 0) {
-        err << "usage: coilengine D1.dat > mirt.txt | --sat FLUID TEMP_C | --psychro DB_C WB_C [P_KPA]\n";
+        err << "usage: coilengine D1.dat > mirt.txt | --sat FLUID TEMP_C | --fluids | --psychro DB_C WB_C "
+               "[P_KPA]\n";
         return 2;
     }
     const std::string inPath = args.empty() ? "D1.dat" : args.front();

@@ -4,7 +4,7 @@
 #include "calculation/ReportCommands.h"
 #include "ReportSupport.h"
 #include "calculation/HtmlReport.h"
-#include "calculation/MultipleCalc.h"
+#include "calculation/MultipleCalculation.h"
 #include "calculation/ResultsTable.h"
 #include "platform/Desktop.h"
 
@@ -79,7 +79,7 @@ protected:
         return texts;
     }
 
-    reporttest::Worksheet sheet_;
+    reporttest::CaseWorksheet sheet_;
     cs::RecordingDesktopServices desktop_;
     cs::IDesktopServices* previous_;
 };
@@ -95,7 +95,7 @@ TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
 
     Answer("P1\nR1\nC1"); // the maker reference left empty
     EXPECT_TRUE(WriteHtmlReport(sheet_.View(), path));
-    const CTextDataDialog& data = sheet_.View().projectData;
+    const ProjectData& data = sheet_.View().projectData;
     EXPECT_EQ(data.projectName, "P1");
     EXPECT_EQ(data.customerReference, "R1");
     EXPECT_EQ(data.customer, "C1");
@@ -213,7 +213,7 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
 }
 
 TEST(MailAttachmentNameTest, UntitledAndUnsafeNames) {
-    CVarnelDoc untitled(cs::ProgramFolders{});
+    Worksheet untitled(cs::ProgramFolders{});
     untitled.SetTitle("Copy Of: a/b $(x).tav");
     EXPECT_EQ(MailAttachmentName(untitled), "Copy Of_ a_b __x_.tav.html");
     untitled.SetTitle("");
@@ -298,9 +298,9 @@ TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
 }
 
 TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
-    reporttest::Worksheet sheet("report_full");
+    reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
-    CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+    MultipleCalculation dialog(sheet.View().GetScreenSet());
     // Kind "text" fields placed on a screen: not the composite, the combo or the field without position.
     EXPECT_EQ(dialog.LabelList(),
               (std::vector<std::string>{"Air Flow", "Face <Velocity>", "Fin Pitch", "Notes & \"Remarks\"",
@@ -312,7 +312,7 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
                    {"", -1}};
     for (const auto& c : choices) {
         dialog.OnOK(c.label, "1", "2", "3", "4");
-        EXPECT_EQ(dialog.chosenField, c.slot < 0 ? nullptr : sheet.View().ScreenSet()->FieldAt(c.slot))
+        EXPECT_EQ(dialog.chosenField, c.slot < 0 ? nullptr : sheet.View().GetScreenSet()->FieldAt(c.slot))
             << c.label;
         EXPECT_EQ(dialog.chosenLabel, c.label);
     }
@@ -323,10 +323,10 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
 }
 
 TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
-    reporttest::Worksheet sheet("report_full");
+    reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
     const std::string out = sheet.Dir().File("out.csv");
-    CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+    MultipleCalculation dialog(sheet.View().GetScreenSet());
 
     dialog.OnOK("Hidden", "1,2", "", "", "");
     EXPECT_EQ(MultipleCalc(sheet.View(), dialog, out).code, MultipleCalcResult::Code::NoField);

@@ -4,8 +4,8 @@
 
 #include "ReportSupport.h"
 #include "calculation/HtmlReport.h"
-#include "calculation/MultipleCalc.h"
-#include "definitions/CField.h"
+#include "calculation/MultipleCalculation.h"
+#include "definitions/Field.h"
 #include "text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(ReportGoldenTest, Cases) {
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        reporttest::Worksheet sheet(c.name);
+        reporttest::CaseWorksheet sheet(c.name);
         ASSERT_TRUE(sheet.Ready());
         const std::string expectedPath =
             CaseFolder(c.name) + (c.product == Product::Report ? "/expected.html" : "/expected.csv");
@@ -74,7 +74,7 @@ TEST(ReportGoldenTest, Cases) {
             EXPECT_EQ(WriteHtmlReportFile(sheet.View(), out), c.reportResult);
             break;
         case Product::Sweep: {
-            CDlgMultypleCalc dialog(sheet.View().ScreenSet());
+            MultipleCalculation dialog(sheet.View().GetScreenSet());
             dialog.OnOK(c.field, c.values, c.minimum, c.maximum, c.increment);
             ASSERT_NE(dialog.chosenField, nullptr);
             MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, out);

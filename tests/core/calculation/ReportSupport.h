@@ -4,7 +4,7 @@
 // and the case's worksheet opened.
 
 #include "TestArchive.h"
-#include "document/CVarnelDoc.h"
+#include "document/Worksheet.h"
 #include "platform/HeadlessPlatform.h"
 
 #include <filesystem>
@@ -41,9 +41,10 @@ inline bool UpdateGolden() {
     return v && *v == '1';
 }
 
-class Worksheet {
+class CaseWorksheet {
 public:
-    explicit Worksheet(const std::string& caseName) : platform_(CopySettings(caseName)), scoped_(platform_) {
+    explicit CaseWorksheet(const std::string& caseName)
+        : platform_(CopySettings(caseName)), scoped_(platform_) {
         cs::ProgramFolders folders;
         folders.program = dir_.File("program");
         folders.working = dir_.File("work");
@@ -58,18 +59,18 @@ public:
         const std::string archive = dir_.File("data.dat");
         archiveReady_ = testutil::WriteZip(archive, members) && DataArchive::Instance().Open(archive);
 
-        doc_ = std::make_unique<CVarnelDoc>(folders);
+        doc_ = std::make_unique<Worksheet>(folders);
         opened_ = archiveReady_ && doc_->Open(CaseFolder(caseName) + "/worksheet.tav") == DocumentResult::Ok;
         doc_->View().engineSettings.sliceMilliseconds = 20;
     }
-    ~Worksheet() {
+    ~CaseWorksheet() {
         doc_.reset();
         DataArchive::Instance().Reset();
     }
 
     bool Ready() const { return opened_; }
-    CVarnelDoc& Doc() { return *doc_; }
-    CVarnelView& View() { return doc_->View(); }
+    Worksheet& Doc() { return *doc_; }
+    WorksheetCalculation& View() { return doc_->View(); }
     HeadlessPlatform& Platform() { return platform_; }
     const testutil::TempDir& Dir() const { return dir_; }
     std::vector<RecordedMessage>& Messages() { return platform_.messages.messages; }
@@ -87,7 +88,7 @@ private:
     testutil::TempDir dir_;
     HeadlessPlatform platform_;
     ScopedPlatform scoped_;
-    std::unique_ptr<CVarnelDoc> doc_;
+    std::unique_ptr<Worksheet> doc_;
     bool archiveReady_ = false;
     bool opened_ = false;
 };

@@ -2,11 +2,11 @@
 
 #include "definitions/ScreenTestUtil.h"
 
-#include "controls/CLookupButton.h"
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
+#include "controls/ComboControl.h"
 #include "controls/ComboListFile.h"
-#include "definitions/CLookupFields.h"
+#include "controls/EditControl.h"
+#include "controls/LookupButton.h"
+#include "definitions/LookupFields.h"
 #include "platform/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +33,13 @@ TEST(ComboListFile, Sections) {
     }
 }
 
-TEST(MyCombo, TwoLevelList) {
+TEST(ComboControl, TwoLevelList) {
     Rec combo;
     combo.kind = "c";
     combo.list = "tubes.lst";
     ScreenFixture f({combo}, {{"tubes.lst", "A,B,---,R1,R2|a,b,r1,r2"}});
-    CField* field = f.Field(1);
-    CMyCombo* box = field->Combo();
+    Field* field = f.FieldNumber(1);
+    ComboControl* box = field->Combo();
     EXPECT_EQ(box->Items(), (std::vector<std::string>{"A", "B", "Commercial Rifled"}));
     box->SetSelection(2);
     box->OnCloseUp();
@@ -59,7 +59,7 @@ TEST(MyCombo, TwoLevelList) {
     EXPECT_EQ(field->GetText(), "b");
 }
 
-TEST(MyCombo, EntriesShownFromTheList) {
+TEST(ComboControl, EntriesShownFromTheList) {
     struct Case {
         const char* list;
         std::vector<std::string> shown, sub;
@@ -75,26 +75,26 @@ TEST(MyCombo, EntriesShownFromTheList) {
         combo.kind = "c";
         combo.list = "l.lst";
         ScreenFixture f({combo}, {{"l.lst", c.list}});
-        CMyCombo* box = f.Field(1)->Combo();
+        ComboControl* box = f.FieldNumber(1)->Combo();
         EXPECT_EQ(box->Items(), c.shown) << c.list;
         EXPECT_EQ(box->SubItems(), c.sub) << c.list;
         EXPECT_EQ(box->Selection(), 0) << c.list;
     }
 }
 
-TEST(MyEdit, EventsAndChangeNotification) {
+TEST(EditControl, EventsAndChangeNotification) {
     Rec r;
     r.script = "Empty?|Needed";
     r.init = "1";
     ScreenFixture f({r});
-    CMyEdit* edit = f.Field(1)->Edit();
+    EditControl* edit = f.FieldNumber(1)->Edit();
     int changes = 0;
     edit->onChanged = [&] { ++changes; };
     edit->SetText("");
     EXPECT_EQ(changes, 1);
     edit->SetText("");
     EXPECT_EQ(changes, 1) << "no change, no notification";
-    f.Field(1)->SetArmed(false);
+    f.FieldNumber(1)->SetArmed(false);
     edit->OnFocusIn(); // not armed: nothing
     EXPECT_EQ(f.Messages().messages.size(), 0u);
     edit->OnKeyUp(); // arms, then the script warns
@@ -102,12 +102,12 @@ TEST(MyEdit, EventsAndChangeNotification) {
     EXPECT_EQ(f.Messages().messages[0].text, "Needed");
 }
 
-TEST(MyEdit, F2ConvertsThroughTheDialog) {
+TEST(EditControl, F2ConvertsThroughTheDialog) {
     Rec r;
     r.init = "3";
     r.unit = "kW";
     ScreenFixture f({r});
-    CMyEdit* edit = f.Field(1)->Edit();
+    EditControl* edit = f.FieldNumber(1)->Edit();
     struct Recorder : IDialogs {
         std::string ConvertUnit(const std::string& unit, const std::string& value) override {
             seen = unit + ":" + value;
@@ -139,41 +139,41 @@ TEST(LookupButtons, WriteTheChoiceIntoTheField) {
     p.list = "lines.txt";
     p.init = "old";
     ScreenFixture f({v, m, p});
-    auto button = [&](int n) { return dynamic_cast<CLookupFieldBase*>(f.Field(n))->Button(); };
+    auto button = [&](int n) { return dynamic_cast<LookupField*>(f.FieldNumber(n))->Button(); };
     ASSERT_NE(button(1), nullptr);
     EXPECT_EQ(button(1)->Text(), "=>");
-    EXPECT_EQ(button(1)->Rect().left, f.Field(1)->Edit()->Rect().right + 3);
+    EXPECT_EQ(button(1)->Rect().left, f.FieldNumber(1)->Edit()->Rect().right + 3);
 
     f.platform.Answers().Push("-1");
     button(1)->OnClick();
-    EXPECT_EQ(f.Field(1)->GetText(), "-1");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "-1");
     f.platform.Answers().Push("Copper");
     button(2)->OnClick();
-    EXPECT_EQ(f.Field(2)->GetText(), "Copper");
+    EXPECT_EQ(f.FieldNumber(2)->GetText(), "Copper");
 
     f.platform.Answers().Push("adv.scr|Advanced");
     f.platform.Answers().Push("Cancel");
     button(3)->OnClick();
-    EXPECT_EQ(f.Field(3)->Edit()->Text(), "old") << "cancel in the second dialog changes nothing";
-    EXPECT_EQ(f.Field(3)->GetText(), "");
+    EXPECT_EQ(f.FieldNumber(3)->Edit()->Text(), "old") << "cancel in the second dialog changes nothing";
+    EXPECT_EQ(f.FieldNumber(3)->GetText(), "");
     f.platform.Answers().Push("adv.scr|Advanced");
     f.platform.Answers().Push("1,2,3");
     button(3)->OnClick();
-    EXPECT_EQ(f.Field(3)->Edit()->Text(), "Advanced");
-    EXPECT_EQ(f.Field(3)->GetText(), "1,2,3");
+    EXPECT_EQ(f.FieldNumber(3)->Edit()->Text(), "Advanced");
+    EXPECT_EQ(f.FieldNumber(3)->GetText(), "1,2,3");
     button(1)->OnClick(); // no answer: cancelled
-    EXPECT_EQ(f.Field(1)->GetText(), "-1");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "-1");
 }
 
-TEST(ScreenWindow, PlaceAfterAndDetach) {
-    CScreenWindow a, b;
-    auto e1 = std::make_unique<CMyEdit>(&a, cs::Rect{}, nullptr);
-    auto e2 = std::make_unique<CMyEdit>(&a, cs::Rect{}, nullptr);
-    auto other = std::make_unique<CMyEdit>(&b, cs::Rect{}, nullptr);
+TEST(ScreenPage, PlaceAfterAndDetach) {
+    ScreenPage a, b;
+    auto e1 = std::make_unique<EditControl>(&a, cs::Rect{}, nullptr);
+    auto e2 = std::make_unique<EditControl>(&a, cs::Rect{}, nullptr);
+    auto other = std::make_unique<EditControl>(&b, cs::Rect{}, nullptr);
     a.PlaceAfter(e1.get(), e2.get());
-    EXPECT_EQ(a.Children(), (std::vector<CControl*>{e2.get(), e1.get()}));
+    EXPECT_EQ(a.Children(), (std::vector<Control*>{e2.get(), e1.get()}));
     a.PlaceAfter(e1.get(), other.get()); // not a sibling: to the top
-    EXPECT_EQ(a.Children(), (std::vector<CControl*>{e1.get(), e2.get()}));
+    EXPECT_EQ(a.Children(), (std::vector<Control*>{e1.get(), e2.get()}));
     e1.reset();
-    EXPECT_EQ(a.Children(), (std::vector<CControl*>{e2.get()}));
+    EXPECT_EQ(a.Children(), (std::vector<Control*>{e2.get()}));
 }

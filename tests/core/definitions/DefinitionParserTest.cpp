@@ -2,10 +2,10 @@
 
 #include "definitions/ScreenTestUtil.h"
 
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
 #include "definitions/DefinitionRecord.h"
-#include "definitions/CTextBField.h"
+#include "definitions/PitchField.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ TEST(DefinitionRecord, DefaultsDependOnColumnCount) {
         int conversion, position, decimals;
         const char* caption;
     } cases[] = {
-        {12, -1, -1, 2, "Short"},     // column 12 absent: no conversion
-        {13, 4, -1, 2, "Short"},      // 13 columns: no position, caption from column 2
-        {15, 4, 6, 2, "Long,text"},   // back-quote stands for a comma
-        {16, 4, 6, 0, "Long,text"},   // empty decimals column reads 0
+        {12, -1, -1, 2, "Short"},   // column 12 absent: no conversion
+        {13, 4, -1, 2, "Short"},    // 13 columns: no position, caption from column 2
+        {15, 4, 6, 2, "Long,text"}, // back-quote stands for a comma
+        {16, 4, 6, 0, "Long,text"}, // empty decimals column reads 0
     };
     for (const auto& c : cases) {
         DefinitionRecord r;
@@ -86,16 +86,25 @@ TEST(ParseDefinitions, KindLettersMakeTheirClasses) {
         const char* kind;
         const char* kindName; // after tab placement; empty: no field
     } cases[] = {
-        {"t", "text"},  {"text", "text"},         {"T", ""},           {"", ""},
-        {"f", "text"},  {"c", "combo"},           {"s", "ExtraEditBox"}, {"n", "ExtraEditBox"},
-        {"v", "text"},  {"m", "text"},            {"p", "text"},       {"b", "coil"},
+        {"t", "text"},
+        {"text", "text"},
+        {"T", ""},
+        {"", ""},
+        {"f", "text"},
+        {"c", "combo"},
+        {"s", "ExtraEditBox"},
+        {"n", "ExtraEditBox"},
+        {"v", "text"},
+        {"m", "text"},
+        {"p", "text"},
+        {"b", "coil"},
         {"x", ""},
     };
     for (const auto& c : cases) {
         Rec r;
         r.kind = c.kind;
         ScreenFixture f({r});
-        CField* field = f.Field(1);
+        Field* field = f.FieldNumber(1);
         if (*c.kindName == 0) {
             EXPECT_EQ(field, nullptr) << c.kind;
         } else {
@@ -110,8 +119,8 @@ TEST(ParseDefinitions, UnplacedMillimetreFieldKeepsItsKindName) {
     r.kind = "f";
     r.pos = 40;
     ScreenFixture f({r});
-    ASSERT_NE(f.Field(1), nullptr);
-    EXPECT_EQ(f.Field(1)->KindName(), "textb");
+    ASSERT_NE(f.FieldNumber(1), nullptr);
+    EXPECT_EQ(f.FieldNumber(1)->KindName(), "textb");
 }
 
 TEST(ParseDefinitions, FieldTableHasGapsForUnusedNumbers) {
@@ -124,8 +133,8 @@ TEST(ParseDefinitions, FieldTableHasGapsForUnusedNumbers) {
     EXPECT_EQ(f.set->FieldCount(), 5);
     EXPECT_EQ(f.set->FieldAt(2), nullptr);
     EXPECT_EQ(f.set->FieldAt(3), nullptr);
-    ASSERT_NE(f.Field(5), nullptr);
-    EXPECT_EQ(f.Field(5)->GetText(), "55");
+    ASSERT_NE(f.FieldNumber(5), nullptr);
+    EXPECT_EQ(f.FieldNumber(5)->GetText(), "55");
     EXPECT_EQ(f.set->DefinitionHeader(), "0|1");
 }
 
@@ -137,8 +146,8 @@ TEST(ParseDefinitions, HeaderWithoutLineFeedYieldsNoFields) {
 
 TEST(ParseDefinitions, MissingFileShowsMessageAndBuildsNothing) {
     testutil::ArchiveFixture archive({{"functions.ptr", "%s\n"}});
-    CScreenSet set;
-    set.AddScreenWindow({0, 0, 100, 100});
+    ScreenSet set;
+    set.AddPage({0, 0, 100, 100});
     cs::Rect area = set.ParseDefinitions("none.txt");
     EXPECT_EQ(set.FieldCount(), 0);
     EXPECT_EQ(area, (cs::Rect{15, 25, 0, 55}));
@@ -156,9 +165,9 @@ TEST(ParseDefinitions, ShortLineEndsMeasuringButNotCreating) {
     b.pos = 3;
     std::string text = "h\n" + a.Line() + "\nshort,line\n" + b.Line();
     ScreenFixture f(text);
-    ASSERT_NE(f.Field(2), nullptr) << "records after a short line are created";
+    ASSERT_NE(f.FieldNumber(2), nullptr) << "records after a short line are created";
     // Only "A" (10 px) was measured for the odd column: controls of odd positions start at 2A + 295.
-    EXPECT_EQ(f.Field(2)->Control()->Rect().left, 2 * 10 + 295);
+    EXPECT_EQ(f.FieldNumber(2)->MainControl()->Rect().left, 2 * 10 + 295);
 }
 
 TEST(ParseDefinitions, BadRecordsAreSkipped) {
@@ -172,15 +181,15 @@ TEST(ParseDefinitions, BadRecordsAreSkipped) {
     negativeScreen.screen = -1;
     ScreenFixture f({good, offScreen, zero, huge, negativeScreen});
     EXPECT_EQ(f.set->FieldCount(), 1);
-    EXPECT_NE(f.Field(1), nullptr);
+    EXPECT_NE(f.FieldNumber(1), nullptr);
 }
 
 TEST(ParseDefinitions, ShortRecordOfTwelveColumnsIsUsable) {
     ScreenFixture f(std::string("h\nL,1,S,0,0,0,u,7,,,t,0\nM,2,S"));
-    ASSERT_NE(f.Field(1), nullptr);
-    EXPECT_EQ(f.Field(1)->GetText(), "7");
-    EXPECT_EQ(f.Field(1)->Position(), -1);
-    EXPECT_EQ(f.Field(1)->ConversionIndex(), -1);
+    ASSERT_NE(f.FieldNumber(1), nullptr);
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "7");
+    EXPECT_EQ(f.FieldNumber(1)->Position(), -1);
+    EXPECT_EQ(f.FieldNumber(1)->ConversionIndex(), -1);
     EXPECT_EQ(f.set->FieldCount(), 1);
 }
 
@@ -190,10 +199,10 @@ TEST(ParseDefinitions, DuplicateNumberReplacesEarlierFieldAndItsWindows) {
     b.init = "second";
     b.pos = 1;
     ScreenFixture f({a, b});
-    ASSERT_NE(f.Field(1), nullptr);
-    EXPECT_EQ(f.Field(1)->GetText(), "second");
+    ASSERT_NE(f.FieldNumber(1), nullptr);
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "second");
     // Only the later field's label, unit and edit remain on the screen.
-    EXPECT_EQ(f.set->ScreenWindow(0)->Children().size(), 3u);
+    EXPECT_EQ(f.set->PageAt(0)->Children().size(), 3u);
 }
 
 TEST(ParseDefinitions, LayoutOfTheTwoColumns) {
@@ -209,10 +218,10 @@ TEST(ParseDefinitions, LayoutOfTheTwoColumns) {
     p3.number = 4;
     p3.pos = 3;
     ScreenFixture f({odd, even, p2, p3});
-    EXPECT_EQ(f.Field(3)->Control()->Rect(), (cs::Rect{156, 80, 226, 100}));
-    EXPECT_EQ(f.Field(4)->Control()->Rect().left, 495);
-    EXPECT_EQ(f.Field(3)->LabelWindow()->Rect().left, 15);
-    EXPECT_EQ(f.Field(4)->LabelWindow()->Rect().left, 100 + 245);
+    EXPECT_EQ(f.FieldNumber(3)->MainControl()->Rect(), (cs::Rect{156, 80, 226, 100}));
+    EXPECT_EQ(f.FieldNumber(4)->MainControl()->Rect().left, 495);
+    EXPECT_EQ(f.FieldNumber(3)->LabelWindow()->Rect().left, 15);
+    EXPECT_EQ(f.FieldNumber(4)->LabelWindow()->Rect().left, 100 + 245);
     EXPECT_EQ(f.set->ContentWidth(), 2 * 100 + 365 + 150);
 }
 
@@ -226,11 +235,11 @@ TEST(ParseDefinitions, ScreenHeightFollowsLowestLabel) {
     c.pos = -1; // off to the left
     ScreenFixture f({a, b, c});
     EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 190);
-    EXPECT_EQ(f.set->ScreenWindow(0)->Rect().Height(), 215);
-    EXPECT_EQ(f.set->ScreenWindow(0)->Rect().Width(), 825);
+    EXPECT_EQ(f.set->PageAt(0)->Rect().Height(), 215);
+    EXPECT_EQ(f.set->PageAt(0)->Rect().Width(), 825);
     EXPECT_EQ(f.set->Layouts()[1].lowestBottom, 50 + 30 * 20 + 20);
     EXPECT_EQ(f.area, (cs::Rect{15, 25, 0, 670 + 55}));
-    EXPECT_LT(f.Field(3)->Control()->Rect().left, 0);
+    EXPECT_LT(f.FieldNumber(3)->MainControl()->Rect().left, 0);
 }
 
 TEST(ParseDefinitions, TabOrderEvenPositionsFirstPerScreen) {
@@ -243,9 +252,10 @@ TEST(ParseDefinitions, TabOrderEvenPositionsFirstPerScreen) {
         recs.push_back(r);
     }
     ScreenFixture f(recs);
-    std::vector<CControl*> order = f.set->ScreenWindow(0)->TabOrder();
-    std::vector<CControl*> expected = {f.Field(2)->Control(), f.Field(3)->Control(), f.Field(4)->Control(),
-                                       f.Field(1)->Control(), f.Field(5)->Control()};
+    std::vector<Control*> order = f.set->PageAt(0)->TabOrder();
+    std::vector<Control*> expected = {f.FieldNumber(2)->MainControl(), f.FieldNumber(3)->MainControl(),
+                                      f.FieldNumber(4)->MainControl(), f.FieldNumber(1)->MainControl(),
+                                      f.FieldNumber(5)->MainControl()};
     EXPECT_EQ(order, expected) << "position 40 keeps its creation place at the end";
 }
 
@@ -258,14 +268,17 @@ TEST(ParseDefinitions, CompositeTabOrderFollowsItsLayout) {
     n.number = 2;
     n.pos = 1;
     ScreenFixture f({s, n});
-    std::vector<CControl*> order = f.set->ScreenWindow(0)->TabOrder();
-    std::vector<CControl*> expected = {f.Field(1)->TextPart()->Control(), f.Field(1)->ComboPart()->Control(),
-                                       f.Field(2)->ComboPart()->Control(), f.Field(2)->TextPart()->Control()};
+    std::vector<Control*> order = f.set->PageAt(0)->TabOrder();
+    std::vector<Control*> expected = {
+        f.FieldNumber(1)->TextPart()->MainControl(), f.FieldNumber(1)->ComboPart()->MainControl(),
+        f.FieldNumber(2)->ComboPart()->MainControl(), f.FieldNumber(2)->TextPart()->MainControl()};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(f.Field(1)->TextPart()->Label(), "Size");
-    EXPECT_EQ(f.Field(1)->ComboPart()->Label(), "Unit");
-    EXPECT_EQ(f.Field(1)->ComboPart()->Control()->Rect().top, f.Field(1)->TextPart()->Control()->Rect().top + 30);
-    EXPECT_EQ(f.Field(2)->TextPart()->Control()->Rect().top, f.Field(2)->ComboPart()->Control()->Rect().top + 30);
+    EXPECT_EQ(f.FieldNumber(1)->TextPart()->Label(), "Size");
+    EXPECT_EQ(f.FieldNumber(1)->ComboPart()->Label(), "Unit");
+    EXPECT_EQ(f.FieldNumber(1)->ComboPart()->MainControl()->Rect().top,
+              f.FieldNumber(1)->TextPart()->MainControl()->Rect().top + 30);
+    EXPECT_EQ(f.FieldNumber(2)->TextPart()->MainControl()->Rect().top,
+              f.FieldNumber(2)->ComboPart()->MainControl()->Rect().top + 30);
 }
 
 TEST(ApplyValues, DefaultValuesFileAndLists) {
@@ -280,11 +293,11 @@ TEST(ApplyValues, DefaultValuesFileAndLists) {
         std::vector<std::string> expected;
     } cases[] = {
         {"title\r\nv1,v2,v3,v4,v5", {"v1", "v2", "v4"}},
-        {"title\nv1", {"v1", "i2", "i4"}},       // fewer values than slots
-        {"title only", {"i1", "i2", "i4"}},      // no line 2
-        {"", {"i1", "i2", "i4"}},                // empty file
-        {nullptr, {"i1", "i2", "i4"}},           // missing file
-        {"t\nx,y\xFFz,w,q", {"x", "y", "i4"}},   // 0xFF ends the data
+        {"title\nv1", {"v1", "i2", "i4"}},     // fewer values than slots
+        {"title only", {"i1", "i2", "i4"}},    // no line 2
+        {"", {"i1", "i2", "i4"}},              // empty file
+        {nullptr, {"i1", "i2", "i4"}},         // missing file
+        {"t\nx,y\xFFz,w,q", {"x", "y", "i4"}}, // 0xFF ends the data
     };
     for (const auto& c2 : cases) {
         std::map<std::string, std::string> members;
@@ -292,14 +305,14 @@ TEST(ApplyValues, DefaultValuesFileAndLists) {
             members["screen.def"] = c2.defaults;
         ScreenFixture f({a, b, c}, members);
         f.set->ApplyValues("screen.def", false);
-        EXPECT_EQ(f.Field(1)->GetText(), c2.expected[0]) << (c2.defaults ? c2.defaults : "none");
-        EXPECT_EQ(f.Field(2)->GetText(), c2.expected[1]);
-        EXPECT_EQ(f.Field(4)->GetText(), c2.expected[2]);
+        EXPECT_EQ(f.FieldNumber(1)->GetText(), c2.expected[0]) << (c2.defaults ? c2.defaults : "none");
+        EXPECT_EQ(f.FieldNumber(2)->GetText(), c2.expected[1]);
+        EXPECT_EQ(f.FieldNumber(4)->GetText(), c2.expected[2]);
     }
     ScreenFixture f({a, b, c});
     f.set->ApplyValues("x,y,z,w,", true);
-    EXPECT_EQ(f.Field(1)->GetText(), "x");
-    EXPECT_EQ(f.Field(4)->GetText(), "w");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "x");
+    EXPECT_EQ(f.FieldNumber(4)->GetText(), "w");
 }
 
 TEST(ParseDefinitions, HostileFilesDoNotCrash) {
@@ -315,7 +328,7 @@ TEST(ParseDefinitions, HostileFilesDoNotCrash) {
         ScreenFixture f{std::string(text)};
         f.set->RefreshAll();
         for (int slot = 0; slot < f.set->FieldCount(); ++slot) {
-            if (CField* field = f.set->FieldAt(slot)) {
+            if (Field* field = f.set->FieldAt(slot)) {
                 (void)field->GetOutputText();
                 (void)field->GetDisplayValue();
                 (void)f.set->CheckAll();

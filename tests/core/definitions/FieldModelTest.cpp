@@ -2,11 +2,11 @@
 
 #include "definitions/ScreenTestUtil.h"
 
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "definitions/CCoilField.h"
-#include "definitions/CLookupFields.h"
-#include "definitions/CTextBField.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "definitions/CoilField.h"
+#include "definitions/LookupFields.h"
+#include "definitions/PitchField.h"
 #include "definitions/ScreenBuilder.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +28,23 @@ Rec Text(int number, const std::string& init = "", int pos = -1) {
 
 TEST(FieldIsActive, EnablingRule) {
     struct Case {
-        int enabling;            // enabling field number of field 1
+        int enabling;             // enabling field number of field 1
         const char* enablingText; // text of field 4
         bool active;
     } cases[] = {
-        {4, "No", false},   {4, "es", false}, // substring of the disabling values
-        {4, "", false},     {4, "Maybe", true},
-        {1, "No", true},    // its own number
-        {-1, "No", true},   {9, "No", true}, // beyond the table
-        {3, "No", true},    // empty slot
+        {4, "No", false}, {4, "es", false},                    // substring of the disabling values
+        {4, "", false},   {4, "Maybe", true}, {1, "No", true}, // its own number
+        {-1, "No", true}, {9, "No", true},                     // beyond the table
+        {3, "No", true},                                       // empty slot
     };
     for (const auto& c : cases) {
         Rec a = Text(1, "5");
         a.enabling = std::to_string(c.enabling);
         a.disabling = "NoYes";
         ScreenFixture f({a, Text(2), Text(4, c.enablingText)});
-        EXPECT_EQ(f.Field(1)->IsActive(), c.active) << c.enabling << " " << c.enablingText;
-        EXPECT_EQ(f.Field(1)->GetText(), c.active ? "5" : "0");
-        EXPECT_EQ(f.Field(1)->Edit()->Text(), c.active ? "5" : "0") << "an inactive edit shows 0";
+        EXPECT_EQ(f.FieldNumber(1)->IsActive(), c.active) << c.enabling << " " << c.enablingText;
+        EXPECT_EQ(f.FieldNumber(1)->GetText(), c.active ? "5" : "0");
+        EXPECT_EQ(f.FieldNumber(1)->Edit()->Text(), c.active ? "5" : "0") << "an inactive edit shows 0";
     }
 }
 
@@ -56,8 +55,8 @@ TEST(FieldIsActive, FieldsEnablingEachOtherDoNotRecurseForever) {
     b.enabling = "1";
     b.disabling = "zz";
     ScreenFixture f({a, b});
-    EXPECT_TRUE(f.Field(1)->IsActive());
-    EXPECT_EQ(f.Field(2)->GetDisplayValue(), "y");
+    EXPECT_TRUE(f.FieldNumber(1)->IsActive());
+    EXPECT_EQ(f.FieldNumber(2)->GetDisplayValue(), "y");
 }
 
 TEST(FieldIsActive, CompositeEnablingFieldIsReadThroughItsCombo) {
@@ -68,9 +67,9 @@ TEST(FieldIsActive, CompositeEnablingFieldIsReadThroughItsCombo) {
     a.enabling = "2";
     a.disabling = "mm";
     ScreenFixture f({a, s}, {{"units.lst", "mm,inch"}});
-    EXPECT_FALSE(f.Field(1)->IsActive());
-    f.Field(2)->SetText("12-inch");
-    EXPECT_TRUE(f.Field(1)->IsActive());
+    EXPECT_FALSE(f.FieldNumber(1)->IsActive());
+    f.FieldNumber(2)->SetText("12-inch");
+    EXPECT_TRUE(f.FieldNumber(1)->IsActive());
 }
 
 TEST(FieldOutput, EditKindRules) {
@@ -89,11 +88,11 @@ TEST(FieldOutput, EditKindRules) {
         {"L", "7", "", "", "", "", "7"},
         {"Water from evaporated condensate", "1.05", "", "", "", "", "N/A"},
         {"Water from evaporated condensate", "1.1", "", "", "", "", "1.1"},
-        {"L", "7", "1", "3", "1", "3", "N/A"},   // ruling text equals, sense 1
+        {"L", "7", "1", "3", "1", "3", "N/A"}, // ruling text equals, sense 1
         {"L", "7", "1", "3", "0", "3", "7"},
-        {"L", "7", "1", "3", "0", "4", "N/A"},   // differs, sense 0
-        {"L", "7", "5", "3", "1", "3", "7"},     // ruling slot beyond the table: no rule
-        {"L", "7", "2", "0", "1", "3", "7"},     // ruling slot empty: no rule
+        {"L", "7", "1", "3", "0", "4", "N/A"}, // differs, sense 0
+        {"L", "7", "5", "3", "1", "3", "7"},   // ruling slot beyond the table: no rule
+        {"L", "7", "2", "0", "1", "3", "7"},   // ruling slot empty: no rule
     };
     for (const auto& c : cases) {
         Rec a = Text(1, c.value);
@@ -102,7 +101,8 @@ TEST(FieldOutput, EditKindRules) {
         a.ruleValue = c.ruleValue;
         a.ruleSense = c.sense;
         ScreenFixture f({a, Text(2, c.ruling)});
-        EXPECT_EQ(f.Field(1)->GetOutputText(), c.expected) << c.label << " " << c.value << " rule " << c.ruleField;
+        EXPECT_EQ(f.FieldNumber(1)->GetOutputText(), c.expected)
+            << c.label << " " << c.value << " rule " << c.ruleField;
     }
 }
 
@@ -115,9 +115,9 @@ TEST(FieldOutput, RulingComboComparesItsSelection) {
     c.kind = "c";
     c.list = "l.lst";
     ScreenFixture f({a, c}, {{"l.lst", "A,B,C"}});
-    EXPECT_EQ(f.Field(1)->GetOutputText(), "N/A");
-    f.Field(2)->SetText("c");
-    EXPECT_EQ(f.Field(1)->GetOutputText(), "7");
+    EXPECT_EQ(f.FieldNumber(1)->GetOutputText(), "N/A");
+    f.FieldNumber(2)->SetText("c");
+    EXPECT_EQ(f.FieldNumber(1)->GetOutputText(), "7");
 }
 
 TEST(FieldDisplay, ConversionAndDecimals) {
@@ -127,26 +127,25 @@ TEST(FieldDisplay, ConversionAndDecimals) {
         const char* value;
         const char* expected;
     } cases[] = {
-        {-1, 0, "3.7", "3.7"},     // no conversion, no formatting
-        {0, 1, "2", "50.8"},       // %s*25.4
-        {-1, 2, "abc", "abc"},
-        {2, 0, "2.6", "5"},        // %s*2 = 5.2
-        {99, 2, "5", "0.00"},      // beyond the list: empty formula evaluates to 0
-        {-4, 2, "2.5", "7FT"},     // line 4 (%s*3) then whole feet
-        {-3, 2, "24", "2FT"},      // line 3 (%s/12) then whole feet
+        {-1, 0, "3.7", "3.7"},                     // no conversion, no formatting
+        {0, 1, "2", "50.8"},                       // %s*25.4
+        {-1, 2, "abc", "abc"}, {2, 0, "2.6", "5"}, // %s*2 = 5.2
+        {99, 2, "5", "0.00"},                      // beyond the list: empty formula evaluates to 0
+        {-4, 2, "2.5", "7FT"},                     // line 4 (%s*3) then whole feet
+        {-3, 2, "24", "2FT"},                      // line 3 (%s/12) then whole feet
     };
     for (const auto& c : cases) {
         Rec a = Text(1, c.value);
         a.conv = c.conv;
         a.decimals = c.decimals;
         ScreenFixture f({a});
-        EXPECT_EQ(f.Field(1)->GetDisplayValue(), c.expected) << c.conv << " " << c.value;
+        EXPECT_EQ(f.FieldNumber(1)->GetDisplayValue(), c.expected) << c.conv << " " << c.value;
     }
     Rec off = Text(1, "9");
     off.enabling = "2";
     off.disabling = "x";
     ScreenFixture f({off, Text(2, "x")});
-    EXPECT_EQ(f.Field(1)->GetDisplayValue(), "0");
+    EXPECT_EQ(f.FieldNumber(1)->GetDisplayValue(), "0");
 }
 
 TEST(ComboField, ValuesAndItemTexts) {
@@ -157,21 +156,21 @@ TEST(ComboField, ValuesAndItemTexts) {
         const char* list;
         const char* expected;
     } cases[] = {
-        {"mm,inch|1,2", "2"},   // two or more values: the value
-        {"mm,inch", "inch"},    // no value list: the item text
-        {"mm,inch|9", "inch"},  // one value only
-        {"mm,inch|9,", ""},     // two values, the second empty
+        {"mm,inch|1,2", "2"},  // two or more values: the value
+        {"mm,inch", "inch"},   // no value list: the item text
+        {"mm,inch|9", "inch"}, // one value only
+        {"mm,inch|9,", ""},    // two values, the second empty
     };
     for (const auto& k : cases) {
         ScreenFixture f({c}, {{"l.lst", k.list}});
-        EXPECT_EQ(f.Field(1)->GetText(), k.expected) << k.list;
+        EXPECT_EQ(f.FieldNumber(1)->GetText(), k.expected) << k.list;
     }
     ScreenFixture f({c}, {{"l.lst", "Alpha,Beta,beta2"}});
-    f.Field(1)->SetText("BET");
-    EXPECT_EQ(f.Field(1)->Combo()->Selection(), 1);
-    f.Field(1)->SetText("zeta");
-    EXPECT_EQ(f.Field(1)->Combo()->Selection(), 1) << "no match keeps the selection";
-    EXPECT_GE(f.Field(1)->Combo()->Rect().Width(), 5 * 10 + 20);
+    f.FieldNumber(1)->SetText("BET");
+    EXPECT_EQ(f.FieldNumber(1)->Combo()->Selection(), 1);
+    f.FieldNumber(1)->SetText("zeta");
+    EXPECT_EQ(f.FieldNumber(1)->Combo()->Selection(), 1) << "no match keeps the selection";
+    EXPECT_GE(f.FieldNumber(1)->Combo()->Rect().Width(), 5 * 10 + 20);
 }
 
 TEST(ComboField, MissingListFileGivesOneEmptyItem) {
@@ -179,8 +178,8 @@ TEST(ComboField, MissingListFileGivesOneEmptyItem) {
     c.kind = "c";
     c.list = "missing.lst";
     ScreenFixture f({c});
-    EXPECT_EQ(f.Field(1)->Combo()->Items(), std::vector<std::string>{""});
-    EXPECT_EQ(f.Field(1)->GetText(), "");
+    EXPECT_EQ(f.FieldNumber(1)->Combo()->Items(), std::vector<std::string>{""});
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "");
 }
 
 TEST(CompositeField, TextValueAndDisplay) {
@@ -190,7 +189,7 @@ TEST(CompositeField, TextValueAndDisplay) {
     s.conv = 0;
     s.decimals = 1;
     ScreenFixture f({s}, {{"u.lst", "inch,mm|%sIN,%sMM|%s*25.4,"}});
-    CField* field = f.Field(1);
+    Field* field = f.FieldNumber(1);
     EXPECT_EQ(field->GetText(), "12");
     EXPECT_EQ(field->ComboPart()->Combo()->SelectedText(), "mm");
     // mm has no formula of its own: the field's conversion (line 0, %s*25.4) applies.
@@ -210,7 +209,7 @@ TEST(CompositeField, OutputRules) {
         const char* value;
         const char* expected;
     } cases[] = {
-        {"-2", "1", "1", "5-B", "5"},    // selected 1 == 1, equals sense: kept
+        {"-2", "1", "1", "5-B", "5"}, // selected 1 == 1, equals sense: kept
         {"-2", "1", "1", "5-A", "N/A"},
         {"-1", "0", "", "0.0-A", "N/A"}, // reads as 0
         {"-1", "0", "", "2-A", "2"},
@@ -223,7 +222,7 @@ TEST(CompositeField, OutputRules) {
         s.ruleValue = c.ruleValue;
         s.ruleSense = c.sense;
         ScreenFixture f({s}, {{"u.lst", "A,B"}});
-        EXPECT_EQ(f.Field(1)->GetOutputText(), c.expected) << c.ruleField << " " << c.value;
+        EXPECT_EQ(f.FieldNumber(1)->GetOutputText(), c.expected) << c.ruleField << " " << c.value;
     }
 }
 
@@ -231,7 +230,7 @@ TEST(MillimetreField, EachBoxSetsTheOther) {
     Rec r = Text(1, "5");
     r.kind = "f";
     ScreenFixture f({r});
-    auto* field = dynamic_cast<CTextBField*>(f.Field(1));
+    auto* field = dynamic_cast<PitchField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Script(), "");
     EXPECT_EQ(field->MillimetreEdit()->Text(), "1");
@@ -251,7 +250,7 @@ TEST(UnitModelLabel, PullsTheEditToTheLabel) {
     Rec r = Text(1);
     r.label = "Unit Model (UM)";
     ScreenFixture f({r});
-    EXPECT_EQ(f.Field(1)->Edit()->Rect().left, f.Field(1)->LabelWindow()->Rect().right + 25);
+    EXPECT_EQ(f.FieldNumber(1)->Edit()->Rect().left, f.FieldNumber(1)->LabelWindow()->Rect().right + 25);
 }
 
 TEST(LineLookupField, ReportsOnlyTheChosenValue) {
@@ -259,9 +258,9 @@ TEST(LineLookupField, ReportsOnlyTheChosenValue) {
     p.kind = "p";
     p.script = "CalcDef|1|1|%d";
     ScreenFixture f({p});
-    auto* field = dynamic_cast<CLineLookupField*>(f.Field(1));
+    auto* field = dynamic_cast<LineLookupField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->Script(), CLineLookupField::kFixedScript);
+    EXPECT_EQ(field->Script(), LineLookupField::kFixedScript);
     EXPECT_EQ(field->GetText(), "");
     field->SetChosenValue("v1");
     EXPECT_EQ(field->GetText(), "v1");
@@ -276,7 +275,7 @@ TEST(CoilField, SelectsItsRowByText) {
     b.script = "tr.csv+SetTranslate|X]Y|1|a|b+CalcDef|1|0|%d";
     ScreenFixture f({b}, {{"coils.lst", "A1|Coil A|k1\nB1|Coil B|k2\n\nC1|Coil C|k3\n"},
                           {"tr.csv", "5,x,k\n\nnever,read,k\n"}});
-    auto* field = dynamic_cast<CCoilField*>(f.Field(1));
+    auto* field = dynamic_cast<CoilField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Script(), "");
     EXPECT_EQ(field->SetTranslateLine(), "SetTranslate|X]Y|1|a|b");
@@ -295,9 +294,8 @@ TEST(BuildScreens, ScreensTitlesAndValues) {
     Rec a = Text(1, "i1"), b = Text(2, "i2");
     b.screen = 2;
     testutil::TenPixelPlatform platform;
-    testutil::ArchiveFixture archive({{"s.scr", testutil::DefinitionFile({a, b})},
-                                      {"s.def", "x\nd1,d2,"},
-                                      {"functions.ptr", "%s\n"}});
+    testutil::ArchiveFixture archive(
+        {{"s.scr", testutil::DefinitionFile({a, b})}, {"s.def", "x\nd1,d2,"}, {"functions.ptr", "%s\n"}});
     ScopedPlatform scoped(platform);
     struct Case {
         const char* screens;
@@ -305,12 +303,11 @@ TEST(BuildScreens, ScreensTitlesAndValues) {
         int expectedScreens;
         size_t expectedTitles;
     } cases[] = {
-        {"0", "One|Two", 2, 2},
-        {"3", "One|Two|", 3, 3},
-        {"1", "One|Two", 1, 1}, // more titles than screens
+        {"0", "One|Two", 2, 2}, {"3", "One|Two|", 3, 3}, {"1", "One|Two", 1, 1}, // more titles than screens
     };
     for (const auto& c : cases) {
-        std::string line = std::string("Evap-British,s.scr,opt.txt,3,4,5,6,7,8,9,10,") + c.screens + "," + c.titles + ",13";
+        std::string line =
+            std::string("Evap-British,s.scr,opt.txt,3,4,5,6,7,8,9,10,") + c.screens + "," + c.titles + ",13";
         auto built = BuildScreens(line, "", {800, 600, 800});
         ASSERT_EQ(built->screenSet->ScreenCount(), c.expectedScreens) << c.screens;
         ASSERT_EQ(built->titleWindows.size(), c.expectedTitles);
@@ -318,8 +315,8 @@ TEST(BuildScreens, ScreensTitlesAndValues) {
         EXPECT_EQ(built->screenSet->ModelTitle(), "Evap-British");
         EXPECT_EQ(built->titleWindows[0]->Text(), "Evap - One");
         EXPECT_EQ(built->titleWindows[0]->Rect(), (cs::Rect{(800 - 100) / 2, 6, (800 - 100) / 2 + 100, 26}));
-        EXPECT_EQ(built->titleWindows.back()->Parent(), built->screenSet->ScreenWindow(int(c.expectedTitles) - 1));
-        EXPECT_TRUE(built->screenSet->ScreenWindow(0)->Visible());
+        EXPECT_EQ(built->titleWindows.back()->Parent(), built->screenSet->PageAt(int(c.expectedTitles) - 1));
+        EXPECT_TRUE(built->screenSet->PageAt(0)->Visible());
         EXPECT_EQ(built->screenSet->FieldAt(0)->GetText(), "d1");
     }
     EXPECT_EQ(platform.messages.messages.size(), 0u);
@@ -329,8 +326,8 @@ TEST(BuildScreens, ScreensTitlesAndValues) {
     EXPECT_EQ(opened->screenSet->FieldAt(0)->GetText(), "w1");
     EXPECT_EQ(opened->screenSet->FieldAt(1)->GetText(), "w2");
     EXPECT_TRUE(opened->ShowScreen(2));
-    EXPECT_FALSE(opened->screenSet->ScreenWindow(0)->Visible());
-    EXPECT_TRUE(opened->screenSet->ScreenWindow(2)->Visible());
+    EXPECT_FALSE(opened->screenSet->PageAt(0)->Visible());
+    EXPECT_TRUE(opened->screenSet->PageAt(2)->Visible());
     EXPECT_FALSE(opened->ShowScreen(3));
 
     auto shortLine = BuildScreens("Short,s.scr", "");

@@ -2,9 +2,9 @@
 // Small screen definition files for the field, parser, control and script tests.
 
 #include "TestArchive.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CField.h"
-#include "definitions/CScreenSet.h"
+#include "controls/ScreenPage.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 
 #include <map>
 #include <memory>
@@ -72,16 +72,17 @@ public:
         Build(screens);
     }
     // A fixture for a definition file given as text.
-    ScreenFixture(const std::string& definition, std::map<std::string, std::string> members = {}, int screens = 2)
+    ScreenFixture(const std::string& definition, std::map<std::string, std::string> members = {},
+                  int screens = 2)
         : archive_(WithDefinition(std::move(members), definition)), scoped_(platform) {
         Build(screens);
     }
 
-    CField* Field(int number) const { return set->FieldAt(number - 1); }
+    Field* FieldNumber(int number) const { return set->FieldAt(number - 1); }
     RecordingMessages& Messages() { return platform.messages; }
 
     TenPixelPlatform platform;
-    std::unique_ptr<CScreenSet> set;
+    std::unique_ptr<ScreenSet> set;
     cs::Rect area;
 
 private:
@@ -92,9 +93,9 @@ private:
         return members;
     }
     void Build(int screens) {
-        set = std::make_unique<CScreenSet>();
+        set = std::make_unique<ScreenSet>();
         for (int i = 0; i < screens; ++i)
-            set->AddScreenWindow({0, 15, 800, 615});
+            set->AddPage({0, 15, 800, 615});
         area = set->ParseDefinitions("screen.txt");
     }
 

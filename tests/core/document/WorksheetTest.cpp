@@ -2,10 +2,10 @@
 
 #include "definitions/ScreenTestUtil.h"
 
-#include "controls/CMyCombo.h"
-#include "document/CVarnelDoc.h"
+#include "controls/ComboControl.h"
+#include "document/Worksheet.h"
 #include "document/WorksheetFile.h"
-#include "lookups/CPickUpModel.h"
+#include "lookups/ApplicationPicker.h"
 #include "text/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ protected:
     WorksheetTest() : archive_(Members()) {
         folders_.program = archive_.Dir().Path();
         folders_.working = archive_.Dir().Path();
-        CVarnelDoc::ResetUntitledCounter();
+        Worksheet::ResetUntitledCounter();
     }
     std::string File(const std::string& name) const { return archive_.Dir().File(name); }
     RecordingMessages& Messages() { return archive_.platform.messages; }
@@ -70,25 +70,25 @@ protected:
 };
 
 TEST_F(WorksheetTest, NewWorksheetTakesDefaultsAndARunningTitle) {
-    CVarnelDoc first(folders_);
+    Worksheet first(folders_);
     ASSERT_EQ(first.NewFromPickerResult("Coil A - Metric"), DocumentResult::Ok);
     EXPECT_EQ(first.ModelTitle(), "Coil A - Metric");
     EXPECT_EQ(first.Title(), "Coil A - Metric-1");
     EXPECT_FALSE(first.IsModified());
-    CVarnelDoc second(folders_);
+    Worksheet second(folders_);
     ASSERT_EQ(second.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
     EXPECT_EQ(second.Title(), "Coil A - British-2");
 
-    CScreenSet& set = *first.View().ScreenSet();
+    ScreenSet& set = *first.View().GetScreenSet();
     EXPECT_EQ(set.FieldAt(0)->GetText(), "Def");
     EXPECT_EQ(set.FieldAt(1)->Combo()->SelectedText(), "Glycol");
     EXPECT_EQ(FormatWorksheet(set), "Coil A - Metric\nDef,Glycol,7-in,0,");
 }
 
 TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
-    CScreenSet& set = *doc.View().ScreenSet();
+    ScreenSet& set = *doc.View().GetScreenSet();
     set.FieldAt(0)->SetText("a,b\nc"); // a comma and a line break must not break the file
     set.FieldAt(1)->SetText("wat");    // prefix, any case
     set.FieldAt(2)->SetText("12-mm");
@@ -96,9 +96,9 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     EXPECT_EQ(doc.PathName(), File("sheet.tav"));
     EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,Water,12-mm,0,");
 
-    CVarnelDoc reopened(folders_);
+    Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("sheet.tav")), DocumentResult::Ok);
-    CScreenSet& back = *reopened.View().ScreenSet();
+    ScreenSet& back = *reopened.View().GetScreenSet();
     EXPECT_EQ(back.FieldAt(0)->GetText(), "a,b c");
     EXPECT_EQ(back.FieldAt(1)->Combo()->SelectedText(), "Water");
     EXPECT_EQ(back.FieldAt(2)->TextPart()->GetText(), "12");
@@ -112,21 +112,22 @@ TEST_F(WorksheetTest, WorksheetWithoutValuesKeepsTheDefaults) {
     const char* files[] = {"Coil A - British", "Coil A - British\r\n", "Coil A - British\r\n\r\n"};
     for (const char* bytes : files) {
         std::ofstream(File("bare.tav"), std::ios::binary) << bytes;
-        CVarnelDoc doc(folders_);
+        Worksheet doc(folders_);
         ASSERT_EQ(doc.Open(File("bare.tav")), DocumentResult::Ok) << bytes;
-        EXPECT_EQ(FormatWorksheet(*doc.View().ScreenSet()), "Coil A - British\nDef,Glycol,7-in,0,") << bytes;
+        EXPECT_EQ(FormatWorksheet(*doc.View().GetScreenSet()), "Coil A - British\nDef,Glycol,7-in,0,")
+            << bytes;
     }
 }
 
 TEST_F(WorksheetTest, SaveNeedsAFileNameUntilOneIsGiven) {
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
     EXPECT_EQ(doc.Save(), DocumentResult::NeedsFileName);
     doc.SetModifiedFlag();
     EXPECT_EQ(doc.Save(), DocumentResult::NeedsFileName); // modified but never named: Save As
     ASSERT_EQ(doc.SaveAs(File("w.tav")), DocumentResult::Ok);
     EXPECT_FALSE(doc.IsModified());
-    doc.View().ScreenSet()->FieldAt(0)->SetText("changed");
+    doc.View().GetScreenSet()->FieldAt(0)->SetText("changed");
     doc.SetModifiedFlag();
     EXPECT_EQ(doc.Save(), DocumentResult::Ok);
     EXPECT_FALSE(doc.IsModified());
@@ -134,7 +135,7 @@ TEST_F(WorksheetTest, SaveNeedsAFileNameUntilOneIsGiven) {
 }
 
 TEST_F(WorksheetTest, AFailedSaveKeepsThePreviousFile) {
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
     ASSERT_EQ(doc.SaveAs(File("keep.tav")), DocumentResult::Ok);
     std::string before = Slurp(File("keep.tav"));
@@ -154,42 +155,43 @@ TEST_F(WorksheetTest, UnknownApplicationsBuildNothingAndSaySo) {
     for (const auto& c : cases) {
         std::ofstream(File("odd.tav"), std::ios::binary) << c.firstLine << "\r\n1,2,3,";
         Messages().messages.clear();
-        CVarnelDoc doc(folders_);
+        Worksheet doc(folders_);
         EXPECT_EQ(doc.Open(File("odd.tav")), DocumentResult::ApplicationNotFound) << c.firstLine;
         EXPECT_FALSE(doc.View().IsBuilt());
         ASSERT_EQ(Messages().messages.size(), 1u);
         EXPECT_NE(Messages().messages[0].text.find(c.name), std::string::npos);
     }
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     EXPECT_EQ(doc.NewFromPickerResult("Nothing"), DocumentResult::ApplicationNotFound);
     EXPECT_EQ(doc.Open(File("no-such-file.tav")), DocumentResult::CannotRead);
 }
 
 TEST_F(WorksheetTest, NewWindowCopiesValuesAndLeavesNoTemporaryFile) {
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
-    doc.View().ScreenSet()->FieldAt(0)->SetText("copied");
+    doc.View().GetScreenSet()->FieldAt(0)->SetText("copied");
     auto copy = doc.NewWindow();
     ASSERT_TRUE(copy->View().IsBuilt());
     EXPECT_EQ(copy->Title(), "Copy Of: " + doc.Title());
     EXPECT_EQ(copy->PathName(), "");
-    EXPECT_EQ(copy->View().ScreenSet()->FieldAt(0)->GetText(), "copied");
+    EXPECT_EQ(copy->View().GetScreenSet()->FieldAt(0)->GetText(), "copied");
     for (const auto& entry : std::filesystem::directory_iterator(folders_.working))
         EXPECT_NE(entry.path().extension(), ".mrt") << entry.path();
 }
 
 TEST_F(WorksheetTest, PickerRunWritesTheUnitSettingBack) {
     ASSERT_TRUE(archive_.platform.settings.WriteProfileString("Unit", "- Metric"));
-    CVarnelDoc doc(folders_);
+    Worksheet doc(folders_);
     std::string offered;
-    auto run = [&](CPickUpModel& picker) {
+    auto run = [&](ApplicationPicker& picker) {
         offered = picker.unitSuffix;
         picker.SelectBritish();
         return PickerEnd::Cancel;
     };
     EXPECT_EQ(doc.New(run), DocumentResult::Cancelled);
     EXPECT_EQ(offered, "- Metric");
-    EXPECT_EQ(archive_.platform.settings.GetProfileString("Unit", "", 81), "- Metric"); // cancel writes nothing
+    EXPECT_EQ(archive_.platform.settings.GetProfileString("Unit", "", 81),
+              "- Metric"); // cancel writes nothing
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "lookups/Catalogue.h"
-#include "lookups/CPickUpModel.h"
-#include "lookups/CPickUpModelLine.h"
+#include "lookups/ApplicationPicker.h"
+#include "lookups/LinePicker.h"
 
 #include "TestArchive.h"
 
@@ -116,7 +116,7 @@ TEST(ModelPickerTest, ButtonsAndPlacement) {
     testutil::ArchiveFixture fx({{"index.mrt", "Evap- British,x\nDry-Cooler- British\n0,Condensers,cond.mrt\n"
                                                "Plain\nLast- British"},
                                  {"ends.mrt", "Evap- British\nCond- British\n"}});
-    CPickUpModel picker;
+    ApplicationPicker picker;
     picker.Initialise();
     const std::vector<std::pair<std::string, std::vector<int>>> expected = {
         {"Evap", {1002, 30, 50, 250, 90}},        {"Dry", {1002, 30, 120, 250, 160}}, // cut at the first "-"
@@ -135,7 +135,7 @@ TEST(ModelPickerTest, ButtonsAndPlacement) {
     EXPECT_EQ(picker.Result(), "Plain- Metric");
 
     // A final line feed gives one more, captionless button at the end of the right column.
-    CPickUpModel ends;
+    ApplicationPicker ends;
     ends.menuFileName = "ends.mrt";
     ends.Initialise();
     ASSERT_EQ(ends.Buttons().size(), 3u);
@@ -145,7 +145,7 @@ TEST(ModelPickerTest, ButtonsAndPlacement) {
     EXPECT_EQ(ends.Result(), "- British");
 
     // An unreadable menu file shows one captionless application button.
-    CPickUpModel missing;
+    ApplicationPicker missing;
     missing.menuFileName = "absent.mrt";
     missing.Initialise();
     EXPECT_EQ(Layout(missing.Buttons()),
@@ -177,7 +177,7 @@ TEST(ModelPickerTest, ScriptedRunsWithNesting) {
         ScriptedAnswers answers;
         for (const auto& a : c.answers)
             answers.Push(a);
-        CPickUpModel picker;
+        ApplicationPicker picker;
         EXPECT_EQ(RunPickerScripted(picker, answers), c.end) << c.answers.back();
         EXPECT_EQ(picker.Result(), c.result) << c.answers.back();
         EXPECT_EQ(picker.unitSuffix, c.suffix) << c.answers.back();
@@ -187,7 +187,7 @@ TEST(ModelPickerTest, ScriptedRunsWithNesting) {
 TEST(LinePickerTest, PlacementAndChoice) {
     testutil::ArchiveFixture fx(
         {{"six.txt", "A,1\nB,2\nC,3\nD,4\nE,5\nF,6"}, {"gap.txt", "A,1\n\nB,2\nC\nA,9\n"}});
-    CPickUpModelLine six;
+    LinePicker six;
     six.listFileName = "six.txt";
     six.Initialise();
     const std::vector<std::pair<std::string, std::vector<int>>> sixLayout = {
@@ -196,7 +196,7 @@ TEST(LinePickerTest, PlacementAndChoice) {
     };
     EXPECT_EQ(Layout(six.Buttons()), sixLayout);
 
-    CPickUpModelLine gap;
+    LinePicker gap;
     gap.listFileName = "gap.txt";
     gap.Initialise();
     const std::vector<std::pair<std::string, std::vector<int>>> gapLayout = {
@@ -216,7 +216,7 @@ TEST(LinePickerTest, PlacementAndChoice) {
     EXPECT_EQ(gap.ChosenLabel(), "C");
     EXPECT_EQ(gap.ClickedCaption(), "C");
 
-    CPickUpModelLine missing;
+    LinePicker missing;
     missing.listFileName = "absent.txt";
     missing.Initialise();
     EXPECT_TRUE(missing.Buttons().empty());
@@ -231,7 +231,7 @@ TEST(LinePickerTest, PlacementAndChoice) {
         ScriptedAnswers answers;
         for (const auto& a : r.answers)
             answers.Push(a);
-        CPickUpModelLine picker;
+        LinePicker picker;
         picker.listFileName = "six.txt";
         EXPECT_EQ(RunLinePickerScripted(picker, answers), r.end);
         EXPECT_EQ(picker.ChosenValue(), r.value);

@@ -1,4 +1,4 @@
-#include "lookups/CShowTable.h"
+#include "lookups/CoilSelection.h"
 
 #include "TestArchive.h"
 
@@ -16,7 +16,7 @@ const std::string kCoilFile = "REF1|REF1|  1/2 |10|3|x|fin1|w1|note1\n" // 1: na
                               "T4|Coil D|  1/2 |abc|5|x|f|w|n\n"        // 7: height reads as 0
                               "T5|Coil E|  1/2 |30|8|x|f|w|n|extra";    // 8
 
-std::vector<int> LineNumbers(const CShowTable& table) {
+std::vector<int> LineNumbers(const CoilSelection& table) {
     std::vector<int> lines;
     for (const auto& row : table.Rows())
         lines.push_back(row.lineNumber);
@@ -51,7 +51,7 @@ TEST_F(CoilTableTest, FiltersLikeTheDialog) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CShowTable table;
+        CoilSelection table;
         table.diameterText = c.diameter;
         table.heightMinText = c.heightMin;
         table.heightMaxText = c.heightMax;
@@ -65,7 +65,7 @@ TEST_F(CoilTableTest, FiltersLikeTheDialog) {
         EXPECT_EQ(Setting(), c.makerOnly ? "True" : "False");
         if (c.lines.empty()) {
             ASSERT_EQ(fx.platform.messages.messages.size(), 1u);
-            EXPECT_EQ(fx.platform.messages.messages[0].text, CShowTable::kNoRowsMessage);
+            EXPECT_EQ(fx.platform.messages.messages[0].text, CoilSelection::kNoRowsMessage);
             EXPECT_EQ(fx.platform.messages.messages[0].caption, "");
         } else {
             EXPECT_TRUE(fx.platform.messages.messages.empty());
@@ -74,7 +74,7 @@ TEST_F(CoilTableTest, FiltersLikeTheDialog) {
 }
 
 TEST_F(CoilTableTest, RowsShowFieldsOneToEightWithoutFive) {
-    CShowTable table;
+    CoilSelection table;
     table.Search();
     ASSERT_EQ(table.Rows().size(), 6u);
     using Cells = std::vector<std::string>;
@@ -87,7 +87,7 @@ TEST_F(CoilTableTest, RowsShowFieldsOneToEightWithoutFive) {
 
 TEST_F(CoilTableTest, MakerOnlySettingAndAltF3) {
     // Default: checked (though hidden), so line 1 is left out.
-    CShowTable table;
+    CoilSelection table;
     table.Initialise();
     EXPECT_FALSE(table.MakerOnlyVisible());
     EXPECT_TRUE(table.makerOnlyChecked);
@@ -100,11 +100,11 @@ TEST_F(CoilTableTest, MakerOnlySettingAndAltF3) {
     EXPECT_EQ(Setting(), "False");
 
     // The stored state survives into the next dialog; anything not beginning with "T" is off.
-    CShowTable next;
+    CoilSelection next;
     next.Initialise();
     EXPECT_FALSE(next.makerOnlyChecked);
     ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "Tx"));
-    CShowTable third;
+    CoilSelection third;
     third.makerMode = true;
     third.Initialise();
     EXPECT_TRUE(third.MakerOnlyVisible());
@@ -135,7 +135,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "False"));
-        CShowTable table;
+        CoilSelection table;
         table.makerMode = c.makerMode;
         table.Initialise();
         ASSERT_EQ(table.Rows().size(), 6u);
@@ -145,7 +145,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
     }
     for (bool makerMode : {false, true}) {
         ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "False"));
-        CShowTable table;
+        CoilSelection table;
         table.makerMode = makerMode;
         table.Initialise();
         EXPECT_EQ(table.OnClose(), PickerEnd::Cancel);
@@ -156,7 +156,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
 
 TEST(CoilTableMissing, EmptyListAndMessage) {
     testutil::ArchiveFixture fx({{"other.txt", "x"}});
-    CShowTable table;
+    CoilSelection table;
     table.Initialise();
     EXPECT_TRUE(table.Rows().empty());
     EXPECT_TRUE(table.ListVisible());
@@ -166,7 +166,7 @@ TEST(CoilTableMissing, EmptyListAndMessage) {
 
 TEST(CoilTableData, StopsAtByteFF) {
     testutil::ArchiveFixture fx({{"coil.txt", "A|B|1|1|1|x\nC|D|1|1|1|x\xFF\nE|F|1|1|1|x\n"}});
-    CShowTable table;
+    CoilSelection table;
     table.Search();
     ASSERT_EQ(table.Rows().size(), 2u);
     EXPECT_EQ(table.Rows()[1].cells[0], "D") << "the byte 0xFF ends the data, not just the line";

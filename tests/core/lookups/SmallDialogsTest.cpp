@@ -1,10 +1,10 @@
-#include "lookups/CDialogAdvanceData.h"
-#include "lookups/CDlgMultyCombo.h"
+#include "lookups/AdvancedData.h"
 #include "lookups/LookupDialogs.h"
+#include "lookups/MultipleChoice.h"
 
-#include "controls/CLookupButton.h"
-#include "controls/CScreenWindow.h"
-#include "definitions/CLookupFields.h"
+#include "controls/LookupButton.h"
+#include "controls/ScreenPage.h"
+#include "definitions/LookupFields.h"
 #include "definitions/ScreenTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +23,9 @@ const std::map<std::string, std::string> kChoiceFiles = {
     {"three.val", "3"},
 };
 
-TEST(MultyCombo, MainAndSubLists) {
+TEST(MultipleChoice, MainAndSubLists) {
     testutil::ArchiveFixture fx(kChoiceFiles);
-    CDlgMultyCombo dialog;
+    MultipleChoice dialog;
     dialog.listFileName = "choice.lst";
     dialog.Initialise();
     // Field 0 is taken as it stands (a line without a comma keeps its CR); the last line, without a line
@@ -52,9 +52,9 @@ TEST(MultyCombo, MainAndSubLists) {
     }
 }
 
-TEST(MultyCombo, EntriesThatBeginAlikeKeepTheirOwnValues) {
+TEST(MultipleChoice, EntriesThatBeginAlikeKeepTheirOwnValues) {
     testutil::ArchiveFixture fx(kChoiceFiles);
-    CDlgMultyCombo dialog;
+    MultipleChoice dialog;
     dialog.listFileName = "alike.lst";
     dialog.Initialise();
     ASSERT_EQ(dialog.MainEntries(), (Values{"A", "AB", "A"}));
@@ -63,9 +63,9 @@ TEST(MultyCombo, EntriesThatBeginAlikeKeepTheirOwnValues) {
     EXPECT_EQ(dialog.ValuesOf(2), Values{"3"});
 }
 
-TEST(MultyCombo, OkReturnsTheSubText) {
+TEST(MultipleChoice, OkReturnsTheSubText) {
     testutil::ArchiveFixture fx(kChoiceFiles);
-    CDlgMultyCombo dialog;
+    MultipleChoice dialog;
     dialog.listFileName = "choice.lst";
     dialog.Initialise();
     EXPECT_EQ(dialog.Ok(), PickerEnd::Ok);
@@ -78,7 +78,7 @@ TEST(MultyCombo, OkReturnsTheSubText) {
     (void)dialog.Ok();
     EXPECT_EQ(dialog.Chosen(), "typed by hand");
 
-    CDlgMultyCombo missing;
+    MultipleChoice missing;
     missing.listFileName = "none.lst";
     missing.Initialise();
     EXPECT_TRUE(missing.MainEntries().empty());
@@ -102,19 +102,19 @@ std::map<std::string, std::string> AdvancedFiles() {
             {"lines.txt", "Advanced,adv.scr\n"}};
 }
 
-TEST(AdvanceData, OutputFollowsTheHeader) {
+TEST(AdvancedData, OutputFollowsTheHeader) {
     testutil::ArchiveFixture fx(AdvancedFiles());
-    CDialogAdvanceData dialog;
+    AdvancedData dialog;
     dialog.definitionFileName = "adv.scr";
     dialog.Initialise({0, 0, 849, 595});
-    ASSERT_NE(dialog.ScreenSet(), nullptr);
-    ASSERT_NE(dialog.ScreenWindow(), nullptr);
-    EXPECT_EQ(dialog.ScreenSet()->ScreenCount(), 1);
-    EXPECT_EQ(dialog.ScreenSet()->FieldCount(), 3);
+    ASSERT_NE(dialog.GetScreenSet(), nullptr);
+    ASSERT_NE(dialog.Page(), nullptr);
+    EXPECT_EQ(dialog.GetScreenSet()->ScreenCount(), 1);
+    EXPECT_EQ(dialog.GetScreenSet()->FieldCount(), 3);
     EXPECT_EQ(dialog.Ok(), PickerEnd::Ok);
     EXPECT_EQ(dialog.Output(), "10,2.5\n7");
 
-    dialog.ScreenSet()->FieldAt(1)->SetText("4");
+    dialog.GetScreenSet()->FieldAt(1)->SetText("4");
     (void)dialog.Ok();
     EXPECT_EQ(dialog.Output(), "10,4\n7");
 
@@ -124,27 +124,27 @@ TEST(AdvanceData, OutputFollowsTheHeader) {
     EXPECT_EQ(dialog.Output(), "10,2.5\n7");
 }
 
-TEST(AdvanceData, MissingDefinitionGivesAnEmptyScreen) {
+TEST(AdvancedData, MissingDefinitionGivesAnEmptyScreen) {
     testutil::ArchiveFixture fx(AdvancedFiles());
-    CDialogAdvanceData dialog;
+    AdvancedData dialog;
     dialog.definitionFileName = "none.scr";
     dialog.Initialise({0, 0, 100, 100});
-    EXPECT_EQ(dialog.ScreenSet()->FieldCount(), 0);
+    EXPECT_EQ(dialog.GetScreenSet()->FieldCount(), 0);
     EXPECT_EQ(dialog.Ok(), PickerEnd::Ok);
     EXPECT_EQ(dialog.Output(), "");
-    CDialogAdvanceData neverShown;
+    AdvancedData neverShown;
     EXPECT_EQ(neverShown.Ok(), PickerEnd::Ok);
     EXPECT_EQ(neverShown.Output(), "");
 }
 
-TEST(AdvanceData, LineLookupFieldTakesTheOutput) {
+TEST(AdvancedData, LineLookupFieldTakesTheOutput) {
     testutil::Rec p;
     p.kind = "p";
     p.list = "lines.txt";
     testutil::ScreenFixture f({p}, AdvancedFiles());
     ScriptedLookupDialogs dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
-    auto* field = dynamic_cast<CLookupFieldBase*>(f.Field(1));
+    auto* field = dynamic_cast<LookupField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
     f.platform.Answers().Push("adv.scr|Advanced");
     f.platform.Answers().Push("OK");

@@ -1,8 +1,8 @@
-#include "lookups/CTranslateItemDlg.h"
 #include "lookups/LookupDialogs.h"
+#include "lookups/UnitConverter.h"
 #include "lookups/UnitsTable.h"
 
-#include "controls/CMyEdit.h"
+#include "controls/EditControl.h"
 #include "definitions/ScreenTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(UnitsTable, ConvertValueText) {
     }
 }
 
-TEST(TranslateItemDlg, ListOkAndCancel) {
+TEST(UnitConverter, ListOkAndCancel) {
     testutil::ArchiveFixture fx({{"UnitsTable.csv", kUnits}});
     const struct {
         const char* name;
@@ -70,7 +70,7 @@ TEST(TranslateItemDlg, ListOkAndCancel) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CTranslateItemDlg dialog;
+        UnitConverter dialog;
         dialog.targetUnit = c.target;
         dialog.value = c.value;
         dialog.Initialise();
@@ -80,15 +80,15 @@ TEST(TranslateItemDlg, ListOkAndCancel) {
         EXPECT_EQ(c.ok ? dialog.Ok() : dialog.Cancel(), c.ok ? PickerEnd::Ok : PickerEnd::Cancel);
         EXPECT_EQ(dialog.value, c.result);
     }
-    CTranslateItemDlg dialog;
+    UnitConverter dialog;
     dialog.targetUnit = "ft";
     dialog.Initialise();
     EXPECT_EQ(dialog.UnitList(), (std::vector<std::string>{"m", "in", "m", "%d", "mm"}));
 }
 
-TEST(TranslateItemDlg, MissingTable) {
+TEST(UnitConverter, MissingTable) {
     testutil::ArchiveFixture fx({{"other.csv", "x"}});
-    CTranslateItemDlg dialog;
+    UnitConverter dialog;
     dialog.targetUnit = "ft";
     dialog.value = "3";
     dialog.Initialise();
@@ -99,14 +99,14 @@ TEST(TranslateItemDlg, MissingTable) {
     EXPECT_TRUE(fx.platform.messages.messages.empty());
 }
 
-TEST(TranslateItemDlg, F2InAFieldConvertsInPlace) {
+TEST(UnitConverter, F2InAFieldConvertsInPlace) {
     testutil::Rec r;
     r.unit = "ft";
     r.init = "3";
     testutil::ScreenFixture f({r}, {{"UnitsTable.csv", kUnits}});
     ScriptedLookupDialogs dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
-    CMyEdit* edit = f.Field(1)->Edit();
+    EditControl* edit = f.FieldNumber(1)->Edit();
     ASSERT_NE(edit, nullptr);
     const struct {
         std::string answer, text;

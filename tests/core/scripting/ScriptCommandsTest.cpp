@@ -2,9 +2,9 @@
 
 #include "definitions/ScreenTestUtil.h"
 
-#include "controls/CMyCombo.h"
-#include "controls/CMyEdit.h"
-#include "definitions/CCoilField.h"
+#include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "definitions/CoilField.h"
 #include "scripting/ScriptCommands.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +23,21 @@ Rec Text(int number, const std::string& init = "", const std::string& script = "
     return r;
 }
 
-size_t Shown(ScreenFixture& f) { return f.Messages().messages.size(); }
+size_t Shown(ScreenFixture& f) {
+    return f.Messages().messages.size();
+}
 
 } // namespace
 
 TEST(CalcDef, ShowsFlooredValueInTargetUnitLabel) {
     ScreenFixture f({Text(1, "2.6", "CalcDef|a0*2|1|%d"), Text(2)});
-    CMyStatic* unit = f.Field(2)->UnitWindow();
+    LabelControl* unit = f.FieldNumber(2)->UnitWindow();
     EXPECT_EQ(unit->Text(), "5");
     EXPECT_TRUE(unit->Highlighted());
     int changes = 0;
     unit->onChanged = [&] { ++changes; };
-    f.Field(1)->SetText("-1.5");
-    f.Field(1)->Edit()->OnKeyUp();
+    f.FieldNumber(1)->SetText("-1.5");
+    f.FieldNumber(1)->Edit()->OnKeyUp();
     EXPECT_EQ(unit->Text(), "-3");
     EXPECT_GT(changes, 0);
 }
@@ -46,15 +48,15 @@ TEST(CalcDef, ExpressionIsCutAt79Characters) {
         expression += "1+";
     EXPECT_EQ(CutScriptExpression(expression).size(), 79u);
     ScreenFixture f({Text(1, "", "CalcDef|" + expression + "|1|%d"), Text(2)});
-    EXPECT_EQ(f.Field(2)->UnitWindow()->Text(), "40");
+    EXPECT_EQ(f.FieldNumber(2)->UnitWindow()->Text(), "40");
 }
 
 TEST(ScriptReferences, MissingFieldsAreIgnored) {
     ScreenFixture f({Text(1, "5", "CalcDef|a77*2|99|%d"), Text(2, "0", "SetValue|98|0|X"),
                      Text(3, "14", "CheckEval|10|12|97"), Text(4, "4", "Alert|96|95|never")});
-    EXPECT_EQ(f.Field(1)->UnitWindow()->Text(), "u");
-    EXPECT_EQ(f.Field(2)->GetText(), "0");
-    EXPECT_EQ(f.Field(3)->GetText(), "10");
+    EXPECT_EQ(f.FieldNumber(1)->UnitWindow()->Text(), "u");
+    EXPECT_EQ(f.FieldNumber(2)->GetText(), "0");
+    EXPECT_EQ(f.FieldNumber(3)->GetText(), "10");
     EXPECT_EQ(Shown(f), 0u);
 }
 
@@ -63,16 +65,16 @@ TEST(Alert, WarnsOnceUntilArmedAgain) {
     ASSERT_EQ(Shown(f), 1u) << "the check run after building arms and warns";
     EXPECT_EQ(f.Messages().messages[0].text, "Too small");
     EXPECT_EQ(f.Messages().messages[0].caption, "");
-    CMyEdit* edit = f.Field(1)->Edit();
+    EditControl* edit = f.FieldNumber(1)->Edit();
     edit->OnFocusOut();
     EXPECT_EQ(Shown(f), 1u) << "not armed: no second warning";
     edit->OnKeyUp(); // arms; Alert acts only on leaving
     EXPECT_EQ(Shown(f), 1u);
     edit->OnFocusOut();
     EXPECT_EQ(Shown(f), 2u);
-    f.Field(2)->SetText("10");
+    f.FieldNumber(2)->SetText("10");
     EXPECT_TRUE(f.set->CheckAll()) << "equal values pass";
-    f.Field(2)->SetText("4");
+    f.FieldNumber(2)->SetText("4");
     EXPECT_FALSE(f.set->CheckAll());
 }
 
@@ -82,8 +84,8 @@ TEST(EmptyCommand, LineFieldNeverChosenStopsTheCheck) {
     ScreenFixture f({p});
     ASSERT_EQ(Shown(f), 1u);
     EXPECT_EQ(f.Messages().messages[0].text, "Error!!! Must Enter Data in Line6");
-    f.Field(1)->Edit()->OnKeyUp();
-    f.Field(1)->Edit()->OnKeyUp();
+    f.FieldNumber(1)->Edit()->OnKeyUp();
+    f.FieldNumber(1)->Edit()->OnKeyUp();
     EXPECT_EQ(Shown(f), 3u) << "armed stays set: every key release warns";
     EXPECT_FALSE(f.set->CheckAll());
 }
@@ -94,8 +96,8 @@ TEST(EmptyCommand, SwitchedOffFieldIsNotEmpty) {
     a.disabling = "off";
     ScreenFixture f({a, Text(2, "off")});
     EXPECT_EQ(Shown(f), 0u);
-    f.Field(2)->SetText("on");
-    f.Field(1)->SetText("");
+    f.FieldNumber(2)->SetText("on");
+    f.FieldNumber(1)->SetText("");
     EXPECT_FALSE(f.set->CheckAll());
 }
 
@@ -106,12 +108,12 @@ TEST(SetValue, ReplacesValueReadingAsTheNumber) {
     } cases[] = {{"0.0", "Auto"}, {"", "Auto"}, {"0", "Auto"}, {"1", "1"}};
     for (const auto& c : cases) {
         ScreenFixture f({Text(1, "", "SetValue|1|0|Auto"), Text(2, "x")});
-        f.Field(2)->SetText(c.text);
-        f.Field(1)->Edit()->OnKeyUp(); // not on key release
-        EXPECT_EQ(f.Field(2)->GetText(), c.text);
-        f.Field(1)->Edit()->OnFocusIn();
-        EXPECT_EQ(f.Field(2)->GetText(), c.expected) << c.text;
-        EXPECT_FALSE(f.Field(1)->Armed());
+        f.FieldNumber(2)->SetText(c.text);
+        f.FieldNumber(1)->Edit()->OnKeyUp(); // not on key release
+        EXPECT_EQ(f.FieldNumber(2)->GetText(), c.text);
+        f.FieldNumber(1)->Edit()->OnFocusIn();
+        EXPECT_EQ(f.FieldNumber(2)->GetText(), c.expected) << c.text;
+        EXPECT_FALSE(f.FieldNumber(1)->Armed());
     }
 }
 
@@ -128,24 +130,24 @@ TEST(CheckEval, KeepsPairWithinLimit) {
     };
     for (const auto& c : cases) {
         ScreenFixture f({Text(1, "", std::string("CheckEval|10|12|") + c.partnerToken), Text(2, "p")});
-        f.Field(1)->SetText(c.own);
-        f.Field(2)->SetText("p");
-        f.Field(1)->SetArmed(true);
-        EXPECT_FALSE(f.Field(1)->RunScript(EVT_LEAVE));
-        EXPECT_EQ(f.Field(1)->GetText(), c.ownAfter) << c.own << " " << c.partnerToken;
-        EXPECT_EQ(f.Field(2)->GetText(), c.partnerAfter);
+        f.FieldNumber(1)->SetText(c.own);
+        f.FieldNumber(2)->SetText("p");
+        f.FieldNumber(1)->SetArmed(true);
+        EXPECT_FALSE(f.FieldNumber(1)->RunScript(EVT_LEAVE));
+        EXPECT_EQ(f.FieldNumber(1)->GetText(), c.ownAfter) << c.own << " " << c.partnerToken;
+        EXPECT_EQ(f.FieldNumber(2)->GetText(), c.partnerAfter);
     }
     ScreenFixture f({Text(1, "7", "CheckEval|12|10|1"), Text(2, "p")});
-    EXPECT_TRUE(f.Field(1)->RunScript(EVT_LEAVE)) << "test not above limit";
-    EXPECT_TRUE(f.Field(1)->RunScript(EVT_KEYUP));
+    EXPECT_TRUE(f.FieldNumber(1)->RunScript(EVT_LEAVE)) << "test not above limit";
+    EXPECT_TRUE(f.FieldNumber(1)->RunScript(EVT_KEYUP));
 }
 
 TEST(SetOutFile, ChoosesOptionsFileByComparison) {
     ScreenFixture f({Text(1, "", "SetOutFile|1|2|low.opt|low2|high.opt|high2"), Text(2, "5"), Text(3, "3")});
     EXPECT_EQ(f.set->OptionsFileName(), "low.opt");
     EXPECT_EQ(f.set->CompanionName(), "low2");
-    f.Field(3)->SetText("9");
-    f.Field(1)->Edit()->OnKeyUp();
+    f.FieldNumber(3)->SetText("9");
+    f.FieldNumber(1)->Edit()->OnKeyUp();
     EXPECT_EQ(f.set->OptionsFileName(), "high.opt");
     EXPECT_EQ(f.set->CompanionName(), "high2");
 }
@@ -161,8 +163,8 @@ TEST(ComboScript, CloseUpRunsOnlyWithDivider) {
         combo.list = "l.lst";
         ScreenFixture f({combo, Text(2, "9", "Alert|1|2|warn"), Text(3, "1")}, {{"l.lst", c.list}});
         ASSERT_EQ(Shown(f), 1u);
-        f.Field(1)->Combo()->SetSelection(0);
-        f.Field(1)->Combo()->OnCloseUp();
+        f.FieldNumber(1)->Combo()->SetSelection(0);
+        f.FieldNumber(1)->Combo()->OnCloseUp();
         EXPECT_EQ(Shown(f), c.warnings) << c.list;
     }
 }
@@ -179,7 +181,7 @@ TEST(ComboScript, SetLineAndSetOutFile) {
     missing.list = "l.lst";
     ScreenFixture f({line, out, missing}, {{"l.lst", "A,B,C,---,R"}, {"layouts.txt", "L0\nL1\xFFL2"}});
     EXPECT_EQ(f.set->DefinitionHeader(), "0|1");
-    CMyCombo* combo = f.Field(1)->Combo();
+    ComboControl* combo = f.FieldNumber(1)->Combo();
     combo->SetSelection(1);
     combo->OnCloseUp();
     EXPECT_EQ(f.set->DefinitionHeader(), "L1");
@@ -187,15 +189,15 @@ TEST(ComboScript, SetLineAndSetOutFile) {
     combo->OnCloseUp();
     EXPECT_EQ(f.set->DefinitionHeader(), "L1") << "line 2 is behind the 0xFF byte";
 
-    f.Field(2)->Combo()->SetSelection(1);
-    f.Field(2)->Combo()->OnCloseUp();
+    f.FieldNumber(2)->Combo()->SetSelection(1);
+    f.FieldNumber(2)->Combo()->OnCloseUp();
     EXPECT_EQ(f.set->OptionsFileName(), "other.opt");
-    f.Field(2)->Combo()->SetSelection(0);
-    f.Field(2)->Combo()->OnCloseUp();
+    f.FieldNumber(2)->Combo()->SetSelection(0);
+    f.FieldNumber(2)->Combo()->OnCloseUp();
     EXPECT_EQ(f.set->OptionsFileName(), "first.opt");
 
-    f.Field(3)->Combo()->SetSelection(0);
-    f.Field(3)->Combo()->OnCloseUp();
+    f.FieldNumber(3)->Combo()->SetSelection(0);
+    f.FieldNumber(3)->Combo()->OnCloseUp();
     EXPECT_EQ(f.set->DefinitionHeader(), "") << "a missing file reads as one empty line";
 }
 
@@ -210,23 +212,23 @@ TEST(SetTranslate, ChosenCoilSetsFieldsFormulaAndFollowUp) {
     ScreenFixture f({coil, Text(2, "old"), target, Text(4)},
                     {{"coils.lst", "A1|Coil A|alu copper\nB1|Coil B|steel\nC1|Coil C|copper\n"},
                      {"tr.csv", "2,first,copper\n2,second,alu\n4,any,\n9,nobody,copper\nshort,row\n"}});
-    auto* field = dynamic_cast<CCoilField*>(f.Field(1));
+    auto* field = dynamic_cast<CoilField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(f.Field(3)->ConversionFormula(), "%s*3") << "no coil chosen: the other formula";
+    EXPECT_EQ(f.FieldNumber(3)->ConversionFormula(), "%s*3") << "no coil chosen: the other formula";
 
     f.platform.Answers().Push("1");
     field->Button()->OnClick();
     EXPECT_EQ(field->Edit()->Text(), "Coil A");
     EXPECT_EQ(field->GetText(), "A1");
-    EXPECT_EQ(f.Field(2)->GetText(), "second") << "later matching rows win";
-    EXPECT_EQ(f.Field(4)->GetText(), "any") << "an empty key matches every coil";
-    EXPECT_EQ(f.Field(3)->ConversionFormula(), "%s*2");
-    EXPECT_EQ(f.Field(4)->UnitWindow()->Text(), "8") << "follow-up line: a2 = 4*2";
+    EXPECT_EQ(f.FieldNumber(2)->GetText(), "second") << "later matching rows win";
+    EXPECT_EQ(f.FieldNumber(4)->GetText(), "any") << "an empty key matches every coil";
+    EXPECT_EQ(f.FieldNumber(3)->ConversionFormula(), "%s*2");
+    EXPECT_EQ(f.FieldNumber(4)->UnitWindow()->Text(), "8") << "follow-up line: a2 = 4*2";
 
     f.platform.Answers().Push("3");
     field->Button()->OnClick();
-    EXPECT_EQ(f.Field(2)->GetText(), "first");
-    EXPECT_EQ(f.Field(3)->ConversionFormula(), "%s*3");
+    EXPECT_EQ(f.FieldNumber(2)->GetText(), "first");
+    EXPECT_EQ(f.FieldNumber(3)->ConversionFormula(), "%s*3");
 
     f.platform.Answers().Push("7"); // beyond the table
     field->Button()->OnClick();

@@ -1,0 +1,82 @@
+#pragma once
+// Multiple calculation: the calculation repeated over a series of values of one input field, with one
+// CSV line of result values per run, followed by the other inputs. And the small export that appends the
+// results shown to a CSV file as one line.
+//
+// The dialogs (the "Multiple run" dialog's widgets, the file dialogs) belong to the desktop program;
+// MultipleCalculation here holds what the dialog lists and what it resolves on OK.
+
+#include <string>
+#include <vector>
+
+class Field;
+class ScreenSet;
+class WorksheetCalculation;
+class ResultsTable;
+
+class MultipleCalculation {
+public:
+    explicit MultipleCalculation(ScreenSet* set = nullptr) : screenSet(set) {}
+
+    // Fields that can be varied: placed on a screen (position not -1) and of kind name "text".
+    static bool IsCandidate(const Field& field);
+    // The drop-down list: the label text of every candidate in field table order, without any ":".
+    std::vector<std::string> LabelList() const;
+    // OK: stores the texts and finds the chosen field, the first candidate whose label text is the
+    // chosen label followed by ":" (none when there is no such field).
+    void OnOK(const std::string& comboText, const std::string& values, const std::string& minimum,
+              const std::string& maximum, const std::string& increment);
+
+    ScreenSet* screenSet = nullptr;
+    Field* chosenField = nullptr;
+    std::string chosenLabel;
+    std::string valuesText;
+    std::string minimumText;
+    std::string maximumText;
+    std::string incrementText;
+};
+
+namespace cs {
+// More runs than this are refused (each run starts the engine).
+inline constexpr size_t kMaxMultipleRuns = 10000;
+inline constexpr const char* kIncrementMessage =
+    "The increment must be greater than zero: the multiple calculation would never end.";
+inline constexpr const char* kTooManyRunsMessage =
+    "Too many values: a multiple calculation makes at most 10000 runs.";
+} // namespace cs
+
+enum class ValueListResult {
+    Ok,
+    BadIncrement, // minimum, maximum and increment with an increment of zero or below
+    TooMany,      // more than kMaxMultipleRuns values
+};
+
+// The value texts of the runs: the values text cut at every "," when it is not empty; otherwise
+// minimum, minimum + increment, ... while below the maximum (written with "%g").
+[[nodiscard]] ValueListResult MultipleCalcValues(const std::string& values, const std::string& minimum,
+                                                 const std::string& maximum, const std::string& increment,
+                                                 std::vector<std::string>& list);
+
+struct MultipleCalcResult {
+    enum class Code {
+        Done,        // the file was written (runs may have failed)
+        NoField,     // no field was chosen; nothing happened
+        BadValues,   // the value list was refused (message shown); no file was touched
+        CannotWrite, // "Error Can't Write OutputFile" was shown
+    };
+    Code code = Code::NoField;
+    int runs = 0;
+    int failedRuns = 0;
+};
+
+// Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to
+// path. The chosen field keeps the last value.
+MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
+                                const std::string& path);
+
+// The header cell of a result pair: label without ":", "( ", the unit part of the value, " )".
+std::string ResultHeaderCell(const std::string& label, const std::string& value);
+// The line of the results CSV file: each value's number with "%g" and ",", then a line feed.
+std::string ResultsCsvLine(const ResultsTable& results);
+// Appends the results line to the file at path (created when missing). False when it cannot be written.
+[[nodiscard]] bool ExportResults(const ResultsTable& results, const std::string& path);

@@ -1,0 +1,88 @@
+#pragma once
+// A worksheet's view without any window toolkit: the built screens, the catalogue settings, the results
+// table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
+// desktop program shows it; the command-line tool drives it directly.
+
+#include "calculation/ProgramOptions.h"
+#include "calculation/ProjectData.h"
+#include "calculation/ResultsTable.h"
+#include "definitions/ScreenBuilder.h"
+#include "lookups/Catalogue.h"
+#include "platform/Process.h"
+#include "platform/ProgramFolders.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ScreenSet;
+
+enum class CalculateOutcome {
+    ResultsShown,     // results are in the results table
+    InputNotWritable, // the engine input file could not be created; nothing else happened
+    StoppedByScript,  // a field's script stopped the calculation (it showed its message)
+    NoResults,        // the output parser returned a code other than 0 (see parserCode)
+};
+
+struct CalculateResult {
+    CalculateOutcome outcome = CalculateOutcome::NoResults;
+    int parserCode = -1;
+    cs::EngineRunResult engine = cs::EngineRunResult::NotStarted;
+    std::string engineError; // why the engine could not be started
+};
+
+class WorksheetCalculation {
+public:
+    explicit WorksheetCalculation(cs::ProgramFolders folders);
+    ~WorksheetCalculation();
+    WorksheetCalculation(const WorksheetCalculation&) = delete;
+    WorksheetCalculation& operator=(const WorksheetCalculation&) = delete;
+
+    // Builds the screens for a catalogue line; values is empty for a new worksheet (defaults) or the
+    // values of a worksheet file (given to the fields in order).
+    void Build(const CatalogueLine& line, const std::vector<std::string>* worksheetValues,
+               const ScreenBuildOptions& options = {});
+
+    [[nodiscard]] bool IsBuilt() const { return screens_ != nullptr; }
+    ScreenSet* GetScreenSet() const;
+    BuiltScreens* Screens() const { return screens_.get(); }
+    const CatalogueLine& Line() const { return line_; }
+    ResultsTable& Results() { return results_; }
+    const cs::ProgramFolders& Folders() const { return folders_; }
+
+    // Screens.
+    int ScreenCount() const;
+    int CurrentScreen() const;
+    bool ShowScreen(int index);
+    // Next and previous screen; false (nothing changes) at the last or first screen. The first field on
+    // the new screen at position 0 gets the focus.
+    bool NextScreen();
+    bool PreviousScreen();
+
+    // The Calculate command.
+    CalculateResult Calculate();
+
+    // Paths of the engine files in the working folder.
+    std::string EngineInputPath() const;
+    std::string EngineOutputPath() const;
+
+    // What the engine run shows (a progress bar); none by default.
+    cs::IEngineProgress* progress = nullptr;
+    // Engine wait settings (tests shorten the slices).
+    cs::EngineRunSettings engineSettings;
+    // Called when a calculation marks the document modified.
+    std::function<void()> onModified;
+    // The width of the window the results caption is centred in, and the bottom of the results area.
+    int viewWidth = 1000;
+    int viewBottom = 2000;
+    // The project data of this view's reports, kept from one report to the next.
+    ProjectData projectData;
+
+private:
+    void ShowResults(ResultLines& lines);
+
+    cs::ProgramFolders folders_;
+    CatalogueLine line_;
+    std::unique_ptr<BuiltScreens> screens_;
+    ResultsTable results_;
+};

@@ -1,0 +1,77 @@
+#include "controls/Control.h"
+
+#include "controls/ScreenPage.h"
+
+Control::Control(ScreenPage* parent, int controlId) : parent_(parent), controlId_(controlId) {
+    if (parent_)
+        parent_->Attach(this);
+}
+
+Control::~Control() {
+    if (parent_)
+        parent_->Detach(this);
+}
+
+void Control::SetText(const std::string& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    Changed();
+}
+
+void Control::SetRect(const cs::Rect& rect) {
+    if (rect_ == rect)
+        return;
+    rect_ = rect;
+    Changed();
+}
+
+void Control::MoveBy(int dx, int dy) {
+    if (dx == 0 && dy == 0)
+        return;
+    rect_.Offset(dx, dy);
+    Changed();
+}
+
+void Control::SetVisible(bool visible) {
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    Changed();
+}
+
+void Control::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    Changed();
+}
+
+void Control::SetTabStop(bool tabStop) {
+    if (tabStop_ == tabStop)
+        return;
+    tabStop_ = tabStop;
+    Changed();
+}
+
+cs::FontSpec Control::Font() const {
+    if (hasFont_ || !parent_)
+        return font_;
+    return parent_->Font();
+}
+
+void Control::SetFont(const cs::FontSpec& font) {
+    hasFont_ = true;
+    font_ = font;
+    Changed();
+}
+
+void Control::RequestFocus() {
+    if (onFocusRequested)
+        onFocusRequested();
+}
+
+void Control::Changed() {
+    if (onChanged)
+        onChanged();
+}

@@ -1,0 +1,74 @@
+#include "definitions/CoilField.h"
+
+#include "archive/ArchiveReader.h"
+#include "controls/CoilButton.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "definitions/ScreenSet.h"
+#include "scripting/ScriptCommands.h"
+#include "text/StringUtil.h"
+
+CoilField::CoilField() {
+    kindName_ = "coil";
+}
+
+CoilField::~CoilField() = default;
+
+std::vector<CoilField::Row> CoilField::ReadTranslationFile(const std::string& name) {
+    std::vector<Row> rows;
+    ArchiveReader reader;
+    if (!reader.Open(name))
+        return rows;
+    std::string line;
+    bool more = false;
+    do {
+        reader.ReadLine(line, more);
+        rows.push_back(SplitString(line, ','));
+    } while (more && !line.empty());
+    return rows;
+}
+
+void CoilField::Create(const FieldCreateArgs& args) {
+    std::vector<std::string> parts = SplitString(args.script, '+');
+    std::string translationFile = parts[0];
+    setTranslateLine_ = parts.size() > 1 ? parts[1] : std::string();
+    followUpLine_ = parts.size() > 2 ? parts[2] : std::string();
+
+    CreateBase(args);
+    const cs::Rect& cr = args.controlRect;
+    // The edit raises no script events and ignores F2: it has no field link.
+    edit_ = std::make_unique<EditControl>(screen_, cr, nullptr, EditControl::kValueId);
+    edit_->SetTabStop(true);
+    edit_->SetColour(args.colour);
+    cs::Rect label = labelWindow_ ? labelWindow_->Rect() : args.labelRect;
+    button_ = std::make_unique<CoilButton>(
+        screen_, cs::Rect{cr.right + 3, label.top, cr.right + 18, label.bottom}, this);
+    button_->LoadTable(args.lookupData);
+    translationRows_ = ReadTranslationFile(translationFile);
+    kindName_ = "coil";
+    script_.clear();
+}
+
+bool CoilField::RunScript(int /*event*/) {
+    if (owner_)
+        RunSetTranslate(*owner_, *this);
+    return true;
+}
+
+std::string CoilField::GetText() {
+    if (!edit_)
+        return {};
+    std::string text = edit_->Text();
+    if (button_)
+        (void)button_->SelectByText(text);
+    return text;
+}
+
+void CoilField::SetText(const std::string& text) {
+    if (edit_)
+        edit_->SetText(text);
+}
+
+Control* CoilField::MainControl() const {
+    return edit_.get();
+}

@@ -1,0 +1,68 @@
+#include "definitions/ComboField.h"
+
+#include "controls/ComboControl.h"
+#include "controls/ComboListFile.h"
+#include "definitions/ScreenSet.h"
+#include "platform/Platform.h"
+#include "scripting/ScriptCommands.h"
+
+#include <algorithm>
+
+ComboField::ComboField() {
+    kindName_ = "combo";
+}
+
+ComboField::~ComboField() = default;
+
+void ComboField::Create(const FieldCreateArgs& args) {
+    CreateBase(args);
+    const cs::Rect& cr = args.controlRect;
+    combo_ = std::make_unique<ComboControl>(
+        screen_, cs::Rect{cr.left, cr.top, cr.left + kInitialWidth, cr.top + kHeight}, this);
+    ComboListSections sections = ReadComboListFile(args.lookupData);
+    combo_->SetListItems(sections.items);
+    values_ = std::move(sections.values);
+    third_ = std::move(sections.formulas);
+    kindName_ = "combo";
+    int widest = 0;
+    cs::FontSpec font = combo_->Font();
+    for (const auto& item : combo_->Items())
+        widest = std::max(widest, Platform().TextMeasurer().Measure(item, font.face, font.height).width);
+    combo_->SetRect({cr.left, cr.top, cr.left + widest + kWidthMargin, cr.top + kHeight});
+    combo_->SetVisible(true);
+}
+
+bool ComboField::RunScript(int /*event*/) {
+    if (owner_)
+        owner_->RefreshAll();
+    return true;
+}
+
+std::string ComboField::GetText() {
+    if (!combo_)
+        return {};
+    if (!IsActive())
+        return "0";
+    if (combo_->Selection() < 0)
+        return {};
+    if (values_.size() >= 2) {
+        int index = combo_->ValueIndex();
+        if (index >= 0 && index < static_cast<int>(values_.size()))
+            return values_[static_cast<size_t>(index)];
+    }
+    return combo_->SelectedText();
+}
+
+void ComboField::SetText(const std::string& text) {
+    if (combo_)
+        (void)combo_->SelectString(text);
+}
+
+void ComboField::OnComboChosen() {
+    if (owner_)
+        RunComboScript(*owner_, *this);
+}
+
+Control* ComboField::MainControl() const {
+    return combo_.get();
+}

@@ -1,0 +1,201 @@
+#include "definitions/Field.h"
+
+#include "controls/ComboControl.h"
+#include "controls/Control.h"
+#include "controls/LabelControl.h"
+#include "controls/ScreenPage.h"
+#include "definitions/ScreenSet.h"
+#include "platform/Platform.h"
+#include "scripting/Expression.h"
+#include "scripting/FormulaTable.h"
+#include "scripting/ScriptCommands.h"
+#include "text/SafeFormat.h"
+#include "text/StringUtil.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace cs {
+
+int TruncateToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace cs
+
+namespace {
+// Enabling fields may name each other in long chains; deeper chains than this count as active.
+constexpr int kMaxEnablingDepth = 64;
+int g_enablingDepth = 0;
+} // namespace
+
+Field::~Field() = default;
+
+void Field::Focus() {
+    if (Control* control = MainControl())
+        control->RequestFocus();
+}
+
+void Field::ShiftRight(int dx) {
+    if (side_ != 2)
+        return;
+    if (LabelControl* label = LabelWindow())
+        label->MoveBy(dx, 0);
+    if (LabelControl* unit = UnitWindow())
+        unit->MoveBy(dx, 0);
+    if (Control* control = MainControl())
+        control->MoveBy(dx, 0);
+}
+
+void Field::PlaceInTabOrder(Control* previous) {
+    Control* control = MainControl();
+    if (control && control->Parent())
+        control->Parent()->PlaceAfter(control, previous);
+}
+
+bool Field::RunScript(int event) {
+    if (!owner_)
+        return true;
+    return RunCommandLine(*owner_, this, script_, event);
+}
+
+bool Field::TakeCaptionIfLabelClicked(std::string& caption) {
+    LabelControl* label = LabelWindow();
+    if (!label || !label->TakeClicked())
+        return false;
+    caption = caption_;
+    return true;
+}
+
+Control* Field::MainControl() const {
+    return nullptr;
+}
+
+void Field::SetPosition(int position) {
+    position_ = position;
+    side_ = position % 2 + 1;
+}
+
+void Field::SetOutputRule(int field, int value, bool sense) {
+    outputRuleField_ = field;
+    outputRuleValue_ = value;
+    outputRuleSense_ = sense;
+}
+
+bool Field::IsActive() {
+    if (enablingField_ == -1 || !owner_)
+        return true;
+    Field* enabling = owner_->FieldAt(enablingField_ - 1);
+    if (!enabling || enabling == this)
+        return true;
+    // Fields that enable each other would otherwise ask one another forever.
+    if (checkingActive_ || g_enablingDepth >= kMaxEnablingDepth)
+        return true;
+    checkingActive_ = true;
+    ++g_enablingDepth;
+    std::string text;
+    if (enabling->KindName() == "ExtraEditBox" && enabling->ComboPart())
+        text = enabling->ComboPart()->GetText();
+    else
+        text = enabling->GetText();
+    --g_enablingDepth;
+    checkingActive_ = false;
+    return disablingValues_.find(text) == std::string::npos;
+}
+
+cs::Rect Field::MeasuredRect(const std::string& text, int left, int top) const {
+    cs::FontSpec font = screen_ ? screen_->Font() : cs::FontSpec{};
+    TextExtent extent = Platform().TextMeasurer().Measure(text, font.face, font.height);
+    return {left, top, left + extent.width, top + extent.height};
+}
+
+cs::Rect Field::CreateBase(const FieldCreateArgs& args) {
+    const cs::Rect& lr = args.labelRect;
+    const cs::Rect& cr = args.controlRect;
+    area_ = {lr.left, cr.top, cr.right + 25, cr.bottom};
+    screen_ = args.screen;
+    labelWindow_ = std::make_unique<LabelControl>(screen_, args.label + ":",
+                                                  MeasuredRect(args.label + ":", lr.left, lr.top), this);
+    unitWindow_ = std::make_unique<LabelControl>(screen_, args.unit,
+                                                 MeasuredRect(args.unit, cr.right + 4, cr.top + 3), this);
+    label_ = args.label;
+    unit_ = args.unit;
+    script_ = args.script;
+    lookupData_ = args.lookupData;
+    colour_ = args.colour;
+    conversionIndex_ = args.conversionIndex;
+    conversionFormula_.clear();
+    if (conversionIndex_ != -1 && args.formulas) {
+        long long index = std::llabs(static_cast<long long>(conversionIndex_));
+        if (index < static_cast<long long>(args.formulas->Size()))
+            conversionFormula_ = args.formulas->Lines()[static_cast<size_t>(index)];
+    }
+    return {2 * cr.left - cr.right, cr.top, cr.left, cr.bottom};
+}
+
+int Field::CompareRulingField() {
+    if (!owner_)
+        return -1;
+    Field* ruling = owner_->FieldAt(outputRuleField_);
+    if (!ruling)
+        return -1;
+    const std::string& kind = ruling->KindName();
+    if (kind == "ExtraEditBox") {
+        Field* part = ruling->ComboPart();
+        if (!part || !part->Combo())
+            return -1;
+        return part->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
+    }
+    if (kind == "combo") {
+        if (!ruling->Combo())
+            return -1;
+        return ruling->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
+    }
+    if (kind == "text")
+        return CAtoi(ruling->GetText()) == outputRuleValue_ ? 1 : 0;
+    return -1;
+}
+
+std::string Field::ApplyOutputRules(std::string value) {
+    if (outputRuleField_ == kRuleZeroIsNA) {
+        if (value == "0")
+            value = "N/A";
+    } else if (outputRuleField_ == kRuleAlwaysNA) {
+        value = "N/A";
+    } else if (outputRuleField_ >= 0) {
+        int equal = CompareRulingField();
+        if (equal >= 0 && (equal == 1) == outputRuleSense_)
+            value = "N/A";
+    }
+    return value;
+}
+
+std::string Field::GetOutputText() {
+    std::string value = GetText();
+    if (label_.find("from evaporated condensate") != std::string::npos && CAtof(value) < 1.1)
+        value = "N/A";
+    return ApplyOutputRules(value);
+}
+
+std::string Field::ConvertForDisplay(std::string value) const {
+    if (conversionIndex_ >= 0 || !conversionFormula_.empty())
+        value = cs::FormatDecimals(EvaluateFormulaWith(conversionFormula_, CAtof(value)), decimals_);
+    if (conversionIndex_ == -4 || conversionIndex_ == -3)
+        value = cs::FormatInteger("%dFT", cs::TruncateToInt(CAtof(value)));
+    return value;
+}
+
+std::string Field::GetDisplayValue() {
+    if (!IsActive()) {
+        (void)GetText(); // an inactive edit shows "0" as well
+        return "0";
+    }
+    return ConvertForDisplay(GetText());
+}

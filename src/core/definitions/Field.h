@@ -1,0 +1,177 @@
+#pragma once
+// One input field of a worksheet: the abstract base of the field classes.
+//
+// A field owns the windows that show it (label, unit, edit or combo, buttons) and answers what the rest
+// of the program asks: its text (GetText), its text for reports (GetOutputText, with the "N/A" rules),
+// its value in calculation units (GetDisplayValue), whether it is switched on (IsActive). Consumers walk
+// the screen set's field table, skip empty slots and branch on KindName() where a kind needs special
+// reading (the composite kinds are read through TextPart() and ComboPart()).
+
+#include "controls/ControlTypes.h"
+#include "controls/LabelControl.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Control;
+class ComboControl;
+class EditControl;
+class ScreenSet;
+class ScreenPage;
+class FormulaTable;
+
+// What a field's Create receives.
+struct FieldCreateArgs {
+    cs::Rect labelRect;
+    cs::Rect controlRect;
+    std::string label;
+    std::string unit;
+    std::string lookupData; // definition column 8
+    std::string script;     // definition column 9
+    ScreenPage* screen = nullptr;
+    cs::Rgb colour;
+    const FormulaTable* formulas = nullptr;
+    int conversionIndex = -1;
+};
+
+class Field {
+public:
+    // Output-rule field values below 0.
+    static constexpr int kRuleZeroIsNA = -1;
+    static constexpr int kRuleAlwaysNA = -2;
+    static constexpr int kNoRule = -3;
+
+    Field() = default;
+    virtual ~Field();
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    // Gives the keyboard focus to the field's control.
+    virtual void Focus();
+    // Creates the field's windows on args.screen (layout in the screen builder).
+    virtual void Create(const FieldCreateArgs& args) = 0;
+    // Fields of the right column move their windows right by dx.
+    virtual void ShiftRight(int dx);
+    // Puts the field's windows after previous in the tab order (at the top when previous is null).
+    virtual void PlaceInTabOrder(Control* previous);
+    // Runs the field's script for an event; false stops a check run.
+    [[nodiscard]] virtual bool RunScript(int event);
+    // The millimetre field brings its other box in line; other fields do nothing.
+    virtual void OnEdited(EditControl* /*edited*/) {}
+    // Reads and clears the label's clicked mark; when it was set, gives the caption.
+    [[nodiscard]] bool TakeCaptionIfLabelClicked(std::string& caption);
+
+    // The field's text ("0" for a switched-off edit field, which then shows "0" too).
+    virtual std::string GetText() = 0;
+    // GetText with the "N/A" output rules, for reports.
+    virtual std::string GetOutputText();
+    // The value converted to calculation units and formatted with the field's decimals.
+    virtual std::string GetDisplayValue();
+    // Sets the field from a value string (a combo selects the first item beginning with it).
+    virtual void SetText(const std::string& text) = 0;
+
+    // The enabling rule: inactive while the enabling field's text occurs in the disabling values.
+    [[nodiscard]] bool IsActive();
+
+    // A combo's list closed on a choice (runs the combo command line).
+    virtual void OnComboChosen() {}
+    // The look-up button was clicked.
+    virtual void OnLookup() {}
+
+    // Windows and parts.
+    virtual Control* MainControl() const;                   // main input window (composites: first part's)
+    virtual EditControl* Edit() const { return nullptr; }   // the edit of the edit kinds and the coil field
+    virtual ComboControl* Combo() const { return nullptr; } // the list of a combo field
+    virtual Field* TextPart() const { return nullptr; }     // composite kinds: the text sub-field
+    virtual Field* ComboPart() const { return nullptr; }    // composite kinds: the combo sub-field
+    // A coil field's chosen coil row (empty until chosen); nullptr for other kinds.
+    virtual const std::vector<std::string>* CoilRow() const { return nullptr; }
+    virtual LabelControl* LabelWindow() const { return labelWindow_.get(); }
+    virtual LabelControl* UnitWindow() const { return unitWindow_.get(); }
+
+    // Members.
+    const std::string& KindName() const { return kindName_; }
+    // The tab-order pass renames kind "ExtraEditBoxN" to "ExtraEditBox".
+    void SetKindName(const std::string& name) { kindName_ = name; }
+    const std::string& Label() const { return label_; }
+    const std::string& Unit() const { return unit_; }
+    const std::string& Script() const { return script_; }
+    void SetScript(const std::string& script) { script_ = script; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption) { caption_ = caption; }
+    int Position() const { return position_; }
+    void SetPosition(int position);
+    int Side() const { return side_; }
+    int Decimals() const { return decimals_; }
+    void SetDecimals(int decimals) { decimals_ = decimals; }
+    int EnablingField() const { return enablingField_; }
+    void SetEnablingField(int number) { enablingField_ = number; }
+    const std::string& DisablingValues() const { return disablingValues_; }
+    void SetDisablingValues(const std::string& values) { disablingValues_ = values; }
+    int OutputRuleField() const { return outputRuleField_; }
+    int OutputRuleValue() const { return outputRuleValue_; }
+    bool OutputRuleSense() const { return outputRuleSense_; }
+    void SetOutputRule(int field, int value, bool sense);
+    int ConversionIndex() const { return conversionIndex_; }
+    const std::string& ConversionFormula() const { return conversionFormula_; }
+    void SetConversionFormula(const std::string& formula) { conversionFormula_ = formula; }
+    const cs::Rgb& Colour() const { return colour_; }
+    void SetColour(const cs::Rgb& colour) { colour_ = colour; }
+    ScreenSet* Owner() const { return owner_; }
+    void SetOwner(ScreenSet* owner) { owner_ = owner; }
+    ScreenPage* Screen() const { return screen_; }
+    const cs::Rect& Area() const { return area_; }
+    const std::string& LookupData() const { return lookupData_; }
+    bool Armed() const { return armed_; }
+    void SetArmed(bool armed) { armed_ = armed; }
+
+protected:
+    // The creation every kind shares: area, label and unit windows, label, unit, script, conversion.
+    // Returns the rectangle of the control's width just left of the control.
+    cs::Rect CreateBase(const FieldCreateArgs& args);
+    // Text size of a window text in the screen's font.
+    cs::Rect MeasuredRect(const std::string& text, int left, int top) const;
+    // The "N/A" rules of the edit kinds applied to value.
+    std::string ApplyOutputRules(std::string value);
+    // The display rules of the edit kinds applied to value (conversion, decimals, whole feet).
+    std::string ConvertForDisplay(std::string value) const;
+    // The ruling field's comparison of the output rule: 1 equal, 0 different, -1 not decidable.
+    int CompareRulingField();
+
+    std::string kindName_;
+    std::string label_;
+    std::string unit_;
+    std::string script_;
+    std::string caption_;
+    std::string lookupData_;
+    int position_ = -1;
+    int side_ = 0;
+    int decimals_ = 2;
+    int enablingField_ = -1;
+    std::string disablingValues_;
+    int outputRuleField_ = kNoRule;
+    int outputRuleValue_ = 0;
+    bool outputRuleSense_ = false;
+    int conversionIndex_ = -1;
+    std::string conversionFormula_;
+    cs::Rgb colour_;
+    ScreenSet* owner_ = nullptr;
+    ScreenPage* screen_ = nullptr;
+    cs::Rect area_;
+    bool armed_ = false;
+    std::unique_ptr<LabelControl> labelWindow_;
+    std::unique_ptr<LabelControl> unitWindow_;
+
+private:
+    bool checkingActive_ = false;
+};
+
+// Creates the field class of a kind letter (t f c s n v m p b); nullptr for any other letter.
+std::unique_ptr<Field> CreateFieldOfKind(char kindLetter);
+
+namespace cs {
+// A double as an integer, truncated toward zero; not-a-number gives 0 and values beyond the int range
+// are clamped.
+int TruncateToInt(double value);
+} // namespace cs

@@ -1,0 +1,53 @@
+#include "definitions/LookupFields.h"
+
+#include "controls/LabelControl.h"
+#include "controls/LookupButton.h"
+#include "platform/Dialogs.h"
+#include "text/SafeFormat.h"
+
+LookupField::~LookupField() = default;
+
+void LookupField::Create(const FieldCreateArgs& args) {
+    TextField::Create(args);
+    const cs::Rect& cr = args.controlRect;
+    cs::Rect label = labelWindow_ ? labelWindow_->Rect() : args.labelRect;
+    button_ = std::make_unique<LookupButton>(
+        screen_, cs::Rect{cr.right + 3, label.top, cr.right + 18, label.bottom}, this);
+}
+
+void CompressorLookupField::OnLookup() {
+    int identifier = -1;
+    if (Dialogs().SelectCompressor(identifier))
+        SetText(cs::FormatInteger("%d", identifier));
+}
+
+void ChoiceLookupField::OnLookup() {
+    std::string chosen;
+    if (Dialogs().ChooseItem(lookupData_, chosen))
+        SetText(chosen);
+}
+
+void LineLookupField::Create(const FieldCreateArgs& args) {
+    LookupField::Create(args);
+    script_ = kFixedScript;
+}
+
+std::string LineLookupField::GetText() {
+    return chosen_;
+}
+
+std::string LineLookupField::GetDisplayValue() {
+    return GetText();
+}
+
+void LineLookupField::OnLookup() {
+    std::string value;
+    std::string label;
+    if (!Dialogs().PickLine(lookupData_, value, label))
+        return;
+    std::string result;
+    if (!Dialogs().EnterAdvancedData(value, result))
+        return;
+    chosen_ = result;
+    SetText(label);
+}

@@ -1,0 +1,77 @@
+#include "definitions/PitchField.h"
+
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+#include "text/SafeFormat.h"
+#include "text/StringUtil.h"
+
+#include <cmath>
+
+PitchField::PitchField() {
+    kindName_ = "textb";
+}
+
+PitchField::~PitchField() = default;
+
+void PitchField::Create(const FieldCreateArgs& args) {
+    CreateBase(args);
+    const cs::Rect& cr = args.controlRect;
+    int left = (labelWindow_ ? labelWindow_->Rect().right : cr.left) + 20;
+    cs::Rect valueRect{left, cr.top, left + cr.Width(), cr.bottom};
+    valueEdit_ = std::make_unique<EditControl>(screen_, valueRect, this, EditControl::kValueId, true);
+    valueEdit_->SetTabStop(true);
+    valueEdit_->SetColour(args.colour);
+    if (unitWindow_) {
+        const cs::Rect& ur = unitWindow_->Rect();
+        unitWindow_->SetRect(
+            {valueRect.right + 20, cr.top, valueRect.right + 20 + ur.Width(), cr.top + ur.Height()});
+    }
+    cs::Rect mmRect = valueRect;
+    mmRect.Offset(valueRect.Width() + 15, 0);
+    mmEdit_ = std::make_unique<EditControl>(screen_, mmRect, this, EditControl::kValueId, true);
+    mmEdit_->SetText("1");
+    cs::Rect mmText = MeasuredRect("mm", mmRect.right + 10, cr.top + 5);
+    mmText.right = mmText.left + 25;
+    mmLabel_ = std::make_unique<LabelControl>(screen_, "mm", mmText);
+    script_.clear();
+}
+
+void PitchField::PlaceInTabOrder(Control* previous) {
+    kindName_ = "text";
+    Field::PlaceInTabOrder(previous);
+}
+
+void PitchField::OnEdited(EditControl* edited) {
+    if (!edited || !valueEdit_ || !mmEdit_)
+        return;
+    // A zero (or unreadable) value has no inverse: the other box keeps what it shows.
+    if (edited == mmEdit_.get()) {
+        double mm = CAtof(mmEdit_->Text());
+        double value = 25.4 / mm;
+        if (mm != 0 && std::isfinite(value))
+            valueEdit_->SetText(cs::FormatDouble("%.0lf", value));
+    } else if (edited == valueEdit_.get()) {
+        double v = CAtof(valueEdit_->Text());
+        double mm = 25.4 / v;
+        if (v != 0 && std::isfinite(mm))
+            mmEdit_->SetText(cs::FormatDouble("%.2lf", mm));
+    }
+}
+
+std::string PitchField::GetText() {
+    if (!valueEdit_)
+        return {};
+    if (IsActive())
+        return valueEdit_->Text();
+    valueEdit_->SetText("0");
+    return "0";
+}
+
+void PitchField::SetText(const std::string& text) {
+    if (valueEdit_)
+        valueEdit_->SetText(text);
+}
+
+Control* PitchField::MainControl() const {
+    return valueEdit_.get();
+}

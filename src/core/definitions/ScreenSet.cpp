@@ -1,0 +1,155 @@
+#include "definitions/ScreenSet.h"
+
+#include "archive/ArchiveReader.h"
+#include "controls/ScreenPage.h"
+#include "definitions/Field.h"
+#include "scripting/ScriptEvents.h"
+#include "text/StringUtil.h"
+
+#include <algorithm>
+
+ScreenSet::ScreenSet(bool loadFormulas) {
+    if (loadFormulas)
+        (void)formulas_.Load();
+}
+
+ScreenSet::~ScreenSet() {
+    // Fields own windows that live on the screen windows: they go first.
+    fields_.clear();
+    screens_.clear();
+}
+
+Field* ScreenSet::FieldAt(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(fields_.size()))
+        return nullptr;
+    return fields_[static_cast<size_t>(slot)].get();
+}
+
+Field* ScreenSet::SetField(int slot, std::unique_ptr<Field> field) {
+    if (slot < 0 || slot >= kMaxFieldNumber)
+        return nullptr;
+    if (static_cast<size_t>(slot) >= fields_.size())
+        fields_.resize(static_cast<size_t>(slot) + 1);
+    fields_[static_cast<size_t>(slot)] = std::move(field);
+    return fields_[static_cast<size_t>(slot)].get();
+}
+
+ScreenPage* ScreenSet::AddPage(const cs::Rect& rect) {
+    auto window = std::make_unique<ScreenPage>(this);
+    window->SetRect(rect);
+    window->SetFont(font_);
+    window->SetTabStop(false);
+    screens_.push_back(std::move(window));
+    return screens_.back().get();
+}
+
+ScreenPage* ScreenSet::PageAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(screens_.size()))
+        return nullptr;
+    return screens_[static_cast<size_t>(index)].get();
+}
+
+void ScreenSet::ApplyValues(const std::string& source, bool isList) {
+    std::vector<std::string> values;
+    if (isList) {
+        values = SplitString(source, ',');
+    } else {
+        ArchiveReader reader;
+        if (!reader.Open(source))
+            return;
+        std::string text;
+        char byte = 0;
+        while (reader.ReadByte(byte) && static_cast<unsigned char>(byte) != 0xFF)
+            text += byte;
+        if (text.empty())
+            return;
+        std::vector<std::string> lines = SplitString(text, '\n');
+        if (lines.size() < 2)
+            return;
+        values = SplitString(lines[1], ',');
+    }
+    for (size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        if (fields_[i])
+            fields_[i]->SetText(values[i]);
+}
+
+bool ScreenSet::CheckAll() {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        Field* field = fields_[i].get();
+        if (!field)
+            continue;
+        field->SetArmed(true);
+        if (!field->RunScript(EVT_LEAVE))
+            return false;
+    }
+    return true;
+}
+
+void ScreenSet::RefreshAll() {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (Field* field = fields_[i].get())
+            (void)field->GetText();
+}
+
+void ScreenSet::ShiftRightColumn(int /*width*/, int /*height*/) {
+    // The layout already leaves room for both columns; moving the right column on every resize would
+    // make the screens jump, so the fields stay where ParseDefinitions put them.
+}
+
+std::string ScreenSet::FieldDisplayValue(int slot) {
+    Field* field = FieldAt(slot);
+    return field ? field->GetDisplayValue() : std::string();
+}
+
+std::string ScreenSet::FieldKindName(int slot) const {
+    Field* field = FieldAt(slot);
+    return field ? field->KindName() : std::string();
+}
+
+const std::vector<std::string>* ScreenSet::FieldCoilRow(int slot) {
+    Field* field = FieldAt(slot);
+    return field ? field->CoilRow() : nullptr;
+}
+
+void ScreenSet::PlaceFieldsInTabOrder() {
+    struct Entry {
+        int screen;
+        int order; // even positions first, then odd ones
+        size_t slot;
+    };
+    std::vector<Entry> entries;
+    for (size_t slot = 0; slot < fields_.size(); ++slot) {
+        Field* field = fields_[slot].get();
+        if (!field)
+            continue;
+        int p = field->Position();
+        if (p < 0 || p > 39)
+            continue;
+        int screen = -1;
+        for (size_t s = 0; s < screens_.size(); ++s)
+            if (screens_[s].get() == field->Screen())
+                screen = static_cast<int>(s);
+        if (screen < 0)
+            continue;
+        entries.push_back({screen, p % 2 == 0 ? p / 2 : 20 + p / 2, slot});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.screen != b.screen ? a.screen < b.screen : a.order < b.order;
+    });
+    Control* previous = nullptr;
+    for (const Entry& entry : entries) {
+        Field* field = fields_[entry.slot].get();
+        field->PlaceInTabOrder(previous);
+        const std::string kind = field->KindName();
+        if (kind == "text" || kind == "textb" || kind == "combo") {
+            previous = field->MainControl();
+        } else if (kind == "ExtraEditBox") {
+            if (field->ComboPart())
+                previous = field->ComboPart()->MainControl();
+        } else if (kind == "ExtraEditBoxN") {
+            if (field->TextPart())
+                previous = field->TextPart()->MainControl();
+            field->SetKindName("ExtraEditBox");
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The model of one worksheet's screens and fields.
+//
+// Field table: slot i holds the field whose definition record has field number i + 1; unused numbers
+// leave empty slots (FieldAt gives nullptr for them and for any slot outside the table). The set owns
+// its fields and its screen windows.
+
+#include "controls/ControlTypes.h"
+#include "definitions/ScreenLayout.h"
+#include "scripting/Expression.h"
+#include "scripting/FormulaTable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Field;
+class ScreenPage;
+
+class ScreenSet : public IExpressionContext {
+public:
+    // Field numbers above this are refused, so an absurd number cannot allocate a huge table.
+    static constexpr int kMaxFieldNumber = 10000;
+
+    // Loads the conversion formula list ("functions.ptr") unless loadFormulas is false.
+    explicit ScreenSet(bool loadFormulas = true);
+    ~ScreenSet() override;
+    ScreenSet(const ScreenSet&) = delete;
+    ScreenSet& operator=(const ScreenSet&) = delete;
+
+    // Field table.
+    int FieldCount() const override { return static_cast<int>(fields_.size()); }
+    Field* FieldAt(int slot) const;
+    const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
+    // Puts field into slot (growing the table); a field already there is destroyed with its windows.
+    // Returns the field placed, or nullptr when slot is outside 0 to kMaxFieldNumber - 1.
+    Field* SetField(int slot, std::unique_ptr<Field> field);
+
+    // Screen windows, in screen order.
+    ScreenPage* AddPage(const cs::Rect& rect);
+    int ScreenCount() const { return static_cast<int>(screens_.size()); }
+    ScreenPage* PageAt(int index) const;
+    const std::vector<std::unique_ptr<ScreenPage>>& Pages() const { return screens_; }
+
+    // The font the labels are measured in and the screens use.
+    const cs::FontSpec& ScreenFont() const { return font_; }
+    void SetScreenFont(const cs::FontSpec& font) { font_ = font; }
+
+    // Reads the screen definition file: measures, lays out and creates every field on the screen windows
+    // added before, places them in tab order, runs CheckAll and RefreshAll. Returns the screen area
+    // {15, 25, 0, lowest label bottom + 55}. A missing file shows "Error Open File" and creates nothing.
+    cs::Rect ParseDefinitions(const std::string& fileName);
+
+    // Assigns a comma-separated value list to the field table (value i to slot i). With isList the
+    // source is line 2 of a worksheet itself; otherwise it names a default values file whose line 2 is
+    // used (a missing file or a file without a line 2 changes nothing).
+    void ApplyValues(const std::string& source, bool isList);
+
+    // For each field in slot order: arm it and run its script for the check event; false at the first
+    // field that says stop.
+    [[nodiscard]] bool CheckAll();
+    // Reads every field's text and drops it (inactive fields show "0", coil fields reselect their row).
+    void RefreshAll();
+    // On a resize of the view. The right column stays where the layout put it.
+    void ShiftRightColumn(int width, int height);
+
+    // Worksheet data.
+    const std::string& DefinitionHeader() const { return definitionHeader_; }
+    void SetDefinitionHeader(const std::string& header) { definitionHeader_ = header; }
+    const std::string& ModelTitle() const { return modelTitle_; }
+    void SetModelTitle(const std::string& title) { modelTitle_ = title; }
+    const std::string& OptionsFileName() const { return optionsFileName_; }
+    void SetOptionsFileName(const std::string& name) { optionsFileName_ = name; }
+    const std::string& CompanionName() const { return companionName_; }
+    void SetCompanionName(const std::string& name) { companionName_ = name; }
+    const FormulaTable& Formulas() const { return formulas_; }
+    FormulaTable& Formulas() { return formulas_; }
+
+    // Layout results.
+    int ContentWidth() const { return contentWidth_; }
+    int ContentHeight() const { return contentHeight_; }
+    const std::vector<ScreenLayout>& Layouts() const { return layouts_; }
+
+    // IExpressionContext.
+    bool HasField(int slot) const override { return FieldAt(slot) != nullptr; }
+    std::string FieldDisplayValue(int slot) override;
+    std::string FieldKindName(int slot) const override;
+    const std::vector<std::string>* FieldCoilRow(int slot) override;
+
+private:
+    void PlaceFieldsInTabOrder();
+
+    // Screen windows are declared first so that the fields (and their windows) go first.
+    std::vector<std::unique_ptr<ScreenPage>> screens_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<ScreenLayout> layouts_;
+    cs::FontSpec font_;
+    FormulaTable formulas_;
+    std::string definitionHeader_;
+    std::string modelTitle_;
+    std::string optionsFileName_;
+    std::string companionName_;
+    int contentWidth_ = 0;
+    int contentHeight_ = 0;
+};

@@ -1,0 +1,44 @@
+#include "definitions/TextField.h"
+
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
+
+TextField::TextField() {
+    kindName_ = "text";
+}
+
+TextField::~TextField() = default;
+
+void TextField::Create(const FieldCreateArgs& args) {
+    CreateBase(args);
+    cs::Rect rect = args.controlRect;
+    if (args.label == kUnitModelLabel && labelWindow_) {
+        int left = labelWindow_->Rect().right + 25;
+        rect.Offset(left - rect.left, 0);
+    }
+    edit_ = std::make_unique<EditControl>(screen_, rect, this, EditControl::kTextId);
+    edit_->SetTabStop(true);
+    edit_->SetColour(args.colour);
+}
+
+std::string TextField::EditText(EditControl* edit) {
+    if (!edit)
+        return {};
+    if (IsActive())
+        return edit->Text();
+    edit->SetText("0");
+    return "0";
+}
+
+std::string TextField::GetText() {
+    return EditText(edit_.get());
+}
+
+void TextField::SetText(const std::string& text) {
+    if (edit_)
+        edit_->SetText(text);
+}
+
+Control* TextField::MainControl() const {
+    return edit_.get();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Kind "t": one edit box.
+
+#include "definitions/Field.h"
+
+#include "controls/EditControl.h"
+
+class TextField : public Field {
+public:
+    static constexpr const char* kUnitModelLabel = "Unit Model (UM)";
+
+    TextField();
+    ~TextField() override;
+
+    void Create(const FieldCreateArgs& args) override;
+    std::string GetText() override;
+    void SetText(const std::string& text) override;
+    Control* MainControl() const override;
+    EditControl* Edit() const override { return edit_.get(); }
+
+protected:
+    // The edit of the edit kinds: the edit's text while active; "0" (shown too) while not.
+    std::string EditText(EditControl* edit);
+
+    std::unique_ptr<EditControl> edit_;
+};

@@ -1,0 +1,45 @@
+#include "CalculatorDialog.h"
+
+#include "HtmlView.h"
+#include "TextCodec.h"
+
+#include "text/TextFile.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace cs::gui {
+
+CalculatorDialog::CalculatorDialog(std::string programFolder, QWidget* parent)
+    : QDialog(parent), programFolder_(std::move(programFolder)) {
+    setObjectName("calculatorDialog");
+    setWindowTitle(tr("Dialog"));
+
+    auto* layout = new QVBoxLayout(this);
+    // 431 by 263 dialog units of the dialog font.
+    placeholder_ = new QWidget(this);
+    placeholder_->setObjectName("calculatorPage");
+    placeholder_->setMinimumSize(647, 427);
+    layout->addWidget(placeholder_, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CalculatorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (html_)
+        return;
+    html_ = HtmlView::CreateFromPlaceholder(placeholder_);
+    placeholder_ = nullptr;
+    connect(html_, &HtmlView::AppCommand, this, [this](int command) { selectionResult_ = command; });
+    const std::string page = JoinPath(programFolder_, kPage);
+    html_->load(QUrl::fromLocalFile(PathFromBytes(page)));
+}
+
+} // namespace cs::gui

@@ -1,0 +1,654 @@
+#include "MainWindow.h"
+
+#include "CalculatorDialog.h"
+#include "DesktopOpen.h"
+#include "PickerDialogs.h"
+#include "QtPlatform.h"
+#include "ReportActions.h"
+#include "TextCodec.h"
+#include "WorksheetView.h"
+#include "WorksheetWindow.h"
+
+#include "document/Worksheet.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace cs::gui {
+
+namespace {
+
+bool g_makerMode = false;
+
+QString RecentFilesPath() {
+    QFileInfo settings(PathFromBytes(IniSettings::DefaultPath()));
+    return settings.absolutePath() + "/recent-files.ini";
+}
+
+// The About box; a click on its own surface (not on a control) switches the maker mode on, silently.
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget* parent) : QDialog(parent) {
+        setObjectName("aboutDialog");
+        setWindowTitle(tr("About"));
+        auto* icon = new QLabel(this);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+        icon->setGeometry(16, 16, 32, 32);
+        const char* lines[] = {"Heat Transfer Calculation Program Version 1.1",
+                               "Open-source software; the data and the engine are part of the program.",
+                               "Support: see the README of the program's source."};
+        int y = 16;
+        for (const char* line : lines) {
+            auto* label = new QLabel(QString::fromLatin1(line), this);
+            label->setGeometry(64, y, 420, 20);
+            y += 24;
+        }
+        auto* ok = new QPushButton(tr("OK"), this);
+        ok->setObjectName("okButton");
+        ok->setDefault(true);
+        ok->setGeometry(400, y + 8, 80, 26);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        setFixedSize(500, y + 48);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            g_makerMode = true;
+        QDialog::mousePressEvent(event);
+    }
+};
+
+// The combo box's own search: the first entry beginning with text (letter case ignored), starting
+// after the first entry and wrapping to the start; -1 when none.
+int FindTitle(const QComboBox& combo, const QString& text) {
+    const int n = combo.count();
+    for (int k = 1; k <= n; ++k) {
+        int index = k % n;
+        if (combo.itemText(index).startsWith(text, Qt::CaseInsensitive))
+            return index;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool MainWindow::MakerMode() {
+    return g_makerMode;
+}
+
+MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
+    : QMainWindow(parent), folders_(std::move(folders)) {
+    setObjectName("mainWindow");
+    setWindowTitle(QString::fromLatin1(kTitle));
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("mdiArea");
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenus();
+        UpdateNavigator();
+    });
+
+    CreateActions();
+    CreateToolBar();
+    CreateMenus();
+    statusBar()->setObjectName("statusBar");
+    statusBar()->showMessage(tr("Ready"));
+
+    startTimer_ = new QTimer(this);
+    startTimer_->setObjectName("startTimer");
+    startTimer_->setSingleShot(true);
+    startTimer_->setInterval(kStartTimerMs);
+    connect(startTimer_, &QTimer::timeout, this, &MainWindow::StartTimerExpired);
+
+    LoadRecentFiles();
+    RebuildRecentMenus();
+    UpdateMenus();
+}
+
+MainWindow::~MainWindow() {
+    // The child windows go with the frame: nothing may update the half-destroyed frame meanwhile.
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* child : mdi_->subWindowList())
+        disconnect(child, nullptr, this, nullptr);
+    delete mdi_;
+}
+
+QAction* MainWindow::MakeAction(int command, const QString& text, const char* name, const QKeySequence& key) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setData(command);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    actions_.insert(command, action);
+    return action;
+}
+
+void MainWindow::CreateActions() {
+    QStyle* st = style();
+    MakeAction(ID_FILE_NEW, tr("&New"), "actionNew", QKeySequence(Qt::CTRL | Qt::Key_N))
+        ->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    MakeAction(ID_FILE_OPEN, tr("&Open..."), "actionOpen", QKeySequence(Qt::CTRL | Qt::Key_O))
+        ->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
+    MakeAction(ID_FILE_PRINT_SETUP, tr("P&rint Setup..."), "actionPrintSetup");
+    MakeAction(ID_FILE_CLOSE, tr("&Close"), "actionClose", QKeySequence(Qt::CTRL | Qt::Key_W));
+    MakeAction(ID_FILE_SAVE, tr("&Save"), "actionSave", QKeySequence(Qt::CTRL | Qt::Key_S))
+        ->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    MakeAction(ID_FILE_SAVE_AS, tr("Save &As..."), "actionSaveAs");
+    MakeAction(ID_MAKE_HTML, tr("&Make HTML"), "actionMakeHtml");
+    MakeAction(ID_FILE_SEND_MAIL, tr("Send HTML as Mail"), "actionSendMail");
+    MakeAction(ID_FILE_PRINT, tr("&Print..."), "actionPrint", QKeySequence(Qt::CTRL | Qt::Key_P))
+        ->setIcon(QIcon::fromTheme("document-print", st->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    MakeAction(ID_APP_EXIT, tr("E&xit"), "actionExit");
+    MakeAction(ID_EDIT_UNDO, tr("&Undo"), "actionUndo", QKeySequence(Qt::CTRL | Qt::Key_Z))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    MakeAction(ID_EDIT_CUT, tr("Cu&t"), "actionCut", QKeySequence(Qt::CTRL | Qt::Key_X))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    MakeAction(ID_EDIT_COPY, tr("&Copy"), "actionCopy", QKeySequence(Qt::CTRL | Qt::Key_C))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    MakeAction(ID_EDIT_PASTE, tr("&Paste"), "actionPaste", QKeySequence(Qt::CTRL | Qt::Key_V))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    QAction* calc = MakeAction(ID_CALCULATE, tr("Calculate"), "actionCalculate");
+    calc->setStatusTip(tr("Calculate a Coil"));
+    calc->setToolTip(tr("Calculate(Enter)"));
+    calc->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+    MakeAction(ID_OPEN_CALCULATOR, tr("Open Calculator"), "actionOpenCalculator");
+    MakeAction(ID_MULTIPLE_CALC, tr("Multiple Calc"), "actionMultipleCalc");
+    MakeAction(ID_EXPORT_RESULTS, tr("Export Results..."), "actionExportResults");
+    MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor Table..."), "actionCompressorTable");
+    MakeAction(ID_ADVANCED_DATA, tr("Advanced Data..."), "actionAdvancedData");
+    QAction* toolbar = MakeAction(ID_VIEW_TOOLBAR, tr("&Toolbar"), "actionToolbar");
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    QAction* status = MakeAction(ID_VIEW_STATUS_BAR, tr("&Status Bar"), "actionStatusBar");
+    status->setCheckable(true);
+    status->setChecked(true);
+    QAction* next = MakeAction(ID_NEXT_SCREEN, tr("Next Screen"), "actionNextScreen");
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab)});
+    next->setStatusTip(tr("Show Next Screen"));
+    next->setToolTip(tr("Show Next Screen(Ctrl-Tab)"));
+    next->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
+    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("Previos Screen"), "actionPreviousScreen");
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    previous->setStatusTip(tr("Show Previoes Screen"));
+    previous->setToolTip(tr("Show Previoes Screen(Shift-Ctrl-Tab)"));
+    previous->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
+    MakeAction(ID_SET_DEFAULT_FONT, tr("Set Default Font"), "actionSetDefaultFont");
+    MakeAction(ID_SET_FONT, tr("Set Font"), "actionSetFont");
+    MakeAction(ID_WINDOW_CASCADE, tr("&Cascade"), "actionCascade");
+    MakeAction(ID_WINDOW_TILE, tr("&Tile"), "actionTile");
+    MakeAction(ID_WINDOW_ARRANGE, tr("&Arrange Icons"), "actionArrangeIcons");
+    MakeAction(ID_NEW_WINDOW, tr("New Window"), "actionNewWindow");
+    MakeAction(ID_APP_ABOUT, tr("&About..."), "actionAbout")
+        ->setIcon(st->standardIcon(QStyle::SP_MessageBoxQuestion));
+    MakeAction(ID_QUICK_HELP, tr("Quick Help"), "actionQuickHelp");
+
+    // The shortcuts work wherever the focus is in the main window.
+    for (QAction* action : std::as_const(actions_))
+        addAction(action);
+
+    connect(Action(ID_FILE_NEW), &QAction::triggered, this, [this] { (void)NewWorksheet(); });
+    connect(Action(ID_FILE_OPEN), &QAction::triggered, this, &MainWindow::OpenWithDialog);
+    connect(Action(ID_FILE_PRINT_SETUP), &QAction::triggered, this, &MainWindow::PrintSetup);
+    connect(Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* child = mdi_->currentSubWindow())
+            child->close();
+    });
+    connect(Action(ID_FILE_SAVE), &QAction::triggered, this, &MainWindow::Save);
+    connect(Action(ID_FILE_SAVE_AS), &QAction::triggered, this, &MainWindow::SaveAs);
+    connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    for (int command : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+        connect(Action(command), &QAction::triggered, this, [this, command] { EditCommand(command); });
+    connect(calc, &QAction::triggered, this, &MainWindow::Calculate);
+    connect(toolbar, &QAction::toggled, this, [this](bool on) {
+        if (auto* bar = findChild<QToolBar*>("mainToolBar"))
+            bar->setVisible(on);
+    });
+    connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    connect(next, &QAction::triggered, this, &MainWindow::NextScreen);
+    connect(previous, &QAction::triggered, this, &MainWindow::PreviousScreen);
+    connect(Action(ID_SET_DEFAULT_FONT), &QAction::triggered, this, &MainWindow::SetDefaultFont);
+    connect(Action(ID_SET_FONT), &QAction::triggered, this, &MainWindow::SetFont);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
+    connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(Action(ID_QUICK_HELP), &QAction::triggered, this, &MainWindow::QuickHelp);
+
+    // Reports, printing, mail, the multiple calculation, the results export and the look-up commands.
+    ConnectReportCommands(*this);
+
+    connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &MainWindow::OpenCalculator);
+}
+
+void MainWindow::CreateToolBar() {
+    QToolBar* bar = addToolBar(tr("Toolbar"));
+    bar->setObjectName("mainToolBar");
+    bar->setIconSize(QSize(20, 16));
+    bar->addAction(Action(ID_FILE_NEW));
+    bar->addAction(Action(ID_FILE_OPEN));
+    bar->addAction(Action(ID_FILE_SAVE));
+    bar->addSeparator();
+    bar->addAction(Action(ID_FILE_PRINT));
+    bar->addSeparator();
+    bar->addAction(Action(ID_CALCULATE));
+    bar->addSeparator();
+    bar->addAction(Action(ID_APP_ABOUT));
+    bar->addSeparator();
+    bar->addAction(Action(ID_PREVIOUS_SCREEN));
+    bar->addAction(Action(ID_NEXT_SCREEN));
+    bar->addSeparator();
+    navigator_ = new QComboBox(bar);
+    navigator_->setObjectName("screenNavigator");
+    navigator_->setFixedWidth(205);
+    navigator_->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(navigator_);
+    connect(navigator_, &QComboBox::activated, this, &MainWindow::NavigatorChosen);
+}
+
+void MainWindow::CreateMenus() {
+    auto recentMenu = [this](QMenu* file) {
+        QMenu* recent = file->addMenu(tr("Recent File"));
+        recent->setObjectName("menuRecentFiles");
+        recentMenus_.append(recent);
+    };
+    auto addView = [this](QMenu* view) {
+        view->addAction(Action(ID_VIEW_TOOLBAR));
+        view->addAction(Action(ID_VIEW_STATUS_BAR));
+    };
+    auto addHelp = [this](QMenu* help) {
+        help->addAction(Action(ID_APP_ABOUT));
+        help->addAction(Action(ID_QUICK_HELP));
+    };
+
+    // Menu 128: no worksheet open.
+    {
+        auto* file = new QMenu(tr("&File"), this);
+        file->addAction(Action(ID_FILE_NEW));
+        file->addAction(Action(ID_FILE_OPEN));
+        file->addAction(Action(ID_FILE_PRINT_SETUP));
+        file->addSeparator();
+        recentMenu(file);
+        file->addSeparator();
+        file->addAction(Action(ID_FILE_CLOSE));
+        file->addAction(Action(ID_APP_EXIT));
+        auto* view = new QMenu(tr("&View"), this);
+        addView(view);
+        auto* help = new QMenu(tr("&Help"), this);
+        addHelp(help);
+        frameMenus_ = {file, view, help};
+    }
+    // Menu 129: a worksheet is active.
+    {
+        auto* file = new QMenu(tr("&File"), this);
+        file->setObjectName("menuFile");
+        for (int command : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS})
+            file->addAction(Action(command));
+        file->addSeparator();
+        file->addAction(Action(ID_MAKE_HTML));
+        file->addAction(Action(ID_FILE_SEND_MAIL));
+        file->addAction(Action(ID_FILE_PRINT));
+        file->addSeparator();
+        recentMenu(file);
+        file->addSeparator();
+        file->addAction(Action(ID_APP_EXIT));
+        auto* edit = new QMenu(tr("&Edit"), this);
+        for (int command : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+            edit->addAction(Action(command));
+        auto* action = new QMenu(tr("Action"), this);
+        action->addAction(Action(ID_CALCULATE));
+        action->addAction(Action(ID_OPEN_CALCULATOR));
+        action->addAction(Action(ID_MULTIPLE_CALC));
+        action->addAction(Action(ID_EXPORT_RESULTS));
+        action->addSeparator();
+        action->addAction(Action(ID_COMPRESSOR_TABLE));
+        action->addAction(Action(ID_ADVANCED_DATA));
+        auto* view = new QMenu(tr("&View"), this);
+        addView(view);
+        view->addAction(Action(ID_NEXT_SCREEN));
+        view->addAction(Action(ID_PREVIOUS_SCREEN));
+        QMenu* fonts = view->addMenu(tr("Fonts"));
+        fonts->addAction(Action(ID_SET_DEFAULT_FONT));
+        fonts->addAction(Action(ID_SET_FONT));
+        auto* window = new QMenu(tr("&Window"), this);
+        for (int command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_NEW_WINDOW})
+            window->addAction(Action(command));
+        auto* help = new QMenu(tr("&Help"), this);
+        addHelp(help);
+        worksheetMenus_List_ = {file, edit, action, view, window, help};
+    }
+}
+
+void MainWindow::UpdateMenus() {
+    bool worksheet = ActiveView() != nullptr;
+    if (worksheet == worksheetMenus_ && !menuBar()->actions().isEmpty())
+        return;
+    worksheetMenus_ = worksheet;
+    menuBar()->clear();
+    for (QMenu* menu : worksheet ? worksheetMenus_List_ : frameMenus_)
+        menuBar()->addMenu(menu);
+    for (int command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN,
+                        ID_NEW_WINDOW, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
+                        ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
+        Action(command)->setEnabled(worksheet);
+}
+
+WorksheetView* MainWindow::ActiveView() const {
+    QMdiSubWindow* child = mdi_->currentSubWindow();
+    if (!child) {
+        QList<QMdiSubWindow*> list = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!list.isEmpty())
+            child = list.last();
+    }
+    auto* frame = qobject_cast<WorksheetWindow*>(child);
+    return frame ? frame->View() : nullptr;
+}
+
+QList<WorksheetView*> MainWindow::Views() const {
+    QList<WorksheetView*> views;
+    for (QMdiSubWindow* child : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = qobject_cast<WorksheetWindow*>(child))
+            views.append(frame->View());
+    return views;
+}
+
+void MainWindow::UpdateNavigator() {
+    WorksheetView* view = ActiveView();
+    if (!view) {
+        if (!listedView_) {
+            navigator_->clear();
+        }
+        return;
+    }
+    if (view == listedView_)
+        return;
+    listedView_ = view;
+    const QStringList titles = view->ScreenTitles();
+    navigator_->clear();
+    navigator_->addItems(titles);
+    int current = view->CurrentScreen();
+    QString title = current < titles.size() ? titles[current] : QString();
+    navigator_->setCurrentIndex(FindTitle(*navigator_, title));
+}
+
+void MainWindow::NavigatorChosen(int index) {
+    if (listedView_ && index >= 0)
+        listedView_->ShowScreen(index);
+}
+
+std::unique_ptr<Worksheet> MainWindow::MakeDocument() const {
+    auto doc = std::make_unique<Worksheet>(folders_);
+    QSize area = mdi_->viewport()->size();
+    // The screens are as wide as the child window when it is maximised, less its scroll bar and the
+    // margins the layout adds, so that no horizontal scrolling is needed.
+    doc->buildOptions.frameWidth = std::max(800, area.width() - 80);
+    doc->buildOptions.frameHeight = std::max(500, area.height());
+    doc->buildOptions.viewWidth = doc->buildOptions.frameWidth;
+    return doc;
+}
+
+WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
+    auto* view = new WorksheetView(std::move(doc));
+    auto* frame = new WorksheetWindow(view);
+    mdi_->addSubWindow(frame);
+    connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
+    connect(frame, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            UpdateMenus();
+            UpdateNavigator();
+        });
+    });
+    frame->showMaximized();
+    mdi_->setActiveSubWindow(frame);
+    UpdateMenus();
+    UpdateNavigator();
+    return frame;
+}
+
+bool MainWindow::NewWorksheet() {
+    std::unique_ptr<Worksheet> doc = MakeDocument();
+    DocumentResult result =
+        doc->New([this](ApplicationPicker& picker) { return RunModelPicker(picker, this); });
+    if (result != DocumentResult::Ok)
+        return false;
+    AddChild(std::move(doc));
+    return true;
+}
+
+bool MainWindow::OpenWorksheet(const QString& path) {
+    std::unique_ptr<Worksheet> doc = MakeDocument();
+    DocumentResult result = doc->Open(PathToBytes(path));
+    if (result == DocumentResult::CannotRead) {
+        Platform().Messages().MessageBox("Cannot open the worksheet file.", kTitle, MessageButtons::Ok);
+        return false;
+    }
+    if (result != DocumentResult::Ok && result != DocumentResult::CatalogueMissing)
+        return false;
+    AddChild(std::move(doc));
+    AddRecentFile(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void MainWindow::OpenWithDialog() {
+    QString path = AskOpenFileName(this, tr("Open"), tr("Worksheets (*.tav)"));
+    if (!path.isEmpty())
+        (void)OpenWorksheet(path);
+}
+
+void MainWindow::NewWindow() {
+    WorksheetView* view = ActiveView();
+    if (!view)
+        return;
+    std::unique_ptr<Worksheet> copy = view->Doc().NewWindow();
+    if (!copy || !copy->View().IsBuilt())
+        return;
+    AddChild(std::move(copy));
+}
+
+void MainWindow::Calculate() {
+    if (WorksheetView* view = ActiveView())
+        view->Calculate();
+}
+
+void MainWindow::NextScreen() {
+    WorksheetView* view = ActiveView();
+    if (view && view->NextScreen() && view == listedView_ &&
+        navigator_->currentIndex() + 1 < navigator_->count())
+        navigator_->setCurrentIndex(navigator_->currentIndex() + 1);
+}
+
+void MainWindow::PreviousScreen() {
+    WorksheetView* view = ActiveView();
+    if (view && view->PreviousScreen() && view == listedView_ && navigator_->currentIndex() > 0)
+        navigator_->setCurrentIndex(navigator_->currentIndex() - 1);
+}
+
+void MainWindow::Save() {
+    if (WorksheetView* view = ActiveView())
+        (void)view->Save();
+}
+
+void MainWindow::SaveAs() {
+    if (WorksheetView* view = ActiveView())
+        (void)view->SaveAs();
+}
+
+void MainWindow::StartTimer() {
+    startScreenShown_ = false;
+    startTimer_->start();
+}
+
+bool MainWindow::StartTimerActive() const {
+    return startTimer_->isActive();
+}
+
+void MainWindow::StartTimerExpired() {
+    if (!startScreenShown_) {
+        if (startScreen)
+            startScreen();
+        startScreenShown_ = true;
+        startTimer_->start();
+        return;
+    }
+    (void)NewWorksheet();
+    Platform().Messages().Beep();
+}
+
+void MainWindow::AddRecentFile(const QString& path) {
+    if (path.isEmpty())
+        return;
+    recent_.removeAll(path);
+    recent_.prepend(path);
+    while (recent_.size() > kRecentFileCount)
+        recent_.removeLast();
+    SaveRecentFiles();
+    RebuildRecentMenus();
+}
+
+void MainWindow::RebuildRecentMenus() {
+    for (QMenu* menu : recentMenus_) {
+        menu->clear();
+        if (recent_.isEmpty()) {
+            menu->addAction(tr("(empty)"))->setEnabled(false);
+            continue;
+        }
+        for (int i = 0; i < recent_.size(); ++i) {
+            QString path = recent_[i];
+            QAction* item =
+                menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+            item->setObjectName(QStringLiteral("actionRecentFile%1").arg(i + 1));
+            item->setData(ID_FILE_MRU_FILE1 + i);
+            item->setStatusTip(path);
+            connect(item, &QAction::triggered, this, [this, path] {
+                if (!OpenWorksheet(path)) {
+                    recent_.removeAll(path);
+                    SaveRecentFiles();
+                    RebuildRecentMenus();
+                }
+            });
+        }
+    }
+}
+
+void MainWindow::LoadRecentFiles() {
+    QSettings settings(RecentFilesPath(), QSettings::IniFormat);
+    recent_.clear();
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        QString path = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+        if (!path.isEmpty())
+            recent_.append(path);
+    }
+}
+
+void MainWindow::SaveRecentFiles() const {
+    QSettings settings(RecentFilesPath(), QSettings::IniFormat);
+    settings.remove("Recent File List");
+    for (int i = 0; i < recent_.size(); ++i)
+        settings.setValue(QStringLiteral("Recent File List/File%1").arg(i + 1), recent_[i]);
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::SetFont() {
+    bool ok = false;
+    ISettings& settings = Platform().Settings();
+    QFont initial(FromBytes(settings.GetProfileString("FontName", "Arial", 81)));
+    QFont font = QFontDialog::getFont(&ok, initial, this, tr("Font"));
+    if (!ok)
+        return;
+    int points = font.pointSize() > 0 ? font.pointSize() : static_cast<int>(font.pointSizeF());
+    (void)settings.WriteProfileString("FontName", ToBytes(font.family()));
+    (void)settings.WriteProfileString("FontSize", std::to_string(points));
+    Platform().Messages().MessageBox("This Setting will take affect\n When you Open a new model", "",
+                                     MessageButtons::Ok);
+}
+
+void MainWindow::SetDefaultFont() {
+    ISettings& settings = Platform().Settings();
+    (void)settings.WriteProfileString("FontName", "Arial");
+    (void)settings.WriteProfileString("FontSize", "15");
+}
+
+void MainWindow::QuickHelp() {
+    QString path = PathFromBytes(folders_.program) + "/help.html";
+    (void)OpenWithDesktop(QUrl::fromLocalFile(path)); // nothing is reported when it fails
+}
+
+void MainWindow::OpenCalculator() {
+    CalculatorDialog dialog(folders_.program, this);
+    dialog.exec();
+}
+
+void MainWindow::PrintSetup() {
+    static QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    dialog.exec();
+}
+
+void MainWindow::EditCommand(int command) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit)
+        return;
+    switch (command) {
+    case ID_EDIT_UNDO:
+        edit->undo();
+        break;
+    case ID_EDIT_CUT:
+        edit->cut();
+        break;
+    case ID_EDIT_COPY:
+        edit->copy();
+        break;
+    case ID_EDIT_PASTE:
+        edit->paste();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    for (WorksheetView* view : Views())
+        if (view->Busy()) {
+            event->ignore();
+            return;
+        }
+    mdi_->closeAllSubWindows();
+    if (!mdi_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    startTimer_->stop();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace cs::gui

@@ -1,0 +1,395 @@
+// The desktop program driven through its real main window: worksheets from the picker, live controls,
+// screen navigation, calculation with the bundled engine, save and open.
+
+#include "MainWindow.h"
+#include "Application.h"
+#include "ControlPeers.h"
+#include "GuiTestSupport.h"
+#include "PickerDialogs.h"
+#include "TextCodec.h"
+#include "TimedMessageBox.h"
+#include "WorksheetView.h"
+#include "WorksheetWindow.h"
+
+#include "controls/ComboControl.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace cs::gui;
+using namespace guitest;
+
+namespace {
+
+// Field numbers of the bundled DX evaporator (British).
+constexpr int kDryBulb = 1;
+constexpr int kRows = 10;
+constexpr int kFinnedLength = 12;
+constexpr int kCircuits = 13;
+constexpr int kTubeSurface = 18;
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<Application> app_;
+
+    MainWindow* Frame() { return app_->MainFrame(); }
+    QtMessages& Messages() { return app_->Services().messages; }
+
+    void StartApp(const QString& worksheet = {}) {
+        AppOptions options;
+        options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
+        options.workDir = home_.filePath("work");
+        options.worksheet = worksheet;
+        QDir().mkpath(options.workDir);
+        app_ = std::make_unique<Application>(options);
+        QVERIFY(app_->Start(false));
+        QApplication::setActiveWindow(Frame());
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+    }
+
+    // A new worksheet of the DX evaporator, the picker answered by scripted clicks.
+    WorksheetView* NewDxEvaporator() {
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push("DX Evaporator ");
+        if (!Frame()->NewWorksheet())
+            return nullptr;
+        return Frame()->ActiveView();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        QVERIFY2(PrepareEnvironment(home_), "the data archive is built");
+    }
+
+    void cleanup() {
+        Platform().Answers().Clear();
+        app_.reset();
+    }
+
+    void startSequenceOpensThePickerAndClicksBuildAWorksheet() {
+        // The second expiry of the start timer runs New: answer the picker with real clicks, through a
+        // group into its nested picker, switching to Metric there.
+        WhenModal<ApplicationPickerDialog>([](ApplicationPickerDialog* top) {
+            WhenModal<ApplicationPickerDialog>([top](ApplicationPickerDialog* nested) {
+                if (nested == top)
+                    return;
+                nested->findChild<QRadioButton*>("metricRadio")->click();
+                ButtonCaptioned(nested, "DX Evaporator ")->click();
+            });
+            QCOMPARE(top->windowTitle(), QString("Select a Application"));
+            ButtonCaptioned(top, "Refrigerant coils")->click();
+        });
+        StartApp();
+        QCOMPARE(Frame()->windowTitle(), QString("Coil sizing program"));
+        QVERIFY(!Frame()->WorksheetMenusShown());
+        QVERIFY(Frame()->StartTimerActive());
+        QTRY_COMPARE(Frame()->Views().size(), 1);
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view->Title().startsWith("DX Evaporator - Metric-"));
+        QVERIFY(Frame()->WorksheetMenusShown());
+        QCOMPARE(Frame()->Navigator()->count(), 4);
+        QCOMPARE(Frame()->Navigator()->currentText(), QString("Air"));
+        // The unit choice remembered is the top-level picker's, even when a nested picker changed it.
+        QCOMPARE(Platform().Settings().GetProfileString("Unit", "", 81), std::string("- British"));
+        // Texts of the data archive are decoded with the code page: degrees Celsius.
+        auto* unit = view->findChild<StaticPeer*>(QStringLiteral("field%1.unit").arg(kDryBulb));
+        QVERIFY(unit);
+        QCOMPARE(unit->Text(), QString::fromUtf8("°C"));
+        QVERIFY(unit->toolTip().contains("Dry bulb temperature"));
+    }
+
+    void cancelledPickerOpensNoWorksheet() {
+        StartApp(QString()); // the start timer runs, but New is called directly here
+        Platform().Answers().Push("Cancel");
+        QVERIFY(!Frame()->NewWorksheet());
+        QVERIFY(Frame()->Views().isEmpty());
+    }
+
+    void typingRaisesTheFieldScripts() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+
+        // CalcDef: the finned length shows the face velocity on a highlighted unit label.
+        QList<StaticPeer*> highlighted;
+        for (StaticPeer* s : view->findChildren<StaticPeer*>())
+            if (s->Highlighted())
+                highlighted.append(s);
+        QVERIFY(!highlighted.isEmpty());
+        StaticPeer* faceVelocity = nullptr;
+        for (StaticPeer* s : highlighted)
+            if (s->Text().startsWith("now "))
+                faceVelocity = s;
+        QVERIFY(faceVelocity);
+        QString before = faceVelocity->Text();
+        Retype(EditOf(view, kFinnedLength), "24");
+        QVERIFY(faceVelocity->Text().startsWith("now "));
+        QVERIFY(faceVelocity->Text() != before);
+        QCOMPARE(QString::fromStdString(FieldOf(view, kFinnedLength)->GetText()), QString("24"));
+
+        // Empty?: deleting the rows shows the timed message, which closes by itself.
+        QString shownText;
+        WhenModal<TimedMessageBox>([&shownText](TimedMessageBox* box) { shownText = box->Text(); });
+        EditPeer* rows = EditOf(view, kRows);
+        rows->setFocus();
+        rows->selectAll();
+        QTest::keyClick(rows, Qt::Key_Backspace);
+        QCOMPARE(shownText, QString("Enter the number of rows"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(!Messages().shown.empty());
+        QCOMPARE(Messages().shown.back().text, std::string("Enter the number of rows"));
+
+        // A script that changes a value shows in the widget at once.
+        FieldOf(view, kCircuits)->SetText("6");
+        QCOMPARE(EditOf(view, kCircuits)->text(), QString("6"));
+    }
+
+    void tubeListHasTwoLevels() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        auto* combo = view->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kTubeSurface));
+        QVERIFY(combo);
+        ComboControl* object = combo->Object();
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(2), QString("Commercial Rifled"));
+
+        // Choosing "Commercial Rifled" in the open list switches to the sub-list and opens it again.
+        view->ShowScreen(2);
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QAbstractItemView* list = combo->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(2, 0)).center());
+        QTRY_VERIFY(object->SubMode());
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->itemText(0), QString("Return"));
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTRY_VERIFY(!object->DroppedDown());
+
+        // A rifled tube reports its value from the value list.
+        combo->setCurrentIndex(2);
+        combo->CloseUp();
+        QCOMPARE(QString::fromStdString(FieldOf(view, kTubeSurface)->GetText()), QString("12"));
+
+        // "Return" shows the main list again with "Commercial Rifled" selected.
+        combo->setCurrentIndex(0);
+        combo->CloseUp();
+        QVERIFY(!object->SubMode());
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentText(), QString("Commercial Rifled"));
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+    }
+
+    void screenNavigation() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        QComboBox* navigator = Frame()->Navigator();
+        QCOMPARE(view->CurrentScreen(), 0);
+        QVERIFY(view->ScreenPeer(0)->isVisible());
+
+        EditPeer* dryBulb = EditOf(view, kDryBulb);
+        dryBulb->setFocus();
+        QTest::keyClick(dryBulb, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(view->CurrentScreen(), 1);
+        QCOMPARE(navigator->currentIndex(), 1);
+        QVERIFY(view->ScreenPeer(1)->isVisible());
+        QVERIFY(!view->ScreenPeer(0)->isVisible());
+
+        Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
+        Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
+        QCOMPARE(view->CurrentScreen(), 3);
+        // The last screen is the limit, for the navigator too.
+        Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
+        QCOMPARE(view->CurrentScreen(), 3);
+        QCOMPARE(navigator->currentIndex(), 3);
+
+        Frame()->Action(MainWindow::ID_PREVIOUS_SCREEN)->trigger();
+        QCOMPARE(view->CurrentScreen(), 2);
+        QCOMPARE(navigator->currentIndex(), 2);
+
+        // Choosing an entry of the navigator shows that screen.
+        emit navigator->activated(0);
+        QCOMPARE(view->CurrentScreen(), 0);
+        QVERIFY(view->ScreenPeer(0)->isVisible());
+    }
+
+    void enterCalculatesAndShowsResults() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        QVERIFY(!view->Doc().IsModified());
+        EditPeer* dryBulb = EditOf(view, kDryBulb);
+        dryBulb->setFocus();
+        QTest::keyClick(dryBulb, Qt::Key_Return);
+        QVERIFY(!view->Busy());
+        QVERIFY2(view->ResultLabels().size() > 3,
+                 Messages().shown.empty() ? "no results" : Messages().shown.back().text.c_str());
+        QVERIFY(view->ResultLabels().first()->Text().startsWith("Coil Model: "));
+        QCOMPARE(view->ResultValues().size(), view->ResultLabels().size() - 1); // the caption has no value
+        QVERIFY(!view->ProgressBar()->isVisible());
+        QVERIFY(view->Doc().IsModified());
+        // The results stand below the screens.
+        int screensBottom = view->Doc().View().Screens()->screenArea.bottom;
+        QVERIFY(view->ResultLabels().first()->geometry().top() > screensBottom);
+    }
+
+    void saveThenOpenGivesTheSameValues() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        Retype(EditOf(view, kCircuits), "6");
+        QString path = home_.filePath("round trip.tav");
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(MainWindow::ID_FILE_SAVE)->trigger();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(view->Title(), QString("round trip.tav"));
+        QCOMPARE(Frame()->RecentFiles().value(0), path);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readLine(), QByteArray("DX Evaporator - British\r\n"));
+
+        QVERIFY(Frame()->OpenWorksheet(path));
+        QCOMPARE(Frame()->Views().size(), 2);
+        WorksheetView* reopened = Frame()->ActiveView();
+        QVERIFY(reopened != view);
+        QCOMPARE(EditOf(reopened, kCircuits)->text(), QString("6"));
+        QCOMPARE(reopened->Title(), QString("round trip.tav"));
+        QVERIFY(!reopened->Doc().IsModified());
+    }
+
+    void newWindowCopiesTheWorksheet() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        Retype(EditOf(view, kRows), "6");
+        Frame()->Action(MainWindow::ID_NEW_WINDOW)->trigger();
+        QCOMPARE(Frame()->Views().size(), 2);
+        WorksheetView* copy = Frame()->ActiveView();
+        QVERIFY(copy != view);
+        QCOMPARE(copy->Title(), "Copy Of: " + view->Title());
+        QCOMPARE(EditOf(copy, kRows)->text(), QString("6"));
+        QVERIFY(QDir(home_.filePath("work")).entryList({"temp*.mrt"}).isEmpty());
+        // The navigator lists the active worksheet's screens.
+        QCOMPARE(Frame()->Navigator()->count(), 4);
+    }
+
+    void closingACalculatedWorksheetAsksToSave() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(view->Doc().IsModified());
+        QMdiSubWindow* child = Frame()->MdiArea()->subWindowList().first();
+
+        Messages().nextAnswers = {MessageResult::Cancel};
+        child->close();
+        QCOMPARE(Frame()->Views().size(), 1);
+        QVERIFY(Messages().shown.back().text.starts_with("Save changes to DX Evaporator - British-"));
+
+        // Yes without a file name asks for one; the file is written and the window closes.
+        QString path = home_.filePath("closed.tav");
+        Messages().nextAnswers = {MessageResult::Yes};
+        Platform().Answers().Push(path.toStdString());
+        child->close();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QVERIFY(QFile::exists(path));
+        QTRY_VERIFY(!Frame()->WorksheetMenusShown());
+    }
+
+    void closingAnUnchangedWorksheetDoesNotAsk() {
+        StartApp();
+        QVERIFY(NewDxEvaporator());
+        size_t before = Messages().shown.size();
+        Frame()->Action(MainWindow::ID_FILE_CLOSE)->trigger();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QCOMPARE(Messages().shown.size(), before);
+    }
+
+    void worksheetOnTheCommandLineOpensDirectly() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        QString path = home_.filePath("command line.tav");
+        Platform().Answers().Push(path.toStdString());
+        QVERIFY(view->SaveAs());
+        app_.reset();
+
+        StartApp(path);
+        QVERIFY(!Frame()->StartTimerActive());
+        QCOMPARE(Frame()->Views().size(), 1);
+        QCOMPARE(Frame()->ActiveView()->Title(), QString("command line.tav"));
+    }
+
+    void linePickerDialogChoosesALine() {
+        StartApp();
+        WhenModal<LinePickerDialog>([](LinePickerDialog* dialog) {
+            QCOMPARE(dialog->Buttons().size(), 3);
+            ButtonCaptioned(dialog, "Materials")->click();
+        });
+        std::string value, label;
+        QVERIFY(Dialogs().PickLine("SelectLine.txt", value, label));
+        QCOMPARE(value, std::string("advmat.scr"));
+        QCOMPARE(label, std::string("Materials"));
+
+        // OK without a choice ends with OK and nothing chosen; Cancel cancels.
+        WhenModal<LinePickerDialog>([](LinePickerDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
+        QVERIFY(Dialogs().PickLine("SelectLine.txt", value, label));
+        QCOMPARE(value, std::string());
+        WhenModal<LinePickerDialog>(
+            [](LinePickerDialog* dialog) { ButtonCaptioned(dialog, "Cancel")->click(); });
+        QVERIFY(!Dialogs().PickLine("SelectLine.txt", value, label));
+    }
+
+    void f2ConvertsTheFieldValue() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        EditPeer* dryBulb = EditOf(view, kDryBulb);
+        dryBulb->setFocus();
+        Platform().Answers().Push("77");
+        QTest::keyClick(dryBulb, Qt::Key_F2);
+        QCOMPARE(dryBulb->text(), QString("77"));
+        QCOMPARE(QString::fromStdString(FieldOf(view, kDryBulb)->GetText()), QString("77"));
+    }
+
+    void codePageRoundTrip() {
+        QCOMPARE(FromBytes("\xb0"
+                           "F"),
+                 QString::fromUtf8("°F"));
+        QCOMPARE(FromBytes("\x80"), QString::fromUtf8("€"));
+        QCOMPARE(ToBytes(QString::fromUtf8("m³/h €")), std::string("m\xb3/h \x80"));
+        QCOMPARE(ToBytes(QString::fromUtf8("Ω")), std::string("?"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
