@@ -7,7 +7,6 @@
 #include "model/CoilModel.h"
 #include "model/Design.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -117,17 +116,14 @@ std::string calculate(const std::string& inputText) {
         return formatNoResult(in,
                               {problem.message, "Choose a smooth or inner-grooved tube for this tube size."});
 
-    // the program stops waiting after 8 s; leave time to write the output on a busy machine
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
     std::vector<std::string> notes;
     RatingResult r;
     CoilGeometry g = in.geometry;
     if (in.mode == Mode::Rating) {
         CoilModel model(in);
-        model.setDeadline(deadline);
         r = model.rate(g);
     } else {
-        const DesignOutcome d = designCoil(in, deadline);
+        const DesignOutcome d = designCoil(in);
         if (!d.ok)
             return formatNoResult(in, {"No coil found: " + d.failure,
                                        "Larger limits, more air or another coil face may meet the duty."});
