@@ -60,10 +60,10 @@ const char* kUsage =
     "  report FILE.tav -o OUT.html [--project-name T] [--customer T] [--customer-ref T] [--maker-ref T]\n"
     "                               calculate, then write the HTML report with those project texts;\n"
     "                               OUT's extension becomes \".html\". Without results the file holds\n"
-    "                               the page head only (exit status 3). The maker's logo address and\n"
-    "                               contact line come from the keys LogoUrl and ContactLine of section\n"
-    "                               [ZV Program] in the settings file ($XDG_CONFIG_HOME/coilsizer/\n"
-    "                               coilsizer.ini); no logo by default\n"
+    "                               the page head only (exit status as calc's, 3 at least). The maker's\n"
+    "                               logo address and contact line come from the keys LogoUrl and\n"
+    "                               ContactLine of section [ZV Program] in the settings file\n"
+    "                               ($XDG_CONFIG_HOME/coilsizer/coilsizer.ini); no logo by default\n"
     "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
     "                               multiple calculation: set the field labelled LABEL (without its\n"
     "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
@@ -304,13 +304,28 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
     return kExitOk;
 }
 
+int ReportStop(Worksheet& doc);
+
 // Exactly the bytes a calculation would write for the engine.
 int CmdInput(Worksheet& doc) {
     std::string bytes;
     if (!doc.View().EngineInputBytes(bytes))
-        return kExitStopped;
+        return ReportStop(doc);
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
+}
+
+// Names the field whose script stopped the calculation: some scripts stop it by correcting the value
+// without a message of their own.
+int ReportStop(Worksheet& doc) {
+    ScreenSet* set = doc.View().GetScreenSet();
+    Field* field = set ? set->FieldAt(set->StoppingSlot()) : nullptr;
+    if (field)
+        std::fprintf(stderr,
+                     "coilsizer-cli: the script of field %d (%s) stopped the calculation; the field holds "
+                     "\"%s\"\n",
+                     set->StoppingSlot() + 1, field->Label().c_str(), field->GetText().c_str());
+    return kExitStopped;
 }
 
 // Calculates; the exit status of a calculation without printing its results. Every failure has been
@@ -321,7 +336,7 @@ int CalculateForOutput(Worksheet& doc) {
     case CalculateOutcome::ResultsShown:
         return kExitOk;
     case CalculateOutcome::StoppedByScript:
-        return kExitStopped;
+        return ReportStop(doc);
     case CalculateOutcome::InputNotWritable:
         return kExitNoResults;
     case CalculateOutcome::EngineFailed:
@@ -394,7 +409,7 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
         (void)session.Platform().settings.WriteProfileString(
             key, user.GetProfileString(key, def, kReportSettingLength));
 
-    (void)CalculateForOutput(doc);
+    const int calculated = CalculateForOutput(doc);
     GivenProjectData dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
     HtmlReportResult written = WriteHtmlReportFile(doc.View(), MakeHtmlFileName(named["-o"]));
@@ -403,7 +418,7 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
     case HtmlReportResult::Written:
         return kExitOk;
     case HtmlReportResult::NoResults:
-        return kExitNoResults;
+        return calculated != kExitOk ? calculated : kExitNoResults;
     default:
         return kExitUsage;
     }

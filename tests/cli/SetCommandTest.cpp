@@ -60,3 +60,22 @@ TEST_F(SetCommand, ValuesAppliedAsGivenAreSaved) {
 }
 
 } // namespace
+
+namespace {
+
+// A script that stops the calculation by correcting its value shows no message of its own: calc and
+// input name the field and what it holds now.
+TEST_F(SetCommand, CalculationStoppedByAScriptNamesTheField) {
+    ASSERT_EQ(Run({"set", Sheet(), "1=60"}).status, 0); // the wet bulb (67) is now above the dry bulb
+    for (const char* command : {"calc", "input"}) {
+        const CliResult r = Run({command, Sheet()});
+        EXPECT_EQ(r.status, 5) << command;
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.err,
+                  "coilsizer-cli: the script of field 2 (Entering air wet bulb) stopped the calculation; "
+                  "the field holds \"60\"\n")
+            << command;
+    }
+}
+
+} // namespace

@@ -363,6 +363,8 @@ private slots:
     // the report and the export refuse to put them beside the new inputs until the user calculates again.
     void editThenReportAsksToCalculateAgain() {
         StartApp();
+        // The engine runs long on a busy machine: the start timer's New must not open its picker meanwhile.
+        Frame()->findChild<QTimer*>("startTimer")->stop();
         WorksheetView* view = NewWorksheet("DX Evaporator ");
         QVERIFY(view);
         view->Calculate();

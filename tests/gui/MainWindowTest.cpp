@@ -298,6 +298,8 @@ private slots:
     // input bytes and the same results as in the "C" locale.
     void calculationInAGermanLocaleWritesTheSameEngineInput() {
         StartApp();
+        // The engine runs long on a busy machine: the start timer's New must not open its picker meanwhile.
+        Frame()->findChild<QTimer*>("startTimer")->stop();
         WorksheetView* view = NewDxEvaporator();
         QVERIFY(view);
         const QString input = home_.filePath("work/D1.dat");

@@ -74,13 +74,16 @@ void ScreenSet::ApplyValues(const std::string& source, bool isList) {
 }
 
 bool ScreenSet::CheckAll() {
+    stoppingSlot_ = -1;
     for (size_t i = 0; i < fields_.size(); ++i) {
         Field* field = fields_[i].get();
         if (!field)
             continue;
         field->SetArmed(true);
-        if (!field->RunScript(EVT_LEAVE))
+        if (!field->RunScript(EVT_LEAVE)) {
+            stoppingSlot_ = static_cast<int>(i);
             return false;
+        }
     }
     return true;
 }

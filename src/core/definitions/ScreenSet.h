@@ -59,6 +59,8 @@ public:
     // For each field in slot order: arm it and run its script for the check event; false at the first
     // field that says stop.
     [[nodiscard]] bool CheckAll();
+    // The slot of the field whose script stopped the last CheckAll (-1 when none did).
+    int StoppingSlot() const { return stoppingSlot_; }
     // Reads every field's text and drops it (inactive fields show "0", coil fields reselect their row).
     void RefreshAll();
     // On a resize of the view. The right column stays where the layout put it.
@@ -93,6 +95,7 @@ private:
     // Screen windows are declared first so that the fields (and their windows) go first.
     std::vector<std::unique_ptr<ScreenPage>> screens_;
     std::vector<std::unique_ptr<Field>> fields_;
+    int stoppingSlot_ = -1;
     std::vector<ScreenLayout> layouts_;
     cs::FontSpec font_;
     FormulaTable formulas_;
