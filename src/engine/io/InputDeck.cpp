@@ -95,7 +95,7 @@ int refrigerantCodeOf(const std::string& v) {
                               std::tolower(static_cast<unsigned char>(y));
                    });
         };
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= Refrigerant::lastCode(); ++c)
             if (sameName(Refrigerant::nameOfCode(c), v))
                 return c;
         auto r = Refrigerant::create(v); // other names of a fluid (ammonia, CO2, ...)

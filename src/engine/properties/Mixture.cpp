@@ -179,35 +179,66 @@ ThermoState MixtureEquation::state(double T, double rhoMolar, const std::vector<
     return s;
 }
 
-// n alpha^r at T, volume V and mole numbers n.
-double MixtureEquation::reducedResidualTimesMoles(double T, double V, const std::vector<double>& n) const {
-    double total = 0;
-    for (double v : n)
-        total += v;
-    std::vector<double> x(n.size());
-    for (std::size_t i = 0; i < n.size(); ++i)
-        x[i] = n[i] / total;
-    double Tr, rhor;
-    reducing(x, Tr, rhor);
-    return total * residual(Tr / T, total / V / rhor, x).a;
-}
-
-// ln phi_i = d(n alpha^r)/dn_i at constant T and V, minus ln Z; the derivative by central differences
-// (relative step 1e-6, error far below what the phase equilibrium needs).
+// ln phi_i = alpha^r + n (d alpha^r / d n_i) - ln Z, with (Kunz and Wagner 2012)
+// n d alpha^r/d n_i = delta alpha^r_delta (1 - n (d rho_r/d n_i) / rho_r) + tau alpha^r_tau n (d T_r/d n_i) /
+// T_r
+//                     + alpha^r_x_i - sum_k x_k alpha^r_x_k,
+// where alpha^r_x_i is the derivative in x_i with the mole fractions taken as independent, and
+// n d Y/d n_i = dY/dx_i - sum_k x_k dY/dx_k for the reducing functions (their derivatives in x by
+// central differences: rational functions, cheap and exact to about 1e-10).
 void MixtureEquation::lnFugacityCoefficients(double T, double rhoMolar, const std::vector<double>& x,
                                              std::vector<double>& out) const {
-    const double V = 1.0 / rhoMolar; // for one mole
-    out.assign(size(), 0.0);
-    const double z = pressure(T, rhoMolar, x) * 1000.0 / (rhoMolar * gasConstant(x) * T);
-    std::vector<double> n = x;
-    for (std::size_t i = 0; i < size(); ++i) {
+    const std::size_t n = size();
+    double Tr, rhor;
+    reducing(x, Tr, rhor);
+    const double tau = Tr / T, delta = rhoMolar / rhor;
+    // alpha^r and its x derivatives at fixed tau and delta
+    std::vector<double> ax(n, 0.0);
+    Derivatives r;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Derivatives c = eos_[i].residual(tau, delta);
+        ax[i] += c.a;
+        r.a += x[i] * c.a;
+        r.d += x[i] * c.d;
+        r.t += x[i] * c.t;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Pair& p = pairs_[i][j];
+            if (p.F == 0 || p.departure.empty())
+                continue;
+            Derivatives dep;
+            addResidualTerms(p.departure, tau, delta, dep);
+            ax[i] += x[j] * p.F * dep.a;
+            ax[j] += x[i] * p.F * dep.a;
+            r.a += x[i] * x[j] * p.F * dep.a;
+            r.d += x[i] * x[j] * p.F * dep.d;
+            r.t += x[i] * x[j] * p.F * dep.t;
+        }
+    }
+    std::vector<double> dT(n), dV(n), xs = x;
+    for (std::size_t i = 0; i < n; ++i) {
         const double h = 1e-6;
-        n[i] = x[i] + h;
-        const double up = reducedResidualTimesMoles(T, V, n);
-        n[i] = x[i] - h;
-        const double down = reducedResidualTimesMoles(T, V, n);
-        n[i] = x[i];
-        out[i] = (up - down) / (2 * h) - std::log(z);
+        double t1, t2, r1, r2;
+        xs[i] = x[i] + h;
+        reducing(xs, t1, r1);
+        xs[i] = x[i] - h;
+        reducing(xs, t2, r2);
+        xs[i] = x[i];
+        dT[i] = (t1 - t2) / (2 * h);
+        dV[i] = (1.0 / r1 - 1.0 / r2) / (2 * h);
+    }
+    double sumT = 0, sumV = 0, sumA = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        sumT += x[k] * dT[k];
+        sumV += x[k] * dV[k];
+        sumA += x[k] * ax[k];
+    }
+    const double z = 1.0 + delta * r.d;
+    out.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double nTr = dT[i] - sumT;          // n dT_r/dn_i
+        const double nVr = (dV[i] - sumV) * rhor; // n dv_r/dn_i / v_r = -n drho_r/dn_i / rho_r
+        const double nDa = delta * r.d * (1.0 + nVr) + tau * r.t * nTr / Tr + ax[i] - sumA;
+        out[i] = r.a + nDa - std::log(z);
     }
 }
 
@@ -280,7 +311,7 @@ bool MixtureEquation::equilibrium(double T, const std::vector<double>& fixed, bo
         lastLnP = lnP;
         lastG = g;
         p *= std::exp(std::clamp(step, -0.5, 0.5));
-        if (change < 1e-9) // the fugacities' difference quotients carry about 1e-10
+        if (change < 1e-9)
             return true;
     }
     return false;

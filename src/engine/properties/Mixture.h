@@ -44,8 +44,6 @@ public:
                      std::vector<double>& other, double& rhoFixed, double& rhoOther) const;
 
 private:
-    [[nodiscard]] double reducedResidualTimesMoles(double T, double V, const std::vector<double>& n) const;
-
     std::vector<HelmholtzEquation> eos_;
     std::vector<double> z_;
     // per pair (i < j): reducing parameters and departure weight
