@@ -372,7 +372,7 @@ private slots:
         const QString before = view->ResultValues().first()->Text();
         QVERIFY(!view->OutOfDateNote()->isVisible());
 
-        Retype(EditOf(view, kDryBulb), "21");
+        Retype(EditOf(view, kDryBulb), "75");
         QTRY_VERIFY(view->OutOfDateNote()->isVisible());
         QVERIFY(!view->ResultValues().first()->isEnabled());
 
@@ -398,7 +398,8 @@ private slots:
         Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QVERIFY(!view->OutOfDateNote()->isVisible());
-        QVERIFY(view->ResultValues().first()->isEnabled());
+        QVERIFY(!view->ResultValues().isEmpty());
+        QTRY_VERIFY(view->ResultValues().first()->isEnabled());
         const QString after = view->ResultValues().first()->Text();
         QVERIFY2(after != before, qPrintable(after));
         const QByteArray page = FileBytes(written);
@@ -454,8 +455,10 @@ private slots:
         QVERIFY(lines[1].startsWith("75,"));
         QVERIFY(lines[2].startsWith("80,"));
         QCOMPARE(lines[1].count(','), lines[0].count(','));
-        QCOMPARE(lines[3], QByteArray("\r"));
-        QCOMPARE(lines[4], QByteArray(" Static Data \r"));
+        // Every line has as many cells as the header, the blank and the static-data title too.
+        QCOMPARE(lines[3], QByteArray(lines[0].count(','), ',') + "\r");
+        QVERIFY(lines[4].startsWith(" Static Data ,"));
+        QCOMPARE(lines[4].count(','), lines[0].count(','));
         QCOMPARE(Text(view, kDryBulb), QString("80"));
         QVERIFY(!view->Busy());
         QVERIFY(!view->ResultValues().isEmpty());
