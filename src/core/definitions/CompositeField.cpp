@@ -20,6 +20,17 @@ std::pair<std::string, std::string> CutAtPlus(const std::string& text) {
 
 constexpr int kRowStep = 30;
 
+// The number as it goes into a unit formula: an empty box counts as 0 (not as nothing, which would
+// leave the formula's own factor as the value), and a negative number is written as a group, so it
+// reads as itself after an operator too ("2*%s" with -5 is 2*(0-5)).
+std::string FormulaOperand(const std::string& number) {
+    if (cs::Trim(number).empty())
+        return "0";
+    if (number[0] == '-')
+        return "(0" + number + ")";
+    return number;
+}
+
 } // namespace
 
 CompositeField::CompositeField(bool comboFirst) : comboFirst_(comboFirst) {
@@ -144,18 +155,24 @@ std::string CompositeField::GetDisplayValue() {
         std::string formula = conversionFormula_;
         if (static_cast<size_t>(selected) < third_.size() && !third_[static_cast<size_t>(selected)].empty())
             formula = third_[static_cast<size_t>(selected)];
-        std::string expression = cs::ReplaceAll(formula, "%s", number);
+        std::string expression = cs::ReplaceAll(formula, "%s", FormulaOperand(number));
         number = cs::FormatDecimals(EvaluateFormula(expression), decimals_);
     }
     return cs::ReplaceAll(comboValue, "%s", number);
 }
 
 void CompositeField::SetText(const std::string& text) {
-    std::vector<std::string> pieces = SplitString(text, '-');
+    // The number and the unit are joined by "-"; a "-" in front of a number is its sign, not the
+    // joint, so "-5-m3/h" is the number -5 with the unit m3/h (and "-m3/h" no number with that unit).
+    const bool signed_ =
+        text.size() > 1 && text[0] == '-' && ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
+    const size_t joint = text.find('-', signed_ ? 1 : 0);
     if (textPart_)
-        textPart_->SetText(pieces[0]);
-    if (comboPart_ && pieces.size() > 1)
-        comboPart_->SetText(pieces[1]);
+        textPart_->SetText(text.substr(0, joint));
+    if (comboPart_ && joint != std::string::npos) {
+        const size_t end = text.find('-', joint + 1);
+        comboPart_->SetText(text.substr(joint + 1, end == std::string::npos ? end : end - joint - 1));
+    }
 }
 
 Control* CompositeField::MainControl() const {
