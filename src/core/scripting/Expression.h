@@ -6,11 +6,9 @@
 // left to right with no precedence: 2+3*4 is 20. Nothing in the language is an error: any text
 // evaluates to some number.
 //
-// Limits of this implementation:
-// - groups nested deeper than kMaxExpressionDepth are skipped up to their closing ")" and read as 0,
-//   so hostile input cannot exhaust the stack.
-// A number token is the whole run of digits and points, however long, and reads as its longest valid
-// prefix (1.2.3 is 1.2).
+// Groups nested deeper than kMaxExpressionDepth are skipped up to their closing ")" and read as 0, so
+// hostile input cannot exhaust the stack. Nothing else is limited: a number token is the whole run of
+// digits and points, however long, and reads as its longest valid prefix (1.2.3 is 1.2).
 
 #include <string>
 #include <string_view>

@@ -156,7 +156,7 @@ TEST(ExpressionTest, HostileInputStaysBounded) {
     const std::string longNumber = "1" + std::string(40, '0');
     EXPECT_DOUBLE_EQ(EvaluateExpression(longNumber + "+1", none), 1e40);
     EXPECT_DOUBLE_EQ(EvaluateFormula(longNumber), 1e40);
-    EXPECT_DOUBLE_EQ(EvaluateExpression("0." + std::string(27, '0') + "5", none), 5e-29);
+    EXPECT_DOUBLE_EQ(EvaluateExpression("0." + std::string(27, '0') + "5", none), 5e-28);
     EXPECT_DOUBLE_EQ(EvaluateFormula("1" + std::string(30, '0') + "*2"), 2e30);
 
     std::string binary;
