@@ -8,7 +8,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool zip
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-webengine-dev qt6-webengine-dev-tools
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth
   locales

@@ -227,7 +227,12 @@ int CmdShow(Worksheet& doc) {
 void EnterValue(Field& field, const std::string& value) {
     field.SetText(value);
     if (field.KindName() == "combo") {
-        field.OnComboChosen();
+        // As a choice in the desktop's list: only a combo whose list has a divider runs its script,
+        // and the entries that switch between its two lists are no choice.
+        const ComboControl* combo = field.Combo();
+        if (combo && combo->HasSubList() && combo->Selection() >= 0 &&
+            combo->Selection() != (combo->SubMode() ? 0 : combo->FindString(ComboControl::kSubListEntry)))
+            field.OnComboChosen();
         return;
     }
     if (EditControl* edit = field.Edit())

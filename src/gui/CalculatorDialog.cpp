@@ -16,6 +16,8 @@ CalculatorDialog::CalculatorDialog(std::string programFolder, QWidget* parent)
     : QDialog(parent), programFolder_(std::move(programFolder)) {
     setObjectName("calculatorDialog");
     setWindowTitle(tr("Dialog"));
+    // Modal like every dialog of the program: the main window takes no keys while it is open.
+    setWindowModality(Qt::ApplicationModal);
 
     auto* layout = new QVBoxLayout(this);
     // 431 by 263 dialog units of the dialog font.

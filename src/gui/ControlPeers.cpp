@@ -317,8 +317,11 @@ void ComboPeer::Unbind() {
 }
 
 void ComboPeer::hidePopup() {
+    // Qt calls this also when the box is hidden (another screen shown, a window closing): only a list
+    // that was open closes up.
+    const bool wasOpen = view()->isVisible();
     QComboBox::hidePopup();
-    if (!object_)
+    if (!object_ || !wasOpen)
         return;
     // The list hides before it makes the clicked entry current: react once that has happened.
     QTimer::singleShot(0, this, [this] { CloseUp(); });

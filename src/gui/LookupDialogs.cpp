@@ -121,7 +121,8 @@ HotTrackList::HotTrackList(const std::vector<std::string>& headers, QWidget* par
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < columnCount(); ++c)
         resizeColumnToContents(c);
-    connect(header(), &QHeaderView::sectionClicked, this, [this] { emit HeaderClicked(hotRow_); });
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { emit HeaderClicked(column, hotRow_); });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit RowActivated(index.row());
@@ -168,7 +169,11 @@ void HotTrackList::keyPressEvent(QKeyEvent* event) {
 // ---- CloseUpCombo ----
 
 void CloseUpCombo::hidePopup() {
+    // Called also when the box is hidden with its dialog: only a list that was open closes up.
+    const bool wasOpen = view()->isVisible();
     QComboBox::hidePopup();
+    if (!wasOpen)
+        return;
     // The list hides before it makes the clicked entry current: report once that has happened.
     QTimer::singleShot(0, this, [this] { emit ClosedUp(); });
 }
@@ -222,7 +227,7 @@ CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &CoilSelectionDialog::reject);
     connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(table_.OnActivate(row)); });
     connect(list_, &HotTrackList::HeaderClicked, this,
-            [this](int hot) { Finish(table_.OnHeaderClick(hot)); });
+            [this](int, int hot) { Finish(table_.OnHeaderClick(hot)); });
     auto* toggle = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F3), this);
     connect(toggle, &QShortcut::activated, this, &CoilSelectionDialog::ToggleMakerOnly);
 
@@ -309,16 +314,23 @@ CompressorSelectionDialog::CompressorSelectionDialog(CompressorSelection& select
     list_ = new HotTrackList(CompressorSelection::ColumnHeaders(), this);
     list_->setObjectName("compressorList");
     list_->setVisible(select_.ListVisible());
+    // The criteria keep their own height; the list takes the room below them, and while it is hidden
+    // (before the first search) the room stays empty.
+    kind->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    ranges->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(criteria);
     layout->addWidget(list_, 1);
+    layout->addStretch();
     resize(760, 480);
 
     connect(search, &QPushButton::clicked, this, &CompressorSelectionDialog::Search);
     connect(close, &QPushButton::clicked, this, [this] { Finish(select_.OnClose()); });
     connect(list_, &HotTrackList::RowActivated, this, [this](int row) { Finish(select_.OnActivate(row)); });
-    connect(list_, &HotTrackList::HeaderClicked, this,
-            [this](int hot) { Finish(select_.OnHeaderClick(hot)); });
+    connect(list_, &HotTrackList::HeaderClicked, this, [this](int column, int) {
+        select_.OnHeaderClick(column);
+        ShowRows();
+    });
 }
 
 void CompressorSelectionDialog::Search() {
@@ -331,10 +343,19 @@ void CompressorSelectionDialog::Search() {
     select_.powerMinText = ToBytes(powerMin_->text());
     select_.powerMaxText = ToBytes(powerMax_->text());
     select_.Search();
+    ShowRows();
+}
+
+void CompressorSelectionDialog::ShowRows() {
     std::vector<std::vector<std::string>> rows;
     for (const CompressorRow& row : select_.Rows())
         rows.push_back(row.cells);
     list_->SetRows(rows);
+    if (select_.SortColumn() >= 0) {
+        list_->header()->setSortIndicatorShown(true);
+        list_->header()->setSortIndicator(select_.SortColumn(),
+                                          select_.SortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
     list_->setVisible(select_.ListVisible());
 }
 

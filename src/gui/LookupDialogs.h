@@ -29,7 +29,7 @@ class ScreenPagePeer;
 
 // A report-style list with one-click activation of the row under the mouse pointer (the hot row).
 // A click on a row activates that row; Enter activates the current row; a click on a column header
-// reports the hot row, -1 when the pointer is on no row.
+// reports the column and the hot row, -1 when the pointer is on no row.
 class HotTrackList : public QTreeWidget {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ public:
 
 signals:
     void RowActivated(int row);
-    void HeaderClicked(int hotRow);
+    void HeaderClicked(int column, int hotRow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,7 +91,8 @@ private:
     HotTrackList* list_;
 };
 
-// "Compressor". "Close" ends with OK (nothing chosen: -1), Escape with Cancel.
+// "Compressor". "Close" ends with OK (nothing chosen: -1), Escape with Cancel; a click on a column
+// header sorts the list by that column.
 class CompressorSelectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -101,6 +102,7 @@ public:
     void Search();
 
 private:
+    void ShowRows();
     void Finish(PickerEnd end);
 
     CompressorSelection& select_;

@@ -2,6 +2,7 @@
 
 #include "CalculatorDialog.h"
 #include "DesktopOpen.h"
+#include "LockKeyIndicators.h"
 #include "PickerDialogs.h"
 #include "QtPlatform.h"
 #include "ReportActions.h"
@@ -18,11 +19,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
@@ -34,6 +38,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <cmath>
 
 namespace cs::gui {
 
@@ -80,6 +86,28 @@ protected:
     }
 };
 
+// Keeps the main window's shortcuts quiet while a modal dialog is open over it, whatever window holds
+// the keyboard then (an HTML page in a dialog passes the keys it does not use back up to the program).
+class ModalShortcutGuard : public QObject {
+public:
+    explicit ModalShortcutGuard(QMainWindow* frame) : QObject(frame), frame_(frame) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && watched->parent() == frame_) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != frame_)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMainWindow* frame_;
+};
+
 // The combo box's own search: the first entry beginning with text (letter case ignored), starting
 // after the first entry and wrapping to the start; -1 when none.
 int FindTitle(const QComboBox& combo, const QString& text) {
@@ -114,10 +142,17 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     });
 
     CreateActions();
+    new ModalShortcutGuard(this);
     CreateToolBar();
     CreateMenus();
     statusBar()->setObjectName("statusBar");
-    statusBar()->showMessage(tr("Ready"));
+    // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready".
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty())
+            statusBar()->showMessage(tr(kIdleMessage));
+    });
+    statusBar()->showMessage(tr(kIdleMessage));
+    new LockKeyIndicators(statusBar());
 
     startTimer_ = new QTimer(this);
     startTimer_->setObjectName("startTimer");
@@ -207,6 +242,7 @@ void MainWindow::CreateActions() {
     MakeAction(ID_APP_ABOUT, tr("&About..."), "actionAbout")
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxQuestion));
     MakeAction(ID_QUICK_HELP, tr("Quick Help"), "actionQuickHelp");
+    SetStandardPrompts();
 
     // The shortcuts work wherever the focus is in the main window.
     for (QAction* action : std::as_const(actions_))
@@ -236,7 +272,7 @@ void MainWindow::CreateActions() {
     connect(Action(ID_SET_FONT), &QAction::triggered, this, &MainWindow::SetFont);
     connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
     connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
-    connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
+    connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, &MainWindow::ArrangeIcons);
     connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Action(ID_QUICK_HELP), &QAction::triggered, this, &MainWindow::QuickHelp);
@@ -259,6 +295,60 @@ void MainWindow::CreateActions() {
     connect(Action(ID_ADVANCED_DATA), &QAction::triggered, this, [] { AdvancedDataCommand(); });
 
     connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &MainWindow::OpenCalculator);
+}
+
+void MainWindow::SetStandardPrompts() {
+    // The status bar prompt and, for the toolbar's buttons, the tip of the standard commands.
+    const struct {
+        int command;
+        const char* prompt;
+        const char* tip;
+    } prompts[] = {
+        {ID_FILE_NEW, "Create a new document", "New"},
+        {ID_FILE_OPEN, "Open an existing document", "Open"},
+        {ID_FILE_CLOSE, "Close the active document", "Close"},
+        {ID_FILE_SAVE, "Save the active document", "Save"},
+        {ID_FILE_SAVE_AS, "Save the active document with a new name", "Save As"},
+        {ID_FILE_PRINT_SETUP, "Change the printer and printing options", "Page Setup"},
+        {ID_FILE_PRINT, "Print the active document", "Print"},
+        {ID_FILE_SEND_MAIL, "Send the active document through electronic mail", "Send Mail"},
+        {ID_APP_EXIT, "Quit the application; prompts to save documents", "Exit"},
+        {ID_EDIT_UNDO, "Undo the last action", "Undo"},
+        {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard", "Cut"},
+        {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard", "Copy"},
+        {ID_EDIT_PASTE, "Insert Clipboard contents", "Paste"},
+        {ID_VIEW_TOOLBAR, "Show or hide the toolbar", "Toggle ToolBar"},
+        {ID_VIEW_STATUS_BAR, "Show or hide the status bar", "Toggle StatusBar"},
+        {ID_WINDOW_CASCADE, "Arrange windows so they overlap", "Cascade Windows"},
+        {ID_WINDOW_TILE, "Arrange windows as non-overlapping tiles", "Tile Windows"},
+        {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window", "Arrange Icons"},
+        {ID_NEW_WINDOW, "Open another window for the active document", "New Window"},
+        {ID_APP_ABOUT, "Display program information, version number and copyright", "About"},
+    };
+    for (const auto& p : prompts) {
+        QAction* action = Action(p.command);
+        action->setStatusTip(tr(p.prompt));
+        action->setToolTip(tr(p.tip));
+    }
+}
+
+void MainWindow::ArrangeIcons() {
+    // The minimised windows in a row along the bottom of the area, left to right in the order they were
+    // opened, a further row above when one is full; the other windows stay where they are.
+    const QSize area = mdi_->viewport()->size();
+    int x = 0;
+    int bottom = area.height();
+    for (QMdiSubWindow* child : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!child->isMinimized())
+            continue;
+        const QSize size = child->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= size.height();
+        }
+        child->move(x, bottom - size.height());
+        x += size.width();
+    }
 }
 
 void MainWindow::CreateToolBar() {
@@ -599,7 +689,9 @@ void MainWindow::SetFont() {
     QFont font = QFontDialog::getFont(&ok, initial, this, tr("Font"));
     if (!ok)
         return;
-    int points = font.pointSize() > 0 ? font.pointSize() : static_cast<int>(font.pointSizeF());
+    // Whole points, rounded down from the dialog's tenths of a point (10.5 points are stored as 10).
+    const double size = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    const int points = static_cast<int>(std::lround(size * 10.0) / 10);
     (void)settings.WriteProfileString("FontName", ToBytes(font.family()));
     (void)settings.WriteProfileString("FontSize", std::to_string(points));
     Platform().Messages().MessageBox("This Setting will take affect\n When you Open a new model", "",

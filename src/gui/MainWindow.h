@@ -30,6 +30,7 @@ public:
     static constexpr const char* kTitle = "Coil sizing program";
     static constexpr int kStartTimerMs = 500;
     static constexpr int kRecentFileCount = 10;
+    static constexpr const char* kIdleMessage = "Ready";
 
     // Command numbers of the menus, toolbar and accelerators.
     enum Command {
@@ -115,6 +116,7 @@ protected:
 private:
     QAction* MakeAction(int command, const QString& text, const char* name, const QKeySequence& key = {});
     void CreateActions();
+    void SetStandardPrompts();
     void CreateMenus();
     void CreateToolBar();
     void UpdateMenus();
@@ -132,6 +134,8 @@ private:
     void QuickHelp();
     void PrintSetup();
     void EditCommand(int command);
+    // Window > Arrange Icons: lines up the minimised child windows at the bottom of the area.
+    void ArrangeIcons();
 
     cs::ProgramFolders folders_;
     QMdiArea* mdi_;

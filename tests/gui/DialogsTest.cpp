@@ -23,6 +23,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -219,6 +221,32 @@ private slots:
         button->click();
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
 
+        // Before the first search the criteria sit at the top, each label right above its box; a header
+        // click sorts the list and leaves the dialog open, so the field keeps its value.
+        WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
+            auto* btuMin = dialog->findChild<QLineEdit*>("btuMinEdit");
+            QLabel* label = nullptr;
+            for (QLabel* candidate : dialog->findChildren<QLabel*>())
+                if (candidate->buddy() == btuMin)
+                    label = candidate;
+            QVERIFY(label);
+            QVERIFY2(btuMin->geometry().top() - label->geometry().bottom() < 16, "label far above its box");
+            QVERIFY(btuMin->parentWidget()->geometry().bottom() < dialog->height() / 2);
+
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            HotTrackList* list = dialog->List();
+            QCOMPARE(list->topLevelItemCount(), 16);
+            QHeaderView* header = list->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(list->topLevelItem(0)->text(2), QString("6000"));
+            QCOMPARE(list->topLevelItem(15)->text(2), QString("60000"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        button->click();
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("7"));
+
         // The menu command shows the same table for browsing only.
         WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
             dialog->findChild<QPushButton*>("searchButton")->click();
@@ -276,6 +304,8 @@ private slots:
             QCOMPARE(sub->count(), 0);
             // Closing the main list on its first entry fills the sub list with that entry's values.
             main->setCurrentIndex(0);
+            main->showPopup();
+            QTRY_VERIFY(main->view()->isVisible());
             main->hidePopup();
             QTRY_COMPARE(sub->count(), 3);
             QCOMPARE(sub->itemText(2), QString("FA300-4D 400V 3ph 1350 rpm"));

@@ -22,12 +22,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -238,6 +241,81 @@ private slots:
         QCOMPARE(combo->currentText(), QString("Commercial Rifled"));
         QTRY_VERIFY(combo->view()->isVisible());
         combo->hidePopup();
+    }
+
+    // Leaving a screen hides its combo boxes, which Qt reports like a closing list; only a list the user
+    // opened and closed runs the combo's script.
+    void screenSwitchRunsNoComboScript() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        auto* combo = view->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kTubeSurface));
+        QVERIFY(combo);
+        // More circuits than tubes in the face: every check of all fields warns.
+        FieldOf(view, kCircuits)->SetText("999");
+        Messages().shown.clear();
+        for (int screen : {2, 0, 2, 3, 2, 1}) {
+            view->ShowScreen(screen);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(50);
+        QVERIFY2(Messages().shown.empty(), Messages().shown.empty() ? "" : Messages().shown[0].text.c_str());
+        QCOMPARE(QString::fromStdString(FieldOf(view, kCircuits)->GetText()), QString("999"));
+
+        // A choice in the open list does run it.
+        view->ShowScreen(2);
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QAbstractItemView* list = combo->view();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_VERIFY(!Messages().shown.empty());
+        QCOMPARE(Messages().shown[0].text, std::string("There are more circuits than tubes in the face"));
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void statusBarAndWindowArrangement() {
+        StartApp();
+        // The message pane, then the lock-key indicators.
+        QStatusBar* bar = Frame()->statusBar();
+        QList<QLabel*> indicators;
+        for (const char* name : {"capsIndicator", "numIndicator", "scrollIndicator"})
+            indicators.append(bar->findChild<QLabel*>(name));
+        QVERIFY(indicators[0] && indicators[1] && indicators[2]);
+        QCOMPARE(indicators[0]->text(), QString("CAP"));
+        QCOMPARE(indicators[1]->text(), QString("NUM"));
+        QCOMPARE(indicators[2]->text(), QString("SCRL"));
+        QVERIFY(indicators[0]->x() < indicators[1]->x() && indicators[1]->x() < indicators[2]->x());
+
+        // A standard command's prompt while the pointer is on it, "Ready" otherwise.
+        QCOMPARE(bar->currentMessage(), QString("Ready"));
+        Frame()->Action(MainWindow::ID_FILE_NEW)->showStatusText(Frame());
+        QCOMPARE(bar->currentMessage(), QString("Create a new document"));
+        QStatusTipEvent left{QString()};
+        QApplication::sendEvent(Frame(), &left);
+        QCOMPARE(bar->currentMessage(), QString("Ready"));
+
+        // Arrange Icons lines the minimised windows up along the bottom; the others stay where they are.
+        QVERIFY(NewDxEvaporator());
+        QVERIFY(NewDxEvaporator());
+        QVERIFY(NewDxEvaporator());
+        QList<QMdiSubWindow*> children = Frame()->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(children.size(), 3);
+        children[2]->showNormal();
+        children[2]->setGeometry(40, 30, 500, 300);
+        const QRect normal = children[2]->geometry();
+        for (int i : {0, 1}) {
+            children[i]->showMinimized();
+            children[i]->move(200 + 50 * i, 100);
+        }
+        Frame()->Action(MainWindow::ID_WINDOW_ARRANGE)->trigger();
+        const int bottom = Frame()->MdiArea()->viewport()->height();
+        QCOMPARE(children[0]->geometry().left(), 0);
+        QCOMPARE(children[0]->geometry().bottom() + 1, bottom);
+        QCOMPARE(children[1]->geometry().left(), children[0]->width());
+        QCOMPARE(children[1]->geometry().bottom() + 1, bottom);
+        QVERIFY(children[0]->isMinimized() && children[1]->isMinimized());
+        QCOMPARE(children[2]->geometry(), normal);
     }
 
     void screenNavigation() {

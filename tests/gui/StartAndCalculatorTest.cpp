@@ -432,6 +432,47 @@ private slots:
         QCOMPARE(html->url().adjusted(QUrl::RemoveFragment), pageUrl);
     }
 
+    // While the calculator is open, the main window's keys do nothing: Ctrl+N opens no picker over it,
+    // wherever the key is pressed.
+    void calculatorIsModal() {
+        StartApp({}, false);
+        bool pickerShown = false;
+        bool checked = false;
+        WhenModal<CalculatorDialog>([&](CalculatorDialog* dialog) {
+            // A picker that opens after all is closed again, so the test goes on and reports it.
+            QTimer::singleShot(2000, [&pickerShown] {
+                if (auto* picker =
+                        qobject_cast<ApplicationPickerDialog*>(QApplication::activeModalWidget())) {
+                    pickerShown = true;
+                    picker->reject();
+                }
+            });
+            QVERIFY(dialog->isModal());
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            QSignalSpy loaded(dialog->Html(), &QWebEngineView::loadFinished);
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() || dialog->Html()->title() == "Engineering calculator",
+                                     30000);
+            for (QWidget* target : {static_cast<QWidget*>(dialog), static_cast<QWidget*>(dialog->Html()),
+                                    QApplication::focusWidget(), static_cast<QWidget*>(Frame())}) {
+                if (!target)
+                    continue;
+                QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+                QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+            }
+            // What the page hands back unused goes the same way.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+            QApplication::sendEvent(dialog, &press);
+            QTest::qWait(100);
+            QCOMPARE(QApplication::activeModalWidget(), dialog);
+            checked = true;
+            dialog->reject();
+        });
+        Frame()->Action(MainWindow::ID_OPEN_CALCULATOR)->trigger();
+        QVERIFY(checked);
+        QVERIFY(!pickerShown);
+        QVERIFY(Frame()->Views().isEmpty());
+    }
+
     void openCalculatorShowsTheBundledPage() {
         StartApp({}, false);
         QString title;

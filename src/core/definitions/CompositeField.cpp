@@ -155,11 +155,17 @@ std::string CompositeField::GetDisplayValue() {
 }
 
 void CompositeField::SetText(const std::string& text) {
-    std::vector<std::string> pieces = SplitString(text, '-');
+    // The number and the unit are joined by "-"; a "-" in front of a number is its sign, not the
+    // joint, so "-5-m3/h" is the number -5 with the unit m3/h (and "-m3/h" no number with that unit).
+    const bool signed_ =
+        text.size() > 1 && text[0] == '-' && ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
+    const size_t joint = text.find('-', signed_ ? 1 : 0);
     if (textPart_)
-        textPart_->SetText(pieces[0]);
-    if (comboPart_ && pieces.size() > 1)
-        comboPart_->SetText(pieces[1]);
+        textPart_->SetText(text.substr(0, joint));
+    if (comboPart_ && joint != std::string::npos) {
+        const size_t end = text.find('-', joint + 1);
+        comboPart_->SetText(text.substr(joint + 1, end == std::string::npos ? end : end - joint - 1));
+    }
 }
 
 Control* CompositeField::MainControl() const {

@@ -4,6 +4,8 @@
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMinFields = 8;
@@ -79,6 +81,8 @@ void CompressorSelection::Initialise() {
     operatingTempText = kAll;
     rows_.clear();
     listVisible_ = false;
+    sortColumn_ = -1;
+    sortAscending_ = true;
 }
 
 CompressorSearchCriteria CompressorSelection::Criteria() const {
@@ -116,6 +120,7 @@ void CompressorSelection::Search() {
             rows_.push_back(std::move(row));
         }
     }
+    SortRows();
     listVisible_ = true;
     if (rows_.empty())
         messages.ShowMessage(kNoRowsMessage, "");
@@ -128,9 +133,30 @@ PickerEnd CompressorSelection::OnActivate(int hotRow) {
     return PickerEnd::Ok;
 }
 
-PickerEnd CompressorSelection::OnHeaderClick(int hotRow) {
-    result_ = hotRow >= 0 && static_cast<size_t>(hotRow) < rows_.size()
-                  ? rows_[static_cast<size_t>(hotRow)].identifier
-                  : 0;
-    return PickerEnd::Ok;
+PickerEnd CompressorSelection::OnHeaderClick(int column) {
+    if (column < 0 || static_cast<size_t>(column) >= ColumnHeaders().size())
+        return PickerEnd::Open;
+    sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
+    sortColumn_ = column;
+    SortRows();
+    return PickerEnd::Open;
+}
+
+void CompressorSelection::SortRows() {
+    if (sortColumn_ < 0)
+        return;
+    const size_t column = static_cast<size_t>(sortColumn_);
+    const bool numeric = column == kCapacityColumn || column == kPowerColumn;
+    auto key = [column](const CompressorRow& row) -> const std::string& { return row.cells[column]; };
+    auto less = [&](const CompressorRow& a, const CompressorRow& b) {
+        if (numeric)
+            return CAtof(key(a)) < CAtof(key(b));
+        return cs::ToLowerAscii(key(a)) < cs::ToLowerAscii(key(b));
+    };
+    // Stable, so rows that compare equal keep the table's order in both directions.
+    if (sortAscending_)
+        std::stable_sort(rows_.begin(), rows_.end(), less);
+    else
+        std::stable_sort(rows_.begin(), rows_.end(),
+                         [&](const auto& a, const auto& b) { return less(b, a); });
 }

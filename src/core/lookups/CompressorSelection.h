@@ -4,8 +4,8 @@
 // matching compressors and returns the identifier of the one the user activates.
 //
 // Toolkit-free: the dialog window copies its controls into the criteria members before "Search",
-// shows Rows() in its list and forwards row activations and header clicks with the index of the row
-// under the mouse pointer (-1 for none).
+// shows Rows() in its list, forwards row activations with the index of the row under the mouse pointer
+// (-1 for none) and header clicks with the column, and shows the rows again after a header click.
 
 #include "lookups/PickerButton.h"
 
@@ -62,6 +62,9 @@ public:
     static constexpr const char* kPowerRangeMessage =
         "The Minimum Watts Can't be great then the Maximum Watts";
     static constexpr const char* kRangeCaption = "Error !";
+    // The numeric columns of the list.
+    static constexpr size_t kCapacityColumn = 2;
+    static constexpr size_t kPowerColumn = 3;
 
     // The combos' entries in the order they are added (each combo keeps its list sorted).
     static const std::vector<std::string>& OperatingTempEntries();
@@ -99,9 +102,14 @@ public:
     // One-click activation of a row: with a hot row, the result becomes its identifier and the dialog
     // ends with OK; without one nothing happens (Open).
     PickerEnd OnActivate(int hotRow);
-    // A click on a column header: the result becomes the hot row's identifier, 0 when no row is hot;
-    // ends with OK.
-    PickerEnd OnHeaderClick(int hotRow);
+    // A click on a column header sorts the listed rows by that column: ascending, or the other way
+    // round when it is already the sort column; "Arst BTUH" and "Watts" by number, the others by text
+    // without regard to letter case. The result stays as it is and the dialog stays open. Later
+    // searches list their rows in the same order.
+    PickerEnd OnHeaderClick(int column);
+    // The column the rows are sorted by (-1: the table's order) and the direction.
+    int SortColumn() const { return sortColumn_; }
+    bool SortAscending() const { return sortAscending_; }
     // "Close": ends with OK, the result unchanged (-1 unless a row was chosen).
     PickerEnd OnClose() { return PickerEnd::Ok; }
     // Escape: ends with Cancel.
@@ -111,7 +119,11 @@ public:
     int Result() const { return result_; }
 
 private:
+    void SortRows();
+
     std::vector<CompressorRow> rows_;
+    int sortColumn_ = -1;
+    bool sortAscending_ = true;
     bool listVisible_ = false;
     int result_ = -1;
 };

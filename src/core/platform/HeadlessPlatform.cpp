@@ -4,9 +4,14 @@
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::string RecordingMessages::OneLine(const std::string& caption, const std::string& text) {
     std::string line = caption + ": ";
@@ -47,24 +52,27 @@ MessageResult RecordingMessages::MessageBox(const std::string& text, const std::
 }
 
 IniSettings::IniSettings(std::string path) : path_(std::move(path)) {
-    Load();
+    (void)Load();
 }
 
 std::string IniSettings::DefaultPath() {
     return cs::UserFolder("XDG_CONFIG_HOME", ".config") + "/coilsizer.ini";
 }
 
-void IniSettings::Load() {
-    lines_.clear();
+bool IniSettings::Load() {
+    // In memory only: the lines are the settings.
     if (path_.empty())
-        return;
+        return true;
+    lines_.clear();
     std::string bytes;
-    if (!cs::ReadFileBytes(path_, 1024 * 1024, bytes))
-        return;
+    bool truncated = false;
+    if (!cs::ReadFileBytes(path_, kMaxFileBytes, bytes, &truncated))
+        return errno == ENOENT;
     for (auto& line : SplitString(bytes, '\n'))
         lines_.push_back(cs::TrimLineEnd(line));
     if (!lines_.empty() && lines_.back().empty())
         lines_.pop_back();
+    return !truncated;
 }
 
 namespace {
@@ -107,6 +115,8 @@ int FindKey(const std::vector<std::string>& lines, const std::string& key, int& 
 
 std::string IniSettings::GetProfileString(const std::string& key, const std::string& def,
                                           size_t bufferLength) {
+    // The file is read at every call: a second instance or the user may have changed it meanwhile.
+    (void)Load();
     int end = -1;
     int at = FindKey(lines_, key, end);
     std::string value = def;
@@ -121,14 +131,53 @@ std::string IniSettings::GetProfileString(const std::string& key, const std::str
     return value;
 }
 
+namespace {
+
+// Holds an advisory lock on a file beside the settings while they are read, changed and written
+// back, so that two instances writing at once do not lose each other's keys.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string& path) {
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~SettingsLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
 bool IniSettings::WriteProfileString(const std::string& key, const std::string& value) {
     // A value holding a line break would break the file's structure: keep only the first line.
     std::string clean = value.substr(0, value.find_first_of("\r\n"));
+    std::string entry = key + "=" + clean;
+    std::optional<SettingsLock> lock;
+    if (!path_.empty()) {
+        std::string folder = cs::DirectoryOf(path_);
+        // Create the configuration folder (and its parent) when missing.
+        ::mkdir(cs::DirectoryOf(folder).c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+        lock.emplace(path_);
+    }
+    // Change this one key in the file as it is now, not in a copy read earlier; a file that exists
+    // but cannot be read whole is left alone rather than rewritten from part of it.
+    if (!Load())
+        return false;
     int end = -1;
     int at = FindKey(lines_, key, end);
-    std::string entry = key + "=" + clean;
     if (at >= 0) {
-        lines_[static_cast<size_t>(at)] = entry;
+        std::string& line = lines_[static_cast<size_t>(at)];
+        if (cs::Trim(line.substr(line.find('=') + 1)) == clean)
+            return true;
+        line = entry;
     } else if (end >= 0) {
         lines_.insert(lines_.begin() + end, entry);
     } else {
@@ -137,10 +186,6 @@ bool IniSettings::WriteProfileString(const std::string& key, const std::string& 
     }
     if (path_.empty())
         return true;
-    std::string folder = cs::DirectoryOf(path_);
-    // Create the configuration folder (and its parent) when missing.
-    ::mkdir(cs::DirectoryOf(folder).c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
     std::string bytes;
     for (const auto& line : lines_)
         bytes += line + "\n";

@@ -32,11 +32,14 @@ public:
     static std::string OneLine(const std::string& caption, const std::string& text);
 };
 
-// Settings kept in an INI file (section [ZV Program]); with an empty path, in memory only.
+// Settings kept in an INI file (section [ZV Program]); with an empty path, in memory only. The file
+// is read again at every read and write, and a write changes only its own key (under a lock, replacing
+// the file atomically), so keys added by hand or by another running instance survive.
 class IniSettings : public ISettings {
 public:
     explicit IniSettings(std::string path = {});
-    std::string GetProfileString(const std::string& key, const std::string& def, size_t bufferLength) override;
+    std::string GetProfileString(const std::string& key, const std::string& def,
+                                 size_t bufferLength) override;
     [[nodiscard]] bool WriteProfileString(const std::string& key, const std::string& value) override;
     const std::string& Path() const { return path_; }
 
@@ -44,7 +47,9 @@ public:
     static std::string DefaultPath();
 
 private:
-    void Load();
+    // Reads the file into lines_; false when it exists but cannot be read whole.
+    [[nodiscard]] bool Load();
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
     std::string path_;
     // Lines of the file as read, so other sections and comments survive a write.
     std::vector<std::string> lines_;

@@ -1,6 +1,5 @@
 #include "platform/ProgramFolders.h"
 
-#include "text/StringUtil.h"
 #include "text/TextFile.h"
 
 #include <cstdlib>
@@ -31,9 +30,14 @@ std::string AbsolutePath(const std::string& path) {
 
 std::string ProgramFolders::ProgramFolderOf(const std::string& executablePath) {
     std::string folder = DirectoryOf(AbsolutePath(executablePath));
-    folder = ReplaceAll(folder, "/Release", "");
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
+    // A build folder named "Release" holds only the executables; the data sit in the folder above.
+    // Only that last component is dropped: "Release" elsewhere in the path (~/Releases/...,
+    // /opt/ReleaseTools/..., /srv/Release/bin) is part of where the program is installed.
+    constexpr std::string_view kBuildFolder = "/Release";
+    if (folder.size() > kBuildFolder.size() && folder.ends_with(kBuildFolder))
+        folder.resize(folder.size() - kBuildFolder.size());
     return folder;
 }
 

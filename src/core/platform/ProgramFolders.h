@@ -11,7 +11,8 @@ struct ProgramFolders {
     std::string program;
     std::string working;
 
-    // The folder of the executable (with every "/Release" removed, as builds may put it there).
+    // The folder of the executable; when that folder is itself named "Release" (a build folder), the
+    // folder above it. A "Release" anywhere else in the path is kept.
     static std::string ProgramFolderOf(const std::string& executablePath);
     // The folder of the running executable (argv0 when the system does not tell).
     static std::string RunningProgramFolder(const std::string& argv0);

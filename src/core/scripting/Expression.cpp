@@ -70,8 +70,7 @@ private:
         const size_t start = pos_;
         while (IsNumberChar(Peek()))
             ++pos_;
-        const size_t length = std::min(pos_ - start, kMaxNumberToken);
-        return CAtof(text_.substr(start, length));
+        return CAtof(text_.substr(start, pos_ - start));
     }
 
     double Operand(bool first, int depth) {

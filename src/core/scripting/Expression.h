@@ -6,11 +6,9 @@
 // left to right with no precedence: 2+3*4 is 20. Nothing in the language is an error: any text
 // evaluates to some number.
 //
-// Limits of this implementation:
-// - groups nested deeper than kMaxExpressionDepth are skipped up to their closing ")" and read as 0,
-//   so hostile input cannot exhaust the stack;
-// - a number token is the whole run of digits and points, but only its first kMaxNumberToken
-//   characters are read (the rest of the run is passed over, not taken as operators).
+// Groups nested deeper than kMaxExpressionDepth are skipped up to their closing ")" and read as 0, so
+// hostile input cannot exhaust the stack. Nothing else is limited: a number token is the whole run of
+// digits and points, however long, and reads as its longest valid prefix (1.2.3 is 1.2).
 
 #include <string>
 #include <string_view>
@@ -28,7 +26,6 @@ public:
 };
 
 inline constexpr int kMaxExpressionDepth = 200;
-inline constexpr size_t kMaxNumberToken = 29;
 
 // A field expression: operands "aN" (field table entry N), "bN" or "N" (the number), "cN" (column N of
 // the first coil field's chosen row). A text whose first byte is 0xFD is 0.

@@ -39,14 +39,9 @@ bool IsLeaveOrEnter(int event) {
     return event == EVT_LEAVE || event == EVT_ENTER;
 }
 
-// floor(value) as an integer for "%d"-style formats.
-long long FloorToInteger(double value) {
-    return cs::TruncateToInt(std::floor(value));
-}
-
 void CalcDef(ScriptTarget& set, const std::vector<std::string>& t) {
     double value = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
-    std::string text = cs::FormatInteger(Token(t, 3), FloorToInteger(value));
+    std::string text = DerivedValueText(Token(t, 3), value);
     ControlOwner* target = Referenced(set, Token(t, 2));
     if (!target || !target->UnitWindow())
         return;
@@ -134,10 +129,16 @@ const std::string& ScriptToken(const std::vector<std::string>& tokens, size_t i)
 }
 
 std::string CutScriptExpression(const std::string& expression) {
-    std::string cut = expression.substr(0, expression.find('\0'));
-    if (cut.size() > kMaxScriptExpression)
-        cut.resize(kMaxScriptExpression);
-    return cut;
+    return expression.substr(0, expression.find('\0'));
+}
+
+std::string DerivedValueText(const std::string& format, double value) {
+    const double floored = std::floor(value);
+    // Beyond this a double no longer converts to a 64-bit integer.
+    constexpr double kIntegerRange = 9.2e18;
+    if (!std::isfinite(floored) || std::fabs(floored) >= kIntegerRange)
+        return cs::FormatIntegerAsText(format, kUndefinedMark);
+    return cs::FormatInteger(format, static_cast<long long>(floored));
 }
 
 bool RunCommandLine(ScriptTarget& set, ControlOwner* field, const std::string& script, int event) {

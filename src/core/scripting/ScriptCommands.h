@@ -13,11 +13,17 @@
 class ControlOwner;
 class ScriptTarget;
 
-// Script expressions are copied into an 80-byte buffer: at most this many characters take part.
-inline constexpr size_t kMaxScriptExpression = 79;
-
-// The expression as the 80-byte buffer holds it: cut at kMaxScriptExpression characters or a NUL.
+// The expression as a C string holds it: cut at a NUL. Its length is not limited: every character of
+// a long expression takes part, so a long formula never computes another number than it says.
 std::string CutScriptExpression(const std::string& expression);
+
+// What a derived value shows as when it has no number (CalcDef of a division by zero, say).
+inline constexpr const char* kUndefinedMark = "Undefined";
+
+// CalcDef's text: the value rounded down, written with format (one integer conversion); a value with
+// no integer form (infinite, not a number, beyond the 64-bit range) shows the undefined mark in
+// place of the number.
+std::string DerivedValueText(const std::string& format, double value);
 
 // Runs a command line of the text-like kinds (CalcDef, SetOutFile, Alert, SetValue, Empty?, CheckEval)
 // for event. field is the running field (nullptr for a line that belongs to no field, which is then

@@ -139,6 +139,10 @@ std::string FormatInteger(std::string_view format, long long value) {
     return Format(format, Kind::Integer, [&](const std::string& spec) { return Snprintf(spec, value); });
 }
 
+std::string FormatIntegerAsText(std::string_view format, std::string_view text) {
+    return Format(format, Kind::Integer, [&](const std::string&) { return std::string(text); });
+}
+
 std::string FormatText(std::string_view format, std::string_view text) {
     std::string owned(text);
     return Format(format, Kind::Text, [&](const std::string& spec) {

@@ -18,6 +18,10 @@ std::string FormatDouble(std::string_view format, double value);
 // One integer conversion: d i u x X o (optionally with h, hh, l, ll), e.g. "%d", "%5ld".
 std::string FormatInteger(std::string_view format, long long value);
 
+// The format with its one integer conversion (as FormatInteger takes it) replaced by text as it
+// stands: for a value that has no integer to show, e.g. FormatIntegerAsText("%d kW", "Undefined").
+std::string FormatIntegerAsText(std::string_view format, std::string_view text);
+
 // One string conversion: s (flags, width, precision allowed), e.g. "%s".
 std::string FormatText(std::string_view format, std::string_view text);
 

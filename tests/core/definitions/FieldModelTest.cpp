@@ -8,6 +8,7 @@
 #include "definitions/LookupFields.h"
 #include "definitions/PitchField.h"
 #include "definitions/ScreenBuilder.h"
+#include "document/WorksheetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,43 @@ TEST(CompositeField, TextPartIsReadAsANumber) {
         ScreenFixture f({rec}, {{"u.lst", "inch,mm|%sIN,%sMM|%s*25.4,"}});
         EXPECT_EQ(f.FieldNumber(1)->GetDisplayValue(), c.expected)
             << c.kind << " " << c.conv << " " << c.text;
+    }
+}
+
+// What the worksheet writer writes ("number-unit") reads back as the same number and unit, a negative
+// number included, and the number goes into the unit formula as itself.
+TEST(CompositeField, ValuesRoundTripThroughTheWorksheetText) {
+    const struct {
+        const char* value;
+        const char* text;
+        const char* unit;
+        const char* display;
+    } cases[] = {
+        {"12-mm", "12", "mm", "304.8MM"},
+        {"-5-mm", "-5", "mm", "-127.0MM"},
+        {"-2.5-inch", "-2.5", "inch", "-63.5IN"},
+        {"-.5-inch", "-.5", "inch", "-12.7IN"},
+        {"-5", "-5", "inch", "-127.0IN"},
+        {"-mm", "", "mm", "0.0MM"}, // no number: 0, not the formula's own factor
+        {"7-mm-extra", "7", "mm", "177.8MM"},
+    };
+    for (const auto& c : cases) {
+        Rec s = Text(1, "1-inch");
+        s.kind = "s";
+        s.list = "u.lst";
+        s.conv = 0;
+        s.decimals = 1;
+        ScreenFixture f({s}, {{"u.lst", "inch,mm|%sIN,%sMM|,"}});
+        Field* field = f.FieldNumber(1);
+        field->SetText(c.value);
+        EXPECT_EQ(field->TextPart()->GetText(), c.text) << c.value;
+        EXPECT_EQ(field->ComboPart()->Combo()->SelectedText(), c.unit) << c.value;
+        EXPECT_EQ(field->GetDisplayValue(), c.display) << c.value;
+        const std::string written = WorksheetValue(*field);
+        field->SetText("99-inch");
+        field->SetText(written);
+        EXPECT_EQ(WorksheetValue(*field), written) << c.value;
+        EXPECT_EQ(field->TextPart()->GetText(), c.text) << written;
     }
 }
 

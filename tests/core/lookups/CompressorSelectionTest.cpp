@@ -129,16 +129,47 @@ TEST_F(CompressorSelectionTest, RowsAndEndings) {
     EXPECT_EQ(dialog.Result(), -1);
     EXPECT_EQ(dialog.OnActivate(3), PickerEnd::Ok);
     EXPECT_EQ(dialog.Result(), 4);
-    EXPECT_EQ(dialog.OnHeaderClick(-1), PickerEnd::Ok);
-    EXPECT_EQ(dialog.Result(), 0) << "a header click without a hot row chooses 0";
-    EXPECT_EQ(dialog.OnHeaderClick(1), PickerEnd::Ok);
-    EXPECT_EQ(dialog.Result(), 2);
 
     CompressorSelection closed;
     closed.Initialise();
     EXPECT_EQ(closed.OnClose(), PickerEnd::Ok);
     EXPECT_EQ(closed.Result(), -1);
     EXPECT_EQ(closed.OnEscape(), PickerEnd::Cancel);
+}
+
+// A header click sorts (numbers by value, texts without regard to case; a second click reverses) and
+// neither ends the dialog nor touches the result, so the field keeps its value.
+TEST(CompressorSelectionSort, HeaderClicksSortAndKeepTheResult) {
+    testutil::ArchiveFixture fx({{"comp.csv", "1,copeland,9000,800,H,ZR9,R-22,High\n"
+                                              "2,Bristol,12000,1500,S,h30,R-22,Low\n"
+                                              "3,Copeland,12000,1100,H,ZR12,R-22,Med\n"
+                                              "4,aspera,100000,10000,H,B1,R-22,High"}});
+    CompressorSelection dialog;
+    dialog.Initialise();
+    dialog.Search();
+    ASSERT_EQ(Identifiers(dialog), (std::vector<int>{1, 2, 3, 4}));
+    const struct {
+        int column;
+        std::vector<int> identifiers;
+    } clicks[] = {
+        {2, {1, 2, 3, 4}}, // "Arst BTUH" by number (as text 100000 would come first); ties keep their order
+        {2, {4, 2, 3, 1}}, // the same header again: the other way round, ties still in table order
+        {3, {1, 3, 2, 4}}, // "Watts"
+        {1, {4, 2, 1, 3}}, // "Company", letter case aside
+        {0, {4, 2, 3, 1}}, // "Comp Model"
+        {7, {4, 2, 3, 1}}, // no such column: nothing changes
+    };
+    for (const auto& click : clicks) {
+        EXPECT_EQ(dialog.OnHeaderClick(click.column), PickerEnd::Open) << click.column;
+        EXPECT_EQ(Identifiers(dialog), click.identifiers) << click.column;
+        EXPECT_EQ(dialog.Result(), -1);
+    }
+    EXPECT_EQ(dialog.SortColumn(), 0);
+    dialog.Search();
+    EXPECT_EQ(Identifiers(dialog), (std::vector<int>{4, 2, 3, 1})) << "a new search keeps the order";
+    EXPECT_EQ(dialog.OnActivate(0), PickerEnd::Ok);
+    EXPECT_EQ(dialog.Result(), 4) << "activation takes the row as shown";
+    EXPECT_TRUE(fx.platform.messages.messages.empty());
 }
 
 TEST(CompressorSelectMissing, EmptyListAndMessage) {

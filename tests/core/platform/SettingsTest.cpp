@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +31,33 @@ TEST(IniSettings, ReadsDefaultsWritesAndKeepsOtherSections) {
     std::string bytes;
     ASSERT_TRUE(cs::ReadFileBytes(path, 4096, bytes));
     EXPECT_NE(bytes.find("[Other]\nFontName=Wrong"), std::string::npos);
+}
+
+// Two running instances and a hand edit: each write changes only its own key in the file as it is
+// at that moment, and each read sees the file as it is now.
+TEST(IniSettings, ReadsTheFileAgainBeforeEveryReadAndWrite) {
+    testutil::TempDir dir;
+    std::string path = dir.File("cfg/coilsizer.ini");
+    IniSettings first(path);
+    IniSettings second(path);
+    ASSERT_TRUE(first.WriteProfileString("FontName", "Tahoma"));
+    std::ofstream(path, std::ios::app) << "HandKey=kept\n[Other]\nA=1\n";
+    EXPECT_EQ(second.GetProfileString("FontName", "Arial", 81), "Tahoma");
+    ASSERT_TRUE(second.WriteProfileString("FontSize", "10"));
+    ASSERT_TRUE(first.WriteProfileString("Unit", "- Metric"));
+
+    std::string bytes;
+    ASSERT_TRUE(cs::ReadFileBytes(path, 4096, bytes));
+    EXPECT_EQ(bytes,
+              "[ZV Program]\nFontName=Tahoma\nHandKey=kept\nFontSize=10\nUnit=- Metric\n[Other]\nA=1\n");
+
+    // Writing the value a key already has leaves the file as it is.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(first.WriteProfileString("FontSize", "10"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
 TEST(IniSettings, BufferLengthLimitsTheValueAndLineBreaksCannotAddKeys) {

@@ -152,11 +152,12 @@ TEST(ExpressionTest, HostileInputStaysBounded) {
     std::string ok = std::string(kMaxExpressionDepth, '(') + "5" + std::string(kMaxExpressionDepth, ')');
     EXPECT_DOUBLE_EQ(EvaluateExpression(ok, none), 5);
 
-    // Number tokens: only the first 29 characters count, the rest of the run is passed over.
+    // Number tokens are read whole, however long: a cut number would be another number.
     const std::string longNumber = "1" + std::string(40, '0');
-    EXPECT_DOUBLE_EQ(EvaluateExpression(longNumber + "+1", none), 1e28 + 1);
-    EXPECT_DOUBLE_EQ(EvaluateFormula(longNumber), 1e28);
-    EXPECT_DOUBLE_EQ(EvaluateExpression("0." + std::string(27, '0') + "5", none), 0);
+    EXPECT_DOUBLE_EQ(EvaluateExpression(longNumber + "+1", none), 1e40);
+    EXPECT_DOUBLE_EQ(EvaluateFormula(longNumber), 1e40);
+    EXPECT_DOUBLE_EQ(EvaluateExpression("0." + std::string(27, '0') + "5", none), 5e-28);
+    EXPECT_DOUBLE_EQ(EvaluateFormula("1" + std::string(30, '0') + "*2"), 2e30);
 
     std::string binary;
     for (int i = 0; i < 4096; ++i)

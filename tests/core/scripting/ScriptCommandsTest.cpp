@@ -42,13 +42,32 @@ TEST(CalcDef, ShowsFlooredValueInTargetUnitLabel) {
     EXPECT_GT(changes, 0);
 }
 
-TEST(CalcDef, ExpressionIsCutAt79Characters) {
-    std::string expression;
+// Every character of a long expression counts, and a value with no integer form shows as undefined
+// rather than as some integer that looks like a result.
+TEST(CalcDef, LongExpressionsAndValuesWithoutANumber) {
+    std::string longSum;
     for (int i = 0; i < 50; ++i)
-        expression += "1+";
-    EXPECT_EQ(CutScriptExpression(expression).size(), 79u);
-    ScreenFixture f({Text(1, "", "CalcDef|" + expression + "|1|%d"), Text(2)});
-    EXPECT_EQ(f.FieldNumber(2)->UnitWindow()->Text(), "40");
+        longSum += "1+";
+    longSum += "1";
+    const struct {
+        std::string expression;
+        const char* format;
+        const char* shown;
+    } cases[] = {
+        {longSum, "%d", "51"},
+        {"1/0", "%d", "Undefined"},
+        {"0/0", "%d", "Undefined"},
+        {"0-1/0", "%d", "Undefined"},
+        {"1/0", "now %d FPM", "now Undefined FPM"},
+        {"2^64", "%d", "Undefined"},
+        {"2^40", "%d", "1099511627776"},
+        {"0-1099511627776.5", "%d", "-1099511627777"},
+        {"7q2", "%5d", "    3"},
+    };
+    for (const auto& c : cases) {
+        ScreenFixture f({Text(1, "", "CalcDef|" + c.expression + "|1|" + c.format), Text(2)});
+        EXPECT_EQ(f.FieldNumber(2)->UnitWindow()->Text(), c.shown) << c.expression;
+    }
 }
 
 TEST(ScriptReferences, MissingFieldsAreIgnored) {
