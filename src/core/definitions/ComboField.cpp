@@ -54,13 +54,25 @@ std::string ComboField::GetText() {
 }
 
 void ComboField::SetText(const std::string& text) {
-    if (combo_)
-        (void)combo_->SelectString(text);
+    if (!combo_ || combo_->SelectItem(text) || values_.size() < 2)
+        return;
+    // Not an item text (a worksheet saved in another language, or with the item's value): the item of
+    // that value.
+    for (size_t i = 0; i < values_.size(); ++i)
+        if (values_[i] == text) {
+            (void)combo_->SelectValueIndex(static_cast<int>(i));
+            return;
+        }
 }
 
 void ComboField::OnComboChosen() {
     if (owner_)
         RunComboScript(*owner_, *this);
+}
+
+void ComboField::RestoreScriptChoice() {
+    if (owner_)
+        ApplyComboChoice(*owner_, *this);
 }
 
 Control* ComboField::MainControl() const {

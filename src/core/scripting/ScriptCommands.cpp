@@ -169,6 +169,12 @@ std::vector<std::string> ReadSetLineFile(const std::string& name) {
 }
 
 void RunComboScript(ScreenSet& set, ComboField& field) {
+    ApplyComboChoice(set, field);
+    (void)set.CheckAll();
+    set.RefreshAll();
+}
+
+void ApplyComboChoice(ScreenSet& set, ComboField& field) {
     std::vector<std::string> t = SplitString(field.Script(), '|');
     int selection = field.Combo() ? field.Combo()->Selection() : -1;
     if (t[0] == "SetLine") {
@@ -178,8 +184,6 @@ void RunComboScript(ScreenSet& set, ComboField& field) {
     } else if (t[0] == "SetOutFile") {
         set.SetOptionsFileName(selection == 0 ? Token(t, 1) : Token(t, 2));
     }
-    (void)set.CheckAll();
-    set.RefreshAll();
 }
 
 void RunSetTranslate(ScreenSet& set, CoilField& field) {

@@ -29,6 +29,8 @@ std::string CutScriptExpression(const std::string& expression);
 // A combo's list closed on a choice: SetLine or SetOutFile, then CheckAll and RefreshAll for any
 // command (ReDoSameThing names a script that wants only that).
 void RunComboScript(ScreenSet& set, ComboField& field);
+// The choice part alone (SetLine, SetOutFile), without the check and refresh.
+void ApplyComboChoice(ScreenSet& set, ComboField& field);
 
 // A coil field's translation: reselect the coil row by the field's text, apply the matching
 // translation rows, run its SetTranslate command line, then its follow-up line with event 0.
