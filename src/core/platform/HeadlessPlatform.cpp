@@ -46,7 +46,9 @@ MessageResult RecordingMessages::MessageBox(const std::string& text, const std::
     return MessageResult::Ok;
 }
 
-IniSettings::IniSettings(std::string path) : path_(std::move(path)) { Load(); }
+IniSettings::IniSettings(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 std::string IniSettings::DefaultPath() {
     return cs::UserFolder("XDG_CONFIG_HOME", ".config") + "/coilsizer.ini";
@@ -149,4 +151,24 @@ TextExtent FixedPitchMeasurer::Measure(const std::string& text, const std::strin
                                        int fontHeight) {
     int perChar = (fontHeight * 7 + 7) / 15;
     return {static_cast<int>(text.size()) * perChar, fontHeight};
+}
+
+// The services in force: the headless platform until another is installed.
+namespace {
+PlatformServices* g_current = nullptr;
+
+PlatformServices& DefaultPlatform() {
+    static HeadlessPlatform platform;
+    return platform;
+}
+} // namespace
+
+PlatformServices& Platform() {
+    return g_current ? *g_current : DefaultPlatform();
+}
+
+PlatformServices* SetPlatform(PlatformServices* services) {
+    PlatformServices* previous = g_current;
+    g_current = services;
+    return previous;
 }
