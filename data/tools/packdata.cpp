@@ -13,7 +13,8 @@
 //
 // Manifest lines: "<member> <source> <variant> <kind>", blank-separated; "#" starts a comment.
 // variant: B (first alternative), M (second) or - (none). kind: how the translation applies:
-// def, combo, options, catalogue, menu, picker, choice, plain (never translated), value (a
+// def, defaults (a default values file: whole cells of line 2, so combo defaults name the translated
+// items), combo, options, catalogue, menu, picker, choice, plain (never translated), value (a
 // comma-separated value file). Members of the kinds value, menu, catalogue and picker lose their last
 // line end.
 
@@ -136,7 +137,14 @@ public:
             size_t tab = line.find('\t');
             if (tab == std::string::npos)
                 continue;
-            table_[line.substr(0, tab)] = line.substr(tab + 1);
+            const std::string translation = line.substr(tab + 1);
+            // Cells are cut at commas: a translation holding one would shift every later cell of its line.
+            if (translation.find(',') != std::string::npos) {
+                std::cerr << "packdata: " << path << ": the translation \"" << translation
+                          << "\" holds a comma\n";
+                return false;
+            }
+            table_[line.substr(0, tab)] = translation;
         }
         return true;
     }
@@ -180,8 +188,14 @@ std::string Translate(const Translator& tr, const std::string& kind, const std::
                 continue; // the header is the engine input layout
             f[0] = tr.Parts(f[0], '+');
             f[2] = tr.Cell(f[2]);
+            f[6] = tr.Cell(f[6]); // unit words ("rows"); physical units match no entry and stay
             if (f.size() > 14)
                 f[14] = tr.Parts(f[14], '+');
+        } else if (kind == "defaults") {
+            if (i != 1)
+                continue;
+            for (std::string& cell : f)
+                cell = tr.Cell(cell);
         } else if (kind == "options") {
             if (!f.empty())
                 f[0] = tr.Cell(f[0]);

@@ -333,6 +333,32 @@ int ReportStop(Worksheet& doc) {
     return kExitStopped;
 }
 
+// Opening a worksheet runs every field's check once, and a script may correct a value there (a wet bulb
+// above the dry bulb). The worksheet then no longer says what would be calculated: name the field and
+// stop rather than calculate with a number the user did not give. Only text fields are compared; the
+// other kinds store another form of what they show.
+int ReportOpeningCorrection(Worksheet& doc, const std::string& path) {
+    WorksheetContent content;
+    ScreenSet* set = doc.View().GetScreenSet();
+    if (!set || !ReadWorksheet(path, content))
+        return kExitOk;
+    for (int slot = 0; slot < set->FieldCount() && static_cast<size_t>(slot) < content.values.size(); ++slot) {
+        Field* field = set->FieldAt(slot);
+        if (!field || field->KindName() != "text")
+            continue;
+        const std::string& stored = content.values[static_cast<size_t>(slot)];
+        const std::string now = field->OwnText();
+        if (now == stored)
+            continue;
+        std::fprintf(stderr,
+                     "coilsizer-cli: the script of field %d (%s) stopped the calculation: it made the "
+                     "worksheet's \"%s\" into \"%s\"\n",
+                     slot + 1, field->Label().c_str(), stored.c_str(), now.c_str());
+        return kExitStopped;
+    }
+    return kExitOk;
+}
+
 // Calculates; the exit status of a calculation without printing its results. Every failure has been
 // told on standard error by the calculation itself.
 int CalculateForOutput(Worksheet& doc) {
@@ -552,6 +578,8 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdShow(doc);
     if (command == "set")
         return CmdSet(doc, path, options.words);
+    if (int corrected = ReportOpeningCorrection(doc, path); corrected != kExitOk)
+        return corrected;
     if (command == "input")
         return CmdInput(doc);
     if (command == "report")

@@ -748,11 +748,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-    mdi_->closeAllSubWindows();
-    if (!mdi_->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
+    // One question per modified worksheet; Cancel (or a failed save) keeps that worksheet and every
+    // one not asked yet open, and the program running.
+    for (QMdiSubWindow* window : mdi_->subWindowList())
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
     startTimer_->stop();
     QMainWindow::closeEvent(event);
 }

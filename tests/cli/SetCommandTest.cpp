@@ -63,17 +63,22 @@ TEST_F(SetCommand, ValuesAppliedAsGivenAreSaved) {
 
 namespace {
 
-// A script that stops the calculation by correcting its value shows no message of its own: calc and
-// input name the field and what it holds now.
+// A script that corrects a value when the worksheet is opened shows no message of its own: the
+// commands that calculate name the field and what it made of the worksheet's value, and calculate
+// nothing.
 TEST_F(SetCommand, CalculationStoppedByAScriptNamesTheField) {
     ASSERT_EQ(Run({"set", Sheet(), "1=60"}).status, 0); // the wet bulb (67) is now above the dry bulb
-    for (const char* command : {"calc", "input"}) {
-        const CliResult r = Run({command, Sheet()});
+    for (const char* command : {"calc", "input", "report", "export"}) {
+        const std::string out = dir_.File("out");
+        const CliResult r = std::string(command) == "calc" || std::string(command) == "input"
+                                ? Run({command, Sheet()})
+                                : Run({command, Sheet(), "-o", out});
+        EXPECT_FALSE(fs::exists(out)) << command;
         EXPECT_EQ(r.status, 5) << command;
         EXPECT_EQ(r.out, "") << command;
         EXPECT_EQ(r.err,
-                  "coilsizer-cli: the script of field 2 (Entering air wet bulb) stopped the calculation; "
-                  "the field holds \"60\"\n")
+                  "coilsizer-cli: the script of field 2 (Entering air wet bulb) stopped the calculation: it "
+                  "made the worksheet's \"67\" into \"60\"\n")
             << command;
     }
 }

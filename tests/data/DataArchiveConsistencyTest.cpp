@@ -314,7 +314,9 @@ TEST_P(ArchiveTest, BritishAndMetricVariantsHaveTheSameFields) {
 }
 
 TEST_P(ArchiveTest, LookupTablesAreWellFormed) {
-    // Every unit a numeric field shows can be reached with F2.
+    // Every unit a numeric field shows can be reached with F2, but for counts and shares.
+    const std::set<std::string> kCounts = {"rows", "tubes", "circuits", "%", "% by mass", "Reihen", "Rohre",
+                                           "Kreisl\xE4ufe", "% Massenanteil"}; // the archive's code page
     std::set<std::string> targets;
     for (const std::string& line : Lines("UnitsTable.csv")) {
         auto f = SplitString(line, ',');
@@ -325,8 +327,7 @@ TEST_P(ArchiveTest, LookupTablesAreWellFormed) {
     }
     for (const auto& f : Catalogue())
         for (const Record& r : ReadDefinition(f[1]).records)
-            if (r.kind() == 't' && !r.col[6].empty() && CAtoi(r.col[13]) >= 0 && r.col[6] != "rows" &&
-                r.col[6] != "tubes" && r.col[6] != "circuits" && r.col[6] != "%" && r.col[6] != "% by mass") {
+            if (r.kind() == 't' && !r.col[6].empty() && CAtoi(r.col[13]) >= 0 && !kCounts.count(r.col[6])) {
                 EXPECT_TRUE(targets.count(r.col[6])) << f[1] << " unit " << r.col[6];
             }
 

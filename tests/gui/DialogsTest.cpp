@@ -48,6 +48,7 @@ constexpr int kTubePitch = 32;
 constexpr int kFan = 36;
 // Of the bundled air-cooled condenser (British).
 constexpr int kCompressor = 25;
+constexpr int kCondenserMode = 24;
 
 void ClickRow(HotTrackList* list, int row) {
     QRect rect = list->visualItemRect(list->topLevelItem(row));
@@ -187,9 +188,13 @@ private slots:
         StartApp();
         WorksheetView* view = NewWorksheet("Air Cooled Condenser ");
         QVERIFY(view);
-        // (The field reports "0" while the rating mode switches it off; its edit shows what it holds.)
+        // Rating switches the field off, with its look-up button; a design switches both on.
         ArrowButtonPeer* button = ButtonOf(view, kCompressor);
         QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        FieldOf(view, kCondenserMode)->SetText("Design: find finned length");
+        view->Doc().View().GetScreenSet()->RefreshAll();
+        QVERIFY(button->isEnabled());
 
         WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
             HotTrackList* list = dialog->List();
@@ -209,12 +214,12 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(EditOf(view, kCompressor)->text(), QString("14"));
 
-        // "Close" without a choice writes -1; Escape cancels and leaves the field alone.
+        // "Close" without a choice and Escape leave the field alone.
         WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
             dialog->findChild<QPushButton*>("closeButton")->click();
         });
         button->click();
-        QCOMPARE(EditOf(view, kCompressor)->text(), QString("-1"));
+        QCOMPARE(EditOf(view, kCompressor)->text(), QString("14"));
         FieldOf(view, kCompressor)->SetText("7");
         WhenModalClosing<CompressorSelectionDialog>(
             [](CompressorSelectionDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });

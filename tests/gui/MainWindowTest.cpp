@@ -50,6 +50,7 @@ constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
 constexpr int kTubeSurface = 18;
+constexpr int kRequiredCapacity = 24;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -468,6 +469,42 @@ private slots:
         QTRY_COMPARE(Frame()->Views().size(), 0);
         QVERIFY(QFile::exists(path));
         QTRY_VERIFY(!Frame()->WorksheetMenusShown());
+    }
+
+    void switchedOffFieldsAreGreyedAndKeepTheirValues() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        // Rating mode switches the design inputs off; they keep the defaults for a later design run.
+        EditPeer* required = EditOf(view, kRequiredCapacity);
+        QVERIFY(required);
+        QVERIFY(!required->isEnabled());
+        QCOMPARE(required->text(), QString("60000"));
+        QVERIFY(EditOf(view, kDryBulb)->isEnabled());
+    }
+
+    void exitAsksOncePerModifiedWorksheetAndCancelStopsIt() {
+        StartApp();
+        WorksheetView* first = NewDxEvaporator();
+        WorksheetView* second = NewDxEvaporator();
+        QVERIFY(first && second);
+        first->Doc().SetModifiedFlag();
+        second->Doc().SetModifiedFlag();
+
+        // Cancel on the first question: no second question, nothing closes, the program runs on.
+        size_t before = Messages().shown.size();
+        Messages().nextAnswers = {MessageResult::Cancel, MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(Frame()->Views().size(), 2);
+        QVERIFY(Frame()->isVisible());
+
+        // No to both: one question each, then the program ends.
+        Messages().nextAnswers = {MessageResult::No, MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QCOMPARE(Messages().shown.size(), before + 3);
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QVERIFY(!Frame()->isVisible());
     }
 
     void closingAnUnchangedWorksheetDoesNotAsk() {

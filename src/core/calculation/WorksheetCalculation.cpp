@@ -23,9 +23,7 @@ void WorksheetCalculation::Build(const CatalogueLine& line, const std::vector<st
                                  const ScreenBuildOptions& options) {
     line_ = line;
     results_.Clear();
-    screens_ = BuildScreens(line.Text(), std::string(), options);
-    if (worksheetValues && screens_ && screens_->screenSet)
-        ApplyWorksheetValues(*screens_->screenSet, *worksheetValues);
+    screens_ = BuildScreens(line.Text(), std::string(), options, worksheetValues);
 }
 
 ScreenSet* WorksheetCalculation::GetScreenSet() const {

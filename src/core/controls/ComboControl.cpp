@@ -61,6 +61,59 @@ bool ComboControl::SelectString(const std::string& prefix) {
     return true;
 }
 
+bool ComboControl::SelectItem(const std::string& prefix) {
+    if (!hasSubList_)
+        return SelectString(prefix);
+    int main = static_cast<int>(mainItems_.size());
+    for (int i = 0; i < main; ++i)
+        if (cs::StartsWithNoCase(mainItems_[static_cast<size_t>(i)], prefix))
+            return SelectValueIndex(i);
+    if (cs::StartsWithNoCase(kSubListEntry, prefix)) {
+        if (subMode_)
+            ShowList(false, main);
+        else
+            SetSelection(FindString(kSubListEntry));
+        return true;
+    }
+    for (size_t j = 0; j < subItems_.size(); ++j)
+        if (cs::StartsWithNoCase(subItems_[j], prefix))
+            return SelectValueIndex(main + static_cast<int>(j));
+    return false;
+}
+
+bool ComboControl::SelectValueIndex(int index) {
+    int main = static_cast<int>(mainItems_.size());
+    if (!hasSubList_) {
+        if (index < 0 || index >= static_cast<int>(items_.size()))
+            return false;
+        SetSelection(index);
+        return true;
+    }
+    if (index < 0 || index >= main + static_cast<int>(subItems_.size()))
+        return false;
+    if (index < main && !subMode_)
+        SetSelection(index);
+    else if (index < main)
+        ShowList(false, index);
+    else
+        ShowList(true, index - main + 1); // after "Return"
+    return true;
+}
+
+void ComboControl::ShowList(bool sub, int selection) {
+    items_.clear();
+    if (sub) {
+        items_.push_back(kReturnEntry);
+        items_.insert(items_.end(), subItems_.begin(), subItems_.end());
+    } else {
+        items_ = mainItems_;
+        items_.push_back(kSubListEntry);
+    }
+    subMode_ = sub;
+    selection_ = selection;
+    Changed();
+}
+
 int ComboControl::ValueIndex() const {
     if (selection_ < 0)
         return -1;
@@ -77,12 +130,8 @@ void ComboControl::ShowDropDown(bool show) {
 }
 
 void ComboControl::ShowMainList() {
-    items_ = mainItems_;
-    items_.push_back(kSubListEntry);
-    selection_ = static_cast<int>(mainItems_.size());
-    subMode_ = false;
     droppedDown_ = true;
-    Changed();
+    ShowList(false, static_cast<int>(mainItems_.size()));
 }
 
 void ComboControl::OnCloseUp() {

@@ -39,6 +39,13 @@ public:
     bool SelectString(const std::string& prefix);
     // Index of the first entry beginning with prefix (letter case ignored), -1 when none.
     int FindString(const std::string& prefix) const;
+    // Selects the first item beginning with prefix (letter case ignored) among the main list (with its
+    // "Commercial Rifled" entry) and then the sub-list, showing the list that holds it; false and the
+    // selection kept when none does.
+    bool SelectItem(const std::string& prefix);
+    // Selects the item counted as ValueIndex counts (main items, then sub items), showing its list;
+    // false when there is no such item.
+    bool SelectValueIndex(int index);
 
     const std::vector<std::string>& MainItems() const { return mainItems_; }
     const std::vector<std::string>& SubItems() const { return subItems_; }
@@ -56,6 +63,9 @@ public:
 
 private:
     void ShowMainList();
+    // Fills the box with the main list (and its "Commercial Rifled" entry) or with "Return" and the
+    // sub-list, and selects an entry of it.
+    void ShowList(bool sub, int selection);
 
     ControlOwner* field_;
     std::vector<std::string> items_;

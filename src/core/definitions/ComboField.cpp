@@ -54,13 +54,28 @@ std::string ComboField::GetText() {
 }
 
 void ComboField::SetText(const std::string& text) {
-    if (combo_)
-        (void)combo_->SelectString(text);
+    if (!combo_ || combo_->SelectItem(text) || values_.size() < 2)
+        return;
+    // Not an item text (a worksheet saved in another language, or with the item's value): the item of
+    // that value.
+    for (size_t i = 0; i < values_.size(); ++i)
+        if (values_[i] == text) {
+            (void)combo_->SelectValueIndex(static_cast<int>(i));
+            return;
+        }
 }
 
 // The list closed on a choice: SetLine or SetOutFile, then CheckAll and RefreshAll for any command
 // (ReDoSameThing names a script that wants only that).
 void ComboField::OnComboChosen() {
+    if (!owner_)
+        return;
+    RestoreScriptChoice();
+    (void)owner_->CheckAll();
+    owner_->RefreshAll();
+}
+
+void ComboField::RestoreScriptChoice() {
     if (!owner_)
         return;
     std::vector<std::string> t = SplitString(Script(), '|');
@@ -72,8 +87,6 @@ void ComboField::OnComboChosen() {
     } else if (t[0] == "SetOutFile") {
         owner_->SetOptionsFileName(selection == 0 ? ScriptToken(t, 1) : ScriptToken(t, 2));
     }
-    (void)owner_->CheckAll();
-    owner_->RefreshAll();
 }
 
 Control* ComboField::MainControl() const {

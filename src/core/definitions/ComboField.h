@@ -22,9 +22,11 @@ public:
     // The selected item's value (section 2 of the list file) when there are at least two values,
     // otherwise its text; "0" while inactive.
     std::string GetText() override;
-    // Selects the first item beginning with text (letter case ignored); no match keeps the selection.
+    // Selects the first item beginning with text (letter case ignored; the sub-list too), failing that
+    // the item whose value is text; no match keeps the selection.
     void SetText(const std::string& text) override;
     void OnComboChosen() override;
+    void RestoreScriptChoice() override;
     Control* MainControl() const override;
     ComboControl* Combo() const override { return combo_.get(); }
 

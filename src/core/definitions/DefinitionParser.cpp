@@ -24,7 +24,7 @@ bool NextRecord(ArchiveReader& reader, std::vector<std::string>& columns) {
 
 } // namespace
 
-cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName) {
+cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName, bool runCheck) {
     ArchiveReader reader;
     if (!reader.Open(fileName))
         (void)Platform().Messages().MessageBox("Error Open File", "Error !!!", MessageButtons::Ok);
@@ -122,7 +122,9 @@ cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName) {
     PlaceFieldsInTabOrder();
     contentHeight_ = lowest + 30;
     contentWidth_ = widestRight + 150;
-    (void)CheckAll();
-    RefreshAll();
+    if (runCheck) {
+        (void)CheckAll();
+        RefreshAll();
+    }
     return {15, 25, 0, lowest + 55};
 }

@@ -179,9 +179,12 @@ std::string Field::ConvertForDisplay(std::string value) const {
 }
 
 std::string Field::GetDisplayValue() {
-    if (!IsActive()) {
-        (void)GetText(); // an inactive edit shows "0" as well
+    if (!IsActive())
         return "0";
-    }
     return ConvertForDisplay(GetText());
+}
+
+void Field::ShowActiveState() {
+    if (Control* control = MainControl())
+        control->SetEnabled(IsActive());
 }

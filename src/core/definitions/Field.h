@@ -63,8 +63,18 @@ public:
     // Reads and clears the label's clicked mark; when it was set, gives the caption.
     [[nodiscard]] bool TakeCaptionIfLabelClicked(std::string& caption);
 
-    // The field's text ("0" for a switched-off edit field, which then shows "0" too).
+    // The field's text ("0" for a switched-off field; its control keeps what the user entered).
     std::string GetText() override = 0;
+    // What the user entered, whether the field is switched on or not (what a worksheet keeps);
+    // GetText for kinds that have no text of their own.
+    virtual std::string OwnText() { return GetText(); }
+    // Gives the field what OwnText gave when the worksheet was saved.
+    virtual void SetOwnText(const std::string& text) { SetText(text); }
+    // Shows whether the field is switched on: its controls are disabled while it is not.
+    virtual void ShowActiveState();
+    // After a worksheet's values are in place: a combo whose script chooses the engine input layout or
+    // the options file makes that choice again for its item. Other kinds do nothing.
+    virtual void RestoreScriptChoice() {}
     // GetText with the "N/A" output rules, for reports.
     virtual std::string GetOutputText();
     // The value converted to calculation units and formatted with the field's decimals.

@@ -15,9 +15,16 @@ void LookupField::Create(const FieldCreateArgs& args) {
         screen_, cs::Rect{cr.right + 3, label.top, cr.right + 18, label.bottom}, this);
 }
 
+void LookupField::ShowActiveState() {
+    Field::ShowActiveState();
+    if (button_)
+        button_->SetEnabled(IsActive());
+}
+
 void CompressorLookupField::OnLookup() {
+    // "Close" ends the selection without a compressor (-1): the field keeps what it holds.
     int identifier = -1;
-    if (Dialogs().SelectCompressor(identifier))
+    if (Dialogs().SelectCompressor(identifier) && identifier >= 0)
         SetText(cs::FormatInteger("%d", identifier));
 }
 
@@ -34,6 +41,16 @@ void LineLookupField::Create(const FieldCreateArgs& args) {
 
 std::string LineLookupField::GetText() {
     return chosen_;
+}
+
+std::string LineLookupField::OwnText() {
+    return chosen_;
+}
+
+void LineLookupField::SetOwnText(const std::string& text) {
+    // The value a worksheet kept is the value the field reports, as after a choice.
+    chosen_ = text;
+    SetText(text);
 }
 
 std::string LineLookupField::GetDisplayValue() {

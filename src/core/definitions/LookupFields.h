@@ -3,7 +3,8 @@
 //   "v" CompressorLookupField: the compressor selection writes the chosen identifier;
 //   "m" ChoiceLookupField: the multiple-choice dialog, fed with column 8, writes the chosen text;
 //   "p" LineLookupField: the line picker on the list file of column 8, then the advanced data dialog;
-//       the field reports the advanced data result and must not be left empty.
+//       the field reports the advanced data result (saved and reopened as such) and must not be left
+//       empty.
 
 #include "definitions/TextField.h"
 
@@ -14,6 +15,8 @@ public:
     ~LookupField() override;
     void Create(const FieldCreateArgs& args) override;
     LookupButton* Button() const { return button_.get(); }
+    // The button follows the edit: disabled while the field is switched off.
+    void ShowActiveState() override;
 
 protected:
     std::unique_ptr<LookupButton> button_;
@@ -36,6 +39,9 @@ public:
     void Create(const FieldCreateArgs& args) override;
     // The value of the last choice made with the button (empty until then); the edit is never read.
     std::string GetText() override;
+    std::string OwnText() override;
+    // A reopened worksheet's value: reported and shown (a choice shows the picked line's label instead).
+    void SetOwnText(const std::string& text) override;
     std::string GetDisplayValue() override;
     void OnLookup() override;
 

@@ -61,10 +61,17 @@ void PitchField::OnEdited(EditControl* edited) {
 std::string PitchField::GetText() {
     if (!valueEdit_)
         return {};
-    if (IsActive())
-        return valueEdit_->Text();
-    valueEdit_->SetText("0");
-    return "0";
+    return IsActive() ? valueEdit_->Text() : "0";
+}
+
+std::string PitchField::OwnText() {
+    return valueEdit_ ? valueEdit_->Text() : std::string();
+}
+
+void PitchField::ShowActiveState() {
+    Field::ShowActiveState();
+    if (mmEdit_)
+        mmEdit_->SetEnabled(IsActive());
 }
 
 void PitchField::SetText(const std::string& text) {

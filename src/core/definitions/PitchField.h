@@ -14,6 +14,8 @@ public:
     void PlaceInTabOrder(Control* previous) override;
     void OnEdited(EditControl* edited) override;
     std::string GetText() override;
+    std::string OwnText() override;
+    void ShowActiveState() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
     EditControl* Edit() const override { return valueEdit_.get(); }

@@ -37,7 +37,8 @@ cs::FontSpec ScreenFontFromSettings() {
 }
 
 std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, const std::string& values,
-                                           const ScreenBuildOptions& options) {
+                                           const ScreenBuildOptions& options,
+                                           const std::vector<std::string>* worksheetValues) {
     auto built = std::make_unique<BuiltScreens>();
     built->screenSet = std::make_unique<ScreenSet>();
     ScreenSet& set = *built->screenSet;
@@ -69,7 +70,7 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
     built->shownScreen = 0;
     set.PageAt(0)->SetVisible(true);
 
-    cs::Rect area = set.ParseDefinitions(fields[1]);
+    cs::Rect area = set.ParseDefinitions(fields[1], false);
     built->screenArea = {15, 25, 15 + width, area.bottom};
 
     built->screenTitles = SplitString(fields[12], '|');
@@ -93,6 +94,13 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
         set.ApplyValues(DefaultValuesFileName(fields[1]), false);
     else
         set.ApplyValues(values, true);
+    if (worksheetValues)
+        set.ApplyValueList(*worksheetValues); // a short file leaves the later fields at their defaults
+    // The scripts see the worksheet's own values: choices that combos made by script come back first,
+    // then every field checks itself once.
+    set.RestoreScriptChoices();
+    (void)set.CheckAll();
+    set.RefreshAll();
     built->ShowScreen(0);
     return built;
 }

@@ -57,6 +57,9 @@ inline constexpr int kMaxScreenCount = 100;
 cs::FontSpec ScreenFontFromSettings();
 
 // Builds everything for a catalogue line. values is empty for a new worksheet (the default values file
-// is applied) or line 2 of a worksheet file (applied slot by slot).
+// is applied) or line 2 of a worksheet file (applied slot by slot); worksheetValues, when given, are the
+// values of a worksheet file read already (value k to the k-th field). The values are in place before
+// the scripts run their first check.
 std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, const std::string& values,
-                                           const ScreenBuildOptions& options = {});
+                                           const ScreenBuildOptions& options = {},
+                                           const std::vector<std::string>* worksheetValues = nullptr);

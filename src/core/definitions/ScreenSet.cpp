@@ -77,6 +77,19 @@ void ScreenSet::ApplyValues(const std::string& source, bool isList) {
             fields_[i]->SetText(values[i]);
 }
 
+void ScreenSet::ApplyValueList(const std::vector<std::string>& values) {
+    size_t k = 0;
+    for (size_t slot = 0; slot < fields_.size() && k < values.size(); ++slot)
+        if (fields_[slot])
+            fields_[slot]->SetOwnText(values[k++]);
+}
+
+void ScreenSet::RestoreScriptChoices() {
+    for (auto& field : fields_)
+        if (field)
+            field->RestoreScriptChoice();
+}
+
 bool ScreenSet::CheckAll() {
     stoppingSlot_ = -1;
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -94,8 +107,10 @@ bool ScreenSet::CheckAll() {
 
 void ScreenSet::RefreshAll() {
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (Field* field = fields_[i].get())
+        if (Field* field = fields_[i].get()) {
             (void)field->GetText();
+            field->ShowActiveState();
+        }
 }
 
 void ScreenSet::ShiftRightColumn(int /*width*/, int /*height*/) {

@@ -48,21 +48,29 @@ public:
     void SetScreenFont(const cs::FontSpec& font) { font_ = font; }
 
     // Reads the screen definition file: measures, lays out and creates every field on the screen windows
-    // added before, places them in tab order, runs CheckAll and RefreshAll. Returns the screen area
-    // {15, 25, 0, lowest label bottom + 55}. A missing file shows "Error Open File" and creates nothing.
-    cs::Rect ParseDefinitions(const std::string& fileName);
+    // added before, places them in tab order and, with runCheck, runs CheckAll and RefreshAll (a caller
+    // that applies values first runs them itself). Returns the screen area {15, 25, 0, lowest label
+    // bottom + 55}. A missing file shows "Error Open File" and creates nothing.
+    cs::Rect ParseDefinitions(const std::string& fileName, bool runCheck = true);
 
     // Assigns a comma-separated value list to the field table (value i to slot i). With isList the
     // source is line 2 of a worksheet itself; otherwise it names a default values file whose line 2 is
     // used (a missing file or a file without a line 2 changes nothing).
     void ApplyValues(const std::string& source, bool isList);
+    // Gives value k to the k-th field of the table (empty slots skipped, as the worksheet writer skips
+    // them).
+    void ApplyValueList(const std::vector<std::string>& values);
+    // After values were applied: every combo whose script chooses the engine input layout or the
+    // options file makes that choice again for its selected item (no check run).
+    void RestoreScriptChoices();
 
     // For each field in slot order: arm it and run its script for the check event; false at the first
     // field that says stop.
     [[nodiscard]] bool CheckAll() override;
     // The slot of the field whose script stopped the last CheckAll (-1 when none did).
     int StoppingSlot() const { return stoppingSlot_; }
-    // Reads every field's text and drops it (inactive fields show "0", coil fields reselect their row).
+    // Brings every field's windows in line: inactive fields are shown disabled (keeping their text),
+    // coil fields reselect their row.
     void RefreshAll() override;
     // On a resize of the view. The right column stays where the layout put it.
     void ShiftRightColumn(int width, int height);

@@ -24,14 +24,15 @@ void TextField::Create(const FieldCreateArgs& args) {
 std::string TextField::EditText(EditControl* edit) {
     if (!edit)
         return {};
-    if (IsActive())
-        return edit->Text();
-    edit->SetText("0");
-    return "0";
+    return IsActive() ? edit->Text() : "0";
 }
 
 std::string TextField::GetText() {
     return EditText(edit_.get());
+}
+
+std::string TextField::OwnText() {
+    return edit_ ? edit_->Text() : std::string();
 }
 
 void TextField::SetText(const std::string& text) {

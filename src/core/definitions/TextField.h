@@ -14,12 +14,14 @@ public:
 
     void Create(const FieldCreateArgs& args) override;
     std::string GetText() override;
+    std::string OwnText() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
     EditControl* Edit() const override { return edit_.get(); }
 
 protected:
-    // The edit of the edit kinds: the edit's text while active; "0" (shown too) while not.
+    // The edit of the edit kinds: the edit's text while active; "0" while not (the edit keeps the
+    // user's text).
     std::string EditText(EditControl* edit);
 
     std::unique_ptr<EditControl> edit_;

@@ -1,29 +1,60 @@
 #include "document/WorksheetFile.h"
 
 #include "controls/ComboControl.h"
+#include "definitions/ComboField.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMaxWorksheetBytes = 4u * 1024u * 1024u;
 
-std::string ShownComboText(Field* combo) {
-    if (!combo || !combo->Combo())
-        return {};
-    return combo->Combo()->SelectedText();
+// A value never breaks the line: commas become "`", line breaks blanks, and the two characters that
+// would then be ambiguous are marked with a backslash ("\`" a backquote, "\\" a backslash).
+std::string Protect(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        if (c == ',')
+            out += '`';
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else if (c == '`' || c == '\\')
+            out += {'\\', c};
+        else
+            out += c;
+    }
+    return out;
 }
 
-// A value never breaks the line: commas become "`", line breaks blanks.
-std::string Protect(std::string value) {
-    for (char& c : value) {
-        if (c == ',')
-            c = '`';
-        else if (c == '\r' || c == '\n')
-            c = ' ';
-    }
+// A combo's saved value: the selected item's value when it reads back as that same item in any
+// language (no item text begins with it and it breaks no composite); otherwise the shown item text.
+std::string ComboValue(Field* field) {
+    auto* combo = dynamic_cast<ComboField*>(field);
+    if (!combo || !combo->Combo())
+        return {};
+    ComboControl* box = combo->Combo();
+    std::string text = box->SelectedText();
+    const std::vector<std::string>& values = combo->Values();
+    int index = box->ValueIndex();
+    if (values.size() < 2 || index < 0 || index >= static_cast<int>(values.size()))
+        return text;
+    const std::string& value = values[static_cast<size_t>(index)];
+    if (value.empty() || value == text || value.find('-') != std::string::npos ||
+        std::count(values.begin(), values.end(), value) != 1)
+        return text;
+    for (const auto& item : box->MainItems())
+        if (cs::StartsWithNoCase(item, value))
+            return text;
+    for (const auto& item : box->SubItems())
+        if (cs::StartsWithNoCase(item, value))
+            return text;
+    if (cs::StartsWithNoCase(ComboControl::kSubListEntry, value))
+        return text;
     return value;
 }
 
@@ -32,18 +63,22 @@ std::string Protect(std::string value) {
 std::string WorksheetValue(Field& field) {
     const std::string& kind = field.KindName();
     if (kind == "text" || kind == "coil")
-        return field.GetText();
+        return field.OwnText();
     if (kind == "combo")
-        return ShownComboText(&field);
+        return ComboValue(&field);
     if (kind == "ExtraEditBox" || kind == "ExtraEditBoxN") {
-        std::string text = field.TextPart() ? field.TextPart()->GetText() : std::string();
-        return text + "-" + ShownComboText(field.ComboPart());
+        std::string text = field.TextPart() ? field.TextPart()->OwnText() : std::string();
+        return text + "-" + ComboValue(field.ComboPart());
     }
     return {};
 }
 
 std::string FormatWorksheet(ScreenSet& screenSet) {
-    std::string out = Protect(screenSet.ModelTitle()) + "\n";
+    std::string title = screenSet.ModelTitle();
+    for (char& c : title)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    std::string out = title + "\n";
     for (int slot = 0; slot < screenSet.FieldCount(); ++slot)
         if (Field* field = screenSet.FieldAt(slot))
             out += Protect(WorksheetValue(*field)) + ",";
@@ -78,15 +113,19 @@ bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
         return true;
     content.values = SplitString(list, ',');
     for (auto& value : content.values)
-        for (char& c : value)
-            if (c == '`')
-                c = ',';
+        value = UnprotectWorksheetValue(value);
     return true;
 }
 
-void ApplyWorksheetValues(ScreenSet& screenSet, const std::vector<std::string>& values) {
-    size_t k = 0;
-    for (int slot = 0; slot < screenSet.FieldCount() && k < values.size(); ++slot)
-        if (Field* field = screenSet.FieldAt(slot))
-            field->SetText(values[k++]);
+std::string UnprotectWorksheetValue(const std::string& stored) {
+    std::string value;
+    value.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        char c = stored[i];
+        if (c == '\\' && i + 1 < stored.size() && (stored[i + 1] == '`' || stored[i + 1] == '\\'))
+            value += stored[++i];
+        else
+            value += c == '`' ? ',' : c;
+    }
+    return value;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The worksheet file (".tav"): line 1 the model title, line 2 one value per field followed by ",".
 //
-// Values are written as the fields show them. A value must not break the line's structure, so a comma
-// inside a value is stored as "`" and a line break as a blank; reading turns "`" back into a comma.
-// Files without such characters are byte for byte what older versions wrote.
+// Values are written as the user left them (an inactive field keeps its own text). A value must not
+// break the line's structure, so a comma inside a value is stored as "`" and a line break as a blank;
+// a backquote is stored as "\`" and a backslash before either as "\\". Reading turns "`" back into a
+// comma. Files without such characters are byte for byte what older versions wrote.
 
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 class ScreenSet;
 class Field;
 
-// The value text a field is saved with (by its kind name): "text" and "coil" their text, "combo" the
-// shown item, the composite kinds text part "-" shown combo item; any other kind an empty text.
+// The value text a field is saved with (by its kind name): "text" and "coil" their own text, "combo"
+// the item's value where it names the item unambiguously (so the worksheet opens in every language)
+// and the shown item text otherwise, the composite kinds text part "-" combo item; any other kind an
+// empty text.
 std::string WorksheetValue(Field& field);
 
 // The whole file's text (line ends as "\n"; written in text mode).
@@ -32,5 +35,5 @@ struct WorksheetContent {
 // a few megabytes).
 [[nodiscard]] bool ReadWorksheet(const std::string& path, WorksheetContent& content);
 
-// Gives value k to the k-th field of the table (empty slots skipped, as the writer skips them).
-void ApplyWorksheetValues(ScreenSet& screenSet, const std::vector<std::string>& values);
+// One stored value as it was before it was protected.
+std::string UnprotectWorksheetValue(const std::string& stored);

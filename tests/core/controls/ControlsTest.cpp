@@ -144,9 +144,9 @@ TEST(LookupButtons, WriteTheChoiceIntoTheField) {
     EXPECT_EQ(button(1)->Text(), "=>");
     EXPECT_EQ(button(1)->Rect().left, f.FieldNumber(1)->Edit()->Rect().right + 3);
 
-    f.platform.Answers().Push("-1");
+    f.platform.Answers().Push("-1"); // "Close" without a compressor
     button(1)->OnClick();
-    EXPECT_EQ(f.FieldNumber(1)->GetText(), "-1");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "");
     f.platform.Answers().Push("Copper");
     button(2)->OnClick();
     EXPECT_EQ(f.FieldNumber(2)->GetText(), "Copper");
@@ -162,7 +162,7 @@ TEST(LookupButtons, WriteTheChoiceIntoTheField) {
     EXPECT_EQ(f.FieldNumber(3)->Edit()->Text(), "Advanced");
     EXPECT_EQ(f.FieldNumber(3)->GetText(), "1,2,3");
     button(1)->OnClick(); // no answer: cancelled
-    EXPECT_EQ(f.FieldNumber(1)->GetText(), "-1");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "");
 }
 
 TEST(ScreenPage, PlaceAfterAndDetach) {

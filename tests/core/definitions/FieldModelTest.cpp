@@ -45,7 +45,8 @@ TEST(FieldIsActive, EnablingRule) {
         ScreenFixture f({a, Text(2), Text(4, c.enablingText)});
         EXPECT_EQ(f.FieldNumber(1)->IsActive(), c.active) << c.enabling << " " << c.enablingText;
         EXPECT_EQ(f.FieldNumber(1)->GetText(), c.active ? "5" : "0");
-        EXPECT_EQ(f.FieldNumber(1)->Edit()->Text(), c.active ? "5" : "0") << "an inactive edit shows 0";
+        EXPECT_EQ(f.FieldNumber(1)->Edit()->Text(), "5") << "an inactive edit keeps the user's value";
+        EXPECT_EQ(f.FieldNumber(1)->Edit()->Enabled(), c.active);
     }
 }
 

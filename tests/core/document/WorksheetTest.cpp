@@ -3,6 +3,8 @@
 #include "definitions/ScreenTestUtil.h"
 
 #include "controls/ComboControl.h"
+#include "controls/EditControl.h"
+#include "controls/LabelControl.h"
 #include "document/Worksheet.h"
 #include "document/WorksheetFile.h"
 #include "lookups/ApplicationPicker.h"
@@ -82,7 +84,7 @@ TEST_F(WorksheetTest, NewWorksheetTakesDefaultsAndARunningTitle) {
     ScreenSet& set = *first.View().GetScreenSet();
     EXPECT_EQ(set.FieldAt(0)->GetText(), "Def");
     EXPECT_EQ(set.FieldAt(1)->Combo()->SelectedText(), "Glycol");
-    EXPECT_EQ(FormatWorksheet(set), "Coil A - Metric\nDef,Glycol,7-in,0,");
+    EXPECT_EQ(FormatWorksheet(set), "Coil A - Metric\nDef,41,7-1,3,");
 }
 
 TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
@@ -94,7 +96,7 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     set.FieldAt(2)->SetText("12-mm");
     ASSERT_EQ(doc.SaveAs(File("sheet")), DocumentResult::Ok);
     EXPECT_EQ(doc.PathName(), File("sheet.tav"));
-    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,Water,12-mm,0,");
+    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,40,12-2,3,");
 
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("sheet.tav")), DocumentResult::Ok);
@@ -114,8 +116,7 @@ TEST_F(WorksheetTest, WorksheetWithoutValuesKeepsTheDefaults) {
         std::ofstream(File("bare.tav"), std::ios::binary) << bytes;
         Worksheet doc(folders_);
         ASSERT_EQ(doc.Open(File("bare.tav")), DocumentResult::Ok) << bytes;
-        EXPECT_EQ(FormatWorksheet(*doc.View().GetScreenSet()), "Coil A - British\nDef,Glycol,7-in,0,")
-            << bytes;
+        EXPECT_EQ(FormatWorksheet(*doc.View().GetScreenSet()), "Coil A - British\nDef,41,7-1,3,") << bytes;
     }
 }
 
@@ -192,6 +193,153 @@ TEST_F(WorksheetTest, PickerRunWritesTheUnitSettingBack) {
     EXPECT_EQ(offered, "- Metric");
     EXPECT_EQ(archive_.platform.settings.GetProfileString("Unit", "", 81),
               "- Metric"); // cancel writes nothing
+}
+
+// Every kind of field with something a user might have typed or chosen: saved, reopened and saved
+// again, nothing changes.
+std::map<std::string, std::string> RoundTripMembers() {
+    auto rec = [](const char* label, int number, const char* kind, int pos, const char* list = "",
+                  const char* script = "") {
+        Rec r;
+        r.label = label;
+        r.number = number;
+        r.kind = kind;
+        r.pos = pos;
+        r.list = list;
+        r.script = script;
+        return r;
+    };
+    Rec off = rec("Off", 7, "t", 6, "", "CalcDef|a6*2|7|%d");
+    off.init = "5";
+    off.enabling = "2";
+    off.disabling = "11"; // switched off by the sub-list item "Rifled standard"
+    Rec shown = rec("Shown", 8, "t", 7);
+    std::string definition = testutil::DefinitionFile({
+        rec("Name", 1, "t", 0),
+        rec("Tube", 2, "c", 1, "tube.lst"),
+        rec("Layout", 3, "c", 2, "layout.lst", "SetLine|lines.txt"),
+        rec("Report", 4, "c", 3, "report.lst", "SetOutFile|first.opt|second.opt"),
+        rec("Advanced", 5, "p", 4, "pick.txt"),
+        rec("Flow+Unit", 6, "s", 5, "un.lst"),
+        off,
+        shown,
+        rec("Pitch", 9, "f", 8),
+        rec("Choice", 10, "m", 9, "choice.txt"),
+        rec("Compressor", 11, "v", 10),
+    });
+    std::string line = ",screen.txt,opt.txt,engine,D1.dat,mirt.txt,RES,-1,d,,,2,One|Two,-1";
+    return {
+        {"screen.txt", definition},
+        {"tube.lst", "Smooth,Grooved,---,Rifled standard,Rifled high|1,2,11,12|"},
+        {"layout.lst", "One row,Two rows|"},
+        {"lines.txt", "L0\nL1"},
+        {"report.lst", "Summary,Detailed|"},
+        {"un.lst", "in,mm|1,2|"},
+        {"functions.ptr", "%s\n"},
+        {"indexAll.mrt", "RT - British" + line},
+    };
+}
+
+class RoundTripTest : public ::testing::Test {
+protected:
+    RoundTripTest() : archive_(RoundTripMembers()) {
+        folders_.program = archive_.Dir().Path();
+        folders_.working = archive_.Dir().Path();
+    }
+    std::string File(const std::string& name) const { return archive_.Dir().File(name); }
+
+    testutil::ArchiveFixture archive_;
+    cs::ProgramFolders folders_;
+};
+
+TEST_F(RoundTripTest, EverythingEnteredComesBackAfterSaveAndReopen) {
+    Worksheet doc(folders_);
+    ASSERT_EQ(doc.NewFromPickerResult("RT - British"), DocumentResult::Ok);
+    ScreenSet& set = *doc.View().GetScreenSet();
+    auto at = [&set](int number) { return set.FieldAt(number - 1); };
+    at(1)->SetText("a`b,c\\`d\\");
+    at(7)->SetText("42"); // typed while the field is still on
+    at(2)->SetText("Rifled standard");
+    at(3)->SetText("Two rows");
+    at(3)->OnComboChosen();
+    at(4)->SetText("Detailed");
+    at(4)->OnComboChosen();
+    archive_.platform.Answers().Push("v7|Seven");
+    archive_.platform.Answers().Push("R1");
+    at(5)->OnLookup();
+    at(6)->SetText("3.5-mm");
+    at(8)->SetText("8");
+    at(9)->SetText("10");
+    at(10)->SetText("x y");
+    at(11)->SetText("1234");
+    set.RefreshAll();
+    ASSERT_EQ(set.DefinitionHeader(), "L1");
+    ASSERT_EQ(set.OptionsFileName(), "second.opt");
+    ASSERT_EQ(doc.SaveAs(File("all.tav")), DocumentResult::Ok);
+
+    Worksheet reopened(folders_);
+    ASSERT_EQ(reopened.Open(File("all.tav")), DocumentResult::Ok);
+    ScreenSet& back = *reopened.View().GetScreenSet();
+    auto text = [&back](int number) { return back.FieldAt(number - 1)->GetText(); };
+    auto shown = [&back](int number) {
+        Field* field = back.FieldAt(number - 1);
+        return field->Combo() ? field->Combo()->SelectedText() : field->Edit()->Text();
+    };
+    struct Case {
+        int number;
+        std::string text;  // what the field reports
+        std::string shown; // what its control shows
+    } cases[] = {
+        {1, "a`b,c\\`d\\", "a`b,c\\`d\\"},
+        {2, "11", "Rifled standard"},
+        {3, "Two rows", "Two rows"},
+        {4, "Detailed", "Detailed"},
+        {5, "R1", "R1"},
+        {7, "0", "42"}, // switched off: reads 0, keeps the user's own value
+        {8, "8", "8"},
+        {9, "10", "10"},
+        {10, "x y", "x y"},
+        {11, "1234", "1234"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(c.number), c.text) << "field " << c.number;
+        EXPECT_EQ(shown(c.number), c.shown) << "field " << c.number;
+    }
+    EXPECT_EQ(back.FieldAt(5)->TextPart()->GetText(), "3.5");
+    EXPECT_EQ(back.FieldAt(5)->ComboPart()->Combo()->SelectedText(), "mm");
+    EXPECT_FALSE(back.FieldAt(6)->Edit()->Enabled());
+    EXPECT_TRUE(back.FieldAt(7)->Edit()->Enabled());
+    // The combos' script choices are those of the worksheet, and the derived label belongs to the
+    // worksheet's values (field 7 is off, so it counts as 0).
+    EXPECT_EQ(back.DefinitionHeader(), "L1");
+    EXPECT_EQ(back.OptionsFileName(), "second.opt");
+    EXPECT_EQ(back.FieldAt(7)->UnitWindow()->Text(), "0");
+
+    ASSERT_EQ(reopened.SaveAs(File("again.tav")), DocumentResult::Ok);
+    EXPECT_EQ(Slurp(File("again.tav")), Slurp(File("all.tav")));
+}
+
+TEST_F(RoundTripTest, OlderFilesAndOtherLanguagesStillOpen) {
+    struct Case {
+        const char* line2;
+        std::string name; // field 1
+        std::string tube; // field 2, shown
+    } cases[] = {
+        {"a`b,Rifled high,", "a,b", "Rifled high"}, // item text, "`" a comma as always
+        {"x,rif,", "x", "Rifled standard"},         // prefix of a sub-list item
+        {"x,12,", "x", "Rifled high"},              // the item's value (a worksheet from another language)
+        {"x,2,", "x", "Grooved"},
+        {"x,Glatt,", "x", "Smooth"}, // neither: the definition's first item stays
+        {"\\\\\\`,Smooth,", "\\`", "Smooth"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(File("old.tav"), std::ios::binary) << "RT - British\r\n" << c.line2;
+        Worksheet doc(folders_);
+        ASSERT_EQ(doc.Open(File("old.tav")), DocumentResult::Ok) << c.line2;
+        ScreenSet& set = *doc.View().GetScreenSet();
+        EXPECT_EQ(set.FieldAt(0)->GetText(), c.name) << c.line2;
+        EXPECT_EQ(set.FieldAt(1)->Combo()->SelectedText(), c.tube) << c.line2;
+    }
 }
 
 } // namespace

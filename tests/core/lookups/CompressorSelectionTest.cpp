@@ -182,7 +182,7 @@ TEST(CompressorSelectMissing, EmptyListAndMessage) {
     EXPECT_EQ(fx.platform.messages.messages[0].text, "Check your Spelling\nAnd Compressor Data");
 }
 
-TEST(CompressorLookupField, CloseWritesMinusOne) {
+TEST(CompressorLookupField, CloseLeavesTheFieldAlone) {
     testutil::Rec v;
     v.kind = "v";
     v.init = "7";
@@ -193,7 +193,7 @@ TEST(CompressorLookupField, CloseWritesMinusOne) {
     ASSERT_NE(field, nullptr);
     f.platform.Answers().Push("Close");
     field->Button()->OnClick();
-    EXPECT_EQ(field->GetText(), "-1");
+    EXPECT_EQ(field->GetText(), "7");
     f.platform.Answers().Push("4");
     field->Button()->OnClick();
     EXPECT_EQ(field->GetText(), "4");

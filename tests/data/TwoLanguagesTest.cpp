@@ -1,0 +1,116 @@
+// The same worksheet calculates to the same numbers in every interface language: the German archive's
+// lists, defaults and values agree with the English ones, and a worksheet saved in one language opens
+// with the same choices in the other.
+
+#include "TestArchive.h"
+#include "archive/DataArchive.h"
+#include "calculation/WorksheetCalculation.h"
+#include "controls/EditControl.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
+#include "document/Worksheet.h"
+#include "text/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kProgramDir = COILSIZER_PROGRAM_DIR;
+
+class TwoLanguages : public ::testing::Test {
+protected:
+    TwoLanguages() : scoped_(platform_) {
+        folders_.program = kProgramDir;
+        folders_.working = dir_.Path();
+    }
+    ~TwoLanguages() override { DataArchive::Instance().Reset(); }
+
+    static void Use(const std::string& archive) {
+        DataArchive::Instance().Reset();
+        std::string error;
+        ASSERT_TRUE(DataArchive::Instance().Open(archive, &error)) << error;
+    }
+
+    static std::vector<std::string> Titles() {
+        std::string bytes;
+        EXPECT_TRUE(DataArchive::Instance().Extract("indexAll.mrt", bytes));
+        std::vector<std::string> titles;
+        for (const std::string& line : SplitString(bytes, '\n'))
+            if (line.find(',') != std::string::npos)
+                titles.push_back(line.substr(0, line.find(',')));
+        return titles;
+    }
+
+    // The shown result values (labels are in the language of the archive).
+    static std::vector<std::string> Calculate(Worksheet& doc) {
+        CalculateResult result = doc.View().Calculate();
+        EXPECT_EQ(result.outcome, CalculateOutcome::ResultsShown) << "parser code " << result.parserCode;
+        std::vector<std::string> values;
+        for (const ResultStatic& value : doc.View().Results().Values())
+            values.push_back(value.text);
+        return values;
+    }
+
+    HeadlessPlatform platform_;
+    ScopedPlatform scoped_;
+    testutil::TempDir dir_;
+    cs::ProgramFolders folders_;
+};
+
+TEST_F(TwoLanguages, EveryApplicationGivesTheSameNumbersInEnglishAndGerman) {
+    Use(COILSIZER_DATA_ARCHIVE);
+    std::vector<std::string> titles = Titles();
+    ASSERT_GE(titles.size(), 8u);
+    for (const std::string& title : titles) {
+        SCOPED_TRACE(title);
+        const std::string sheet = dir_.File("sheet.tav");
+        Use(COILSIZER_DATA_ARCHIVE);
+        Worksheet english(folders_);
+        ASSERT_EQ(english.NewFromPickerResult(title), DocumentResult::Ok);
+        ASSERT_EQ(english.SaveAs(sheet), DocumentResult::Ok);
+        std::vector<std::string> expected = Calculate(english);
+        ASSERT_FALSE(expected.empty());
+
+        Use(COILSIZER_DATA_ARCHIVE_DE);
+        Worksheet opened(folders_);
+        ASSERT_EQ(opened.Open(sheet), DocumentResult::Ok);
+        EXPECT_EQ(Calculate(opened), expected) << "the English worksheet opened in German";
+        Worksheet fresh(folders_);
+        ASSERT_EQ(fresh.NewFromPickerResult(title), DocumentResult::Ok);
+        EXPECT_EQ(Calculate(fresh), expected) << "a new German worksheet";
+        ASSERT_EQ(fresh.SaveAs(sheet), DocumentResult::Ok);
+
+        Use(COILSIZER_DATA_ARCHIVE);
+        Worksheet back(folders_);
+        ASSERT_EQ(back.Open(sheet), DocumentResult::Ok);
+        EXPECT_EQ(Calculate(back), expected) << "the German worksheet opened in English";
+    }
+}
+
+TEST_F(TwoLanguages, SwitchedOffDesignInputsKeepTheirDefaults) {
+    // In rating mode the design inputs are off (the engine reads 0), but what they hold stays for the
+    // day the user switches to a design mode.
+    Use(COILSIZER_DATA_ARCHIVE);
+    Worksheet doc(folders_);
+    ASSERT_EQ(doc.NewFromPickerResult("DX Evaporator - British"), DocumentResult::Ok);
+    ScreenSet& set = *doc.View().GetScreenSet();
+    std::map<std::string, std::string> expected = {
+        {"Required capacity", "60000"}, {"Maximum finned length", "120"}, {"Maximum rows", "8"}};
+    int found = 0;
+    for (int slot = 0; slot < set.FieldCount(); ++slot) {
+        Field* field = set.FieldAt(slot);
+        if (!field || !expected.count(field->Label()) || !field->Edit())
+            continue;
+        ++found;
+        EXPECT_EQ(field->Edit()->Text(), expected[field->Label()]) << field->Label();
+        EXPECT_FALSE(field->Edit()->Enabled()) << field->Label();
+        EXPECT_EQ(field->GetText(), "0") << field->Label();
+    }
+    EXPECT_EQ(found, 3);
+}
+
+} // namespace
