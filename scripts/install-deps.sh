@@ -11,6 +11,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth
+  chromium poppler-utils
 )
 
 SUDO=""
