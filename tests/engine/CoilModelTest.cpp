@@ -513,8 +513,9 @@ TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
     const DesignOutcome d = designCoil(in);
     ASSERT_TRUE(d.ok) << d.failure;
     EXPECT_GE(d.rating.capacity, designDuty(in));
+    // a tenth of an inch shorter falls short of the duty
     CoilGeometry shorter = d.geometry;
-    shorter.length -= 0.01;
+    shorter.length -= 0.00254;
     CoilInput rating = in;
     rating.mode = Mode::Rating;
     EXPECT_LT(CoilModel(rating).rate(shorter).capacity, designDuty(in));
