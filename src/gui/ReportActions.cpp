@@ -1,7 +1,6 @@
 #include "ReportActions.h"
 
 #include "MainWindow.h"
-#include "PagePdf.h"
 #include "QtPlatform.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
@@ -227,23 +226,32 @@ bool QtDesktopServices::Print(const std::string& path) {
     // once this returns; it is printed completely first.
     QPrinter& printer = ReportPrinter();
     const QString page = PathFromBytes(path);
+    // A PDF file is written by the PDF printer program, the same one the command-line tool uses.
+    auto writePdf = [&](const std::string& pdfPath) {
+        std::string program = PosixDesktopServices::FindProgram(JoinPath(programFolder, "coilsizer-pdf"));
+        if (program.empty())
+            program = PosixDesktopServices::FindProgram(
+                PathToBytes(QCoreApplication::applicationDirPath() + QStringLiteral("/coilsizer-pdf")));
+        if (program.empty())
+            program = PosixDesktopServices::FindProgram("coilsizer-pdf");
+        std::vector<std::string> args{path, pdfPath};
+        if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+            args.push_back("--landscape");
+        return !program.empty() && RunAndWait(program, args) == 0;
+    };
     std::string answer;
     if (Platform().Answers().Take(answer)) {
         if (answer == IDialogs::kCancel || answer.empty())
             return false;
-        QString error;
-        return pdf::WritePagePdf(page, PathFromBytes(answer), printer.pageLayout(), error, kPrintTimeoutMs);
+        return writePdf(answer);
     }
     QPrintDialog dialog(&printer, DialogParent());
     dialog.setObjectName("printDialog");
     if (dialog.exec() != QDialog::Accepted)
         return false;
     WaitCursor wait;
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        QString error;
-        return pdf::WritePagePdf(page, printer.outputFileName(), printer.pageLayout(), error,
-                                 kPrintTimeoutMs);
-    }
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return writePdf(PathToBytes(printer.outputFileName()));
     return PrintWithBrowserEngine(page, printer);
 }
 

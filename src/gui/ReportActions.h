@@ -72,6 +72,9 @@ public:
     }
 
     PosixDesktopServices mail;
+    // Where the PDF printer program coilsizer-pdf is looked for first (then beside this program, then
+    // along PATH).
+    std::string programFolder;
 };
 
 // The commands. Those on a worksheet work on the given view.

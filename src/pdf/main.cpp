@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
     // The browser engine refuses to start its sandbox for root; the page is our own local report.
     if (geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    // The engine's own chatter (graphics set-up, sandbox) is of no use to the caller; failures are
+    // reported below.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "coilsizer-pdf: %s\n", text.toLocal8Bit().constData());
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     QString error;
     if (!cs::pdf::WritePagePdf(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),

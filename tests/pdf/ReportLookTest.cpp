@@ -119,7 +119,11 @@ TEST_F(ReportLookTest, CommandLinePdfHoldsThePageAsText) {
 
     const CliResult info = RunProgram(pdfinfo, {pdf}, dir_.Path());
     ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("Pages:          1\n"), std::string::npos) << info.out;
+    int pages = 0;
+    const size_t at = info.out.find("Pages:");
+    if (at != std::string::npos)
+        (void)std::sscanf(info.out.c_str() + at, "Pages: %d", &pages);
+    EXPECT_EQ(pages, 1) << info.out;
     const auto [width, height] = PageSize(info.out);
     EXPECT_NEAR(width, 595.3, 2) << info.out; // A4 portrait, in points
     EXPECT_NEAR(height, 841.9, 2) << info.out;
