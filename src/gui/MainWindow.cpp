@@ -242,7 +242,21 @@ void MainWindow::CreateActions() {
     connect(Action(ID_QUICK_HELP), &QAction::triggered, this, &MainWindow::QuickHelp);
 
     // Reports, printing, mail, the multiple calculation, the results export and the look-up commands.
-    ConnectReportCommands(*this);
+    // The active worksheet's view receives them; a busy view ignores them.
+    auto onView = [this](int command, void (*run)(WorksheetView&)) {
+        connect(Action(command), &QAction::triggered, this, [this, run] {
+            WorksheetView* view = ActiveView();
+            if (view && !view->Busy())
+                run(*view);
+        });
+    };
+    onView(ID_MAKE_HTML, MakeHtmlCommand);
+    onView(ID_FILE_PRINT, PrintCommand);
+    onView(ID_FILE_SEND_MAIL, SendMailCommand);
+    onView(ID_MULTIPLE_CALC, MultipleCalcCommand);
+    onView(ID_EXPORT_RESULTS, ExportResultsCommand);
+    connect(Action(ID_COMPRESSOR_TABLE), &QAction::triggered, this, [] { CompressorTableCommand(); });
+    connect(Action(ID_ADVANCED_DATA), &QAction::triggered, this, [] { AdvancedDataCommand(); });
 
     connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &MainWindow::OpenCalculator);
 }

@@ -1,6 +1,5 @@
 #include "PickerDialogs.h"
 
-#include "QtPlatform.h"
 #include "TextCodec.h"
 
 #include "platform/Platform.h"

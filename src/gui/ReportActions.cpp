@@ -1,6 +1,5 @@
 #include "ReportActions.h"
 
-#include "MainWindow.h"
 #include "QtPlatform.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
@@ -315,25 +314,6 @@ void AdvancedDataCommand() {
     std::string result;
     (void)Dialogs().EnterAdvancedData(value, result);
     Platform().Messages().ShowMessage(result, label);
-}
-
-void ConnectReportCommands(MainWindow& frame) {
-    auto onView = [&frame](int command, void (*run)(WorksheetView&)) {
-        QObject::connect(frame.Action(command), &QAction::triggered, &frame, [&frame, run] {
-            WorksheetView* view = frame.ActiveView();
-            if (view && !view->Busy())
-                run(*view);
-        });
-    };
-    onView(MainWindow::ID_MAKE_HTML, MakeHtmlCommand);
-    onView(MainWindow::ID_FILE_PRINT, PrintCommand);
-    onView(MainWindow::ID_FILE_SEND_MAIL, SendMailCommand);
-    onView(MainWindow::ID_MULTIPLE_CALC, MultipleCalcCommand);
-    onView(MainWindow::ID_EXPORT_RESULTS, ExportResultsCommand);
-    QObject::connect(frame.Action(MainWindow::ID_COMPRESSOR_TABLE), &QAction::triggered, &frame,
-                     [] { CompressorTableCommand(); });
-    QObject::connect(frame.Action(MainWindow::ID_ADVANCED_DATA), &QAction::triggered, &frame,
-                     [] { AdvancedDataCommand(); });
 }
 
 } // namespace cs::gui

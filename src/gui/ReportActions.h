@@ -19,7 +19,6 @@ class QPrinter;
 
 namespace cs::gui {
 
-class MainWindow;
 class WorksheetView;
 
 // The project data of a report ("Enter your data and Click Continue"): "Continue" and "Cancel" (and
@@ -88,8 +87,5 @@ void CompressorTableCommand();
 // A line of "SelectLine.txt", then the advanced data of the file it names; the result is shown in the
 // timed message dialog under the line's label.
 void AdvancedDataCommand();
-
-// Connects the frame's actions of these commands (the active worksheet's view receives them).
-void ConnectReportCommands(MainWindow& frame);
 
 } // namespace cs::gui

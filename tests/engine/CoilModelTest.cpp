@@ -98,7 +98,7 @@ TEST_P(RatingBoundsTest, ClosesTheEnergyBalanceWithinPhysicalBounds) {
         EXPECT_GT(r.airOutDryBulb, tAir);
         EXPECT_LT(r.airOutDryBulb, in.gasInletTemp);
         EXPECT_GE(r.refrigerantOutTemp, tAir);
-        EXPECT_DOUBLE_EQ(r.sensible, r.capacity);
+        EXPECT_NEAR(r.sensible, r.capacity, 1e-9 * r.capacity); // a dry coil; sums in another order
         break;
     case Application::ChilledWater:
         EXPECT_LT(r.airOutDryBulb, tAir);

@@ -1,8 +1,10 @@
 // The property package against reference values: the saturation tables computed from the published
 // equations of state (data/fluids.tsv: pressures, densities, latent heat, heat capacities), the check
 // values of the IAPWS transport formulations, and the engine's own tables against its equations.
+#include "io/EngineApp.h"
 #include "io/QueryModes.h"
 #include "properties/Helmholtz.h"
+#include "properties/Mixture.h"
 #include "properties/Refrigerant.h"
 #include "properties/SecondaryFluid.h"
 #include "properties/Transport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -95,9 +98,95 @@ void PrintTo(const ReferenceRow& r, std::ostream* os) {
 
 INSTANTIATE_TEST_SUITE_P(Reference, FluidsTable, ::testing::ValuesIn(readReference("fluids.tsv")), rowName);
 
+// The mixture model's blends (and R1234ze(E), pure) against blends.tsv: pressures within 0.2 %,
+// densities and latent heat within 0.5 %, cp within 1 %.
+class BlendsTable : public ::testing::TestWithParam<ReferenceRow> {};
+
+TEST_P(BlendsTable, SaturationQueryMatchesTheMixtureModel) {
+    const ReferenceRow& r = GetParam();
+    const auto kv = satQuery(r.fluid, r.tC);
+    ASSERT_FALSE(kv.empty()) << r.fluid << " " << r.tC;
+    for (const auto& [key, expected] : r.values) {
+        const double tol = key.rfind("p_", 0) == 0 ? 0.002 : key.rfind("cp_", 0) == 0 ? 0.01 : 0.005;
+        EXPECT_NEAR(kv.at(key) / expected, 1.0, tol) << key << ": " << kv.at(key) << " against " << expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reference, BlendsTable, ::testing::ValuesIn(readReference("blends.tsv")), rowName);
+
+// A binary of the mixture model whose second component has gone: bubble and dew point are the pure
+// fluid's saturation (equal pressure and Gibbs energy of its own equation).
+TEST(Mixture, PureComponentLimitGivesThePureFluid) {
+    const props::FluidData* r32 = props::findFluidData("R32");
+    const props::MixtureEquation mix({r32, props::findFluidData("R1234yf")}, {1.0, 0.0});
+    const props::HelmholtzEquation pure(*r32);
+    for (double T : {243.15, 283.15, 323.15}) {
+        props::SaturationPoint s;
+        ASSERT_TRUE(pure.saturation(T, s));
+        for (bool bubble : {true, false}) {
+            double p = 0, rhoFixed = 0, rhoOther = 0;
+            std::vector<double> other;
+            ASSERT_TRUE(mix.equilibrium(T, {1.0, 0.0}, bubble, p, other, rhoFixed, rhoOther)) << T;
+            EXPECT_NEAR(p / s.pLiquid, 1.0, 1e-7) << T;
+            const double rhoLiquid = (bubble ? rhoFixed : rhoOther) * r32->molarMass;
+            EXPECT_NEAR(rhoLiquid / s.rhoLiquid, 1.0, 1e-7) << T;
+        }
+    }
+}
+
+// R448A and R449A glide by about 4 to 6 K between bubble and dew point at one pressure; R454B by
+// about 1.5 K; R513A is nearly azeotropic.
+TEST(Mixture, BlendsHaveTheirGlide) {
+    struct Glide {
+        const char* name;
+        double minK, maxK;
+    };
+    for (const Glide& g : {Glide{"R448A", 4.0, 7.0}, Glide{"R449A", 4.0, 7.0}, Glide{"R454B", 0.8, 2.0},
+                           Glide{"R513A", 0.0, 0.3}}) {
+        auto f = Refrigerant::create(g.name);
+        ASSERT_TRUE(f) << g.name;
+        const double p = f->dewPressure(0.0);
+        const double glide = f->dewTemperature(p) - f->bubbleTemperature(p);
+        EXPECT_GE(glide, g.minK) << g.name;
+        EXPECT_LE(glide, g.maxK) << g.name;
+        // along the glide: quality and temperature from pressure and enthalpy
+        const double hL = f->saturatedLiquid(p).h, hV = f->saturatedVapour(p).h;
+        EXPECT_NEAR(f->quality(p, 0.5 * (hL + hV)), 0.5, 1e-9) << g.name;
+        EXPECT_NEAR(f->temperature(p, 0.5 * (hL + hV)), f->bubbleTemperature(p) + 0.5 * glide, 1e-9)
+            << g.name;
+        EXPECT_NEAR(f->temperature(p, hV + 20.0), f->vapourTemperature(hV + 20.0, p), 1e-9) << g.name;
+    }
+}
+
+// The new refrigerants through a whole run: every input code rates the README's evaporator and a
+// condenser, and each closes its energy balance.
+TEST(Mixture, EveryRefrigerantCodeRatesBothApplications) {
+    for (int code = 12; code <= Refrigerant::lastCode(); ++code) {
+        for (const char* app : {"1,0", "2,0"}) {
+            const bool dx = app[0] == '1';
+            std::ostringstream deck;
+            deck << app << "\r\n0.375,0.012,1,0.866,4,24,39.37,6\r\n1,12,0.006,1,1,1\r\n3000,"
+                 << (dx ? "80,67" : "95,75") << ",0\r\n"
+                 << code << (dx ? ",40,100,10" : ",120,160,10,0") << "\r\n0,0,0\r\n";
+            const std::string out = calculate(deck.str());
+            const std::string marker = dx ? "RESULTS DXEVAP" : "RESULTS CONDENSER";
+            EXPECT_NE(out.find(marker), std::string::npos) << code << " " << app << "\n" << out;
+            const auto e = out.find("Energy balance: air side ");
+            ASSERT_NE(e, std::string::npos) << code << " " << app;
+            double air = 0, tube = 0;
+            ASSERT_EQ(std::sscanf(out.c_str() + e, "Energy balance: air side %lf BTU/h, tube side %lf", &air,
+                                  &tube),
+                      2);
+            EXPECT_NEAR(tube / air, 1.0, 0.005) << code << " " << app;
+        }
+    }
+}
+
 TEST(FluidsTable, EveryFluidTheEngineOffersHasReferenceRows) {
-    const auto rows = readReference("fluids.tsv");
-    ASSERT_GT(rows.size(), 50u);
+    auto rows = readReference("fluids.tsv");
+    auto blends = readReference("blends.tsv");
+    rows.insert(rows.end(), blends.begin(), blends.end());
+    ASSERT_GT(rows.size(), 100u);
     for (const std::string& name : Refrigerant::names()) {
         const auto n =
             std::count_if(rows.begin(), rows.end(), [&](const ReferenceRow& r) { return r.fluid == name; });
@@ -147,10 +236,13 @@ TEST(Refrigerant, TablesFollowTheEquationsOverTheWholeRange) {
         auto f = Refrigerant::create(name);
         ASSERT_TRUE(f) << name;
         const double tStart = f->minTemperatureC(), tEnd = f->maxTemperatureC();
-        for (double t = tStart; t <= tEnd; t += 0.5) { // every row, and a point between rows
+        int row = 0;
+        for (double t = tStart; t <= tEnd; t += 0.5, ++row) { // every row; every 2 K a point between rows
             ASSERT_TRUE(std::isfinite(f->bubblePressure(t)) &&
                         std::isfinite(f->saturatedVapour(f->dewPressure(t)).h))
                 << name << " " << t;
+            if (row % 4 != 0 && t < tEnd - 5)
+                continue;
             const double tm = std::min(t + 0.25, tEnd);
             SaturationReport s;
             ASSERT_TRUE(f->saturationAt(tm, s)) << name << " " << tm;

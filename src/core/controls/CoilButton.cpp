@@ -1,12 +1,12 @@
 #include "controls/CoilButton.h"
 
 #include "archive/ArchiveReader.h"
+#include "controls/ControlOwner.h"
 #include "controls/ScreenPage.h"
-#include "definitions/CoilField.h"
 #include "platform/Dialogs.h"
 #include "text/StringUtil.h"
 
-CoilButton::CoilButton(ScreenPage* parent, const cs::Rect& rect, CoilField* owner)
+CoilButton::CoilButton(ScreenPage* parent, const cs::Rect& rect, ControlOwner* owner)
     : Control(parent, ScreenPage::kControlId), owner_(owner) {
     SetRect(rect);
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-class CoilField;
+class ControlOwner;
+class ScreenPage;
 
 class CoilButton : public Control {
 public:
     using Row = std::vector<std::string>;
 
-    CoilButton(ScreenPage* parent, const cs::Rect& rect, CoilField* owner);
+    CoilButton(ScreenPage* parent, const cs::Rect& rect, ControlOwner* owner);
 
     // Reads the coil table file: one row per line, cut at "|"; reading stops after the first empty line
     // (kept as a last row with one empty string), at the end of the data or at a line starting with a
@@ -37,7 +38,7 @@ public:
 private:
     void Choose(size_t index);
 
-    CoilField* owner_;
+    ControlOwner* owner_;
     std::vector<Row> rows_;
     int selected_ = 0;
 };

@@ -1,9 +1,10 @@
 #include "controls/ComboControl.h"
 
-#include "definitions/Field.h"
+#include "controls/ControlOwner.h"
+#include "controls/ScreenPage.h"
 #include "text/StringUtil.h"
 
-ComboControl::ComboControl(ScreenPage* parent, const cs::Rect& rect, Field* field)
+ComboControl::ComboControl(ScreenPage* parent, const cs::Rect& rect, ControlOwner* field)
     : Control(parent, kControlId), field_(field) {
     SetRect(rect);
     SetTabStop(true);

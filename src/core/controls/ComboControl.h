@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-class Field;
+class ControlOwner;
+class ScreenPage;
 
 class ComboControl : public Control {
 public:
@@ -17,9 +18,9 @@ public:
     static constexpr const char* kSubListEntry = "Commercial Rifled";
     static constexpr const char* kReturnEntry = "Return";
 
-    ComboControl(ScreenPage* parent, const cs::Rect& rect, Field* field);
+    ComboControl(ScreenPage* parent, const cs::Rect& rect, ControlOwner* field);
 
-    Field* GetField() const { return field_; }
+    ControlOwner* GetField() const { return field_; }
 
     // Fills the box from section 1 of a list file: items before the divider are shown and kept as the
     // main items; the divider shows as "Commercial Rifled"; items after it go to the sub-list only.
@@ -56,7 +57,7 @@ public:
 private:
     void ShowMainList();
 
-    Field* field_;
+    ControlOwner* field_;
     std::vector<std::string> items_;
     std::vector<std::string> mainItems_;
     std::vector<std::string> subItems_;

@@ -1,15 +1,20 @@
 #include "controls/Control.h"
 
-#include "controls/ScreenPage.h"
+#include <algorithm>
 
-Control::Control(ScreenPage* parent, int controlId) : parent_(parent), controlId_(controlId) {
+Control::Control(Control* parent, int controlId) : parent_(parent), controlId_(controlId) {
     if (parent_)
-        parent_->Attach(this);
+        parent_->children_.push_back(this);
 }
 
 Control::~Control() {
-    if (parent_)
-        parent_->Detach(this);
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    // Children that outlive their parent must not reach back into it.
+    for (Control* child : children_)
+        child->parent_ = nullptr;
 }
 
 void Control::SetText(const std::string& text) {

@@ -10,12 +10,12 @@
 
 #include <functional>
 #include <string>
-
-class ScreenPage;
+#include <vector>
 
 class Control {
 public:
-    Control(ScreenPage* parent, int controlId);
+    // A control with a parent joins the end of the parent's children and leaves them when destroyed.
+    Control(Control* parent, int controlId);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -35,7 +35,7 @@ public:
     void SetTabStop(bool tabStop);
 
     int ControlId() const { return controlId_; }
-    ScreenPage* Parent() const { return parent_; }
+    Control* Parent() const { return parent_; }
 
     // The font the control draws with: its own when set, otherwise its parent's.
     cs::FontSpec Font() const;
@@ -54,9 +54,11 @@ public:
 protected:
     void Changed();
 
+    // The children in creation order (a screen page reorders them into the tab order).
+    std::vector<Control*> children_;
+
 private:
-    friend class ScreenPage;
-    ScreenPage* parent_;
+    Control* parent_;
     int controlId_;
     std::string text_;
     cs::Rect rect_;

@@ -1,11 +1,13 @@
 #include "controls/EditControl.h"
 
+#include "controls/ControlOwner.h"
 #include "controls/LabelControl.h"
-#include "definitions/Field.h"
+#include "controls/ScreenPage.h"
 #include "platform/Dialogs.h"
 #include "scripting/ScriptEvents.h"
 
-EditControl::EditControl(ScreenPage* parent, const cs::Rect& rect, Field* field, int controlId, bool paired)
+EditControl::EditControl(ScreenPage* parent, const cs::Rect& rect, ControlOwner* field, int controlId,
+                         bool paired)
     : Control(parent, controlId), field_(field), paired_(paired) {
     SetRect(rect);
 }

@@ -7,17 +7,18 @@
 
 #include "controls/Control.h"
 
-class Field;
+class ControlOwner;
+class ScreenPage;
 
 class EditControl : public Control {
 public:
     static constexpr int kTextId = 24;
     static constexpr int kValueId = 11;
 
-    EditControl(ScreenPage* parent, const cs::Rect& rect, Field* field, int controlId = kTextId,
+    EditControl(ScreenPage* parent, const cs::Rect& rect, ControlOwner* field, int controlId = kTextId,
                 bool paired = false);
 
-    Field* GetField() const { return field_; }
+    ControlOwner* GetField() const { return field_; }
     bool Paired() const { return paired_; }
     const cs::Rgb& Colour() const { return colour_; }
     void SetColour(const cs::Rgb& colour) { colour_ = colour; }
@@ -31,7 +32,7 @@ public:
     void OnF2();
 
 private:
-    Field* field_;
+    ControlOwner* field_;
     bool paired_;
     cs::Rgb colour_;
 };

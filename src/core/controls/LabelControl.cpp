@@ -1,10 +1,11 @@
 #include "controls/LabelControl.h"
 
-#include "definitions/Field.h"
+#include "controls/ControlOwner.h"
+#include "controls/ScreenPage.h"
 #include "text/StringUtil.h"
 
-LabelControl::LabelControl(ScreenPage* parent, const std::string& text, const cs::Rect& rect, Field* owner,
-                           int controlId)
+LabelControl::LabelControl(ScreenPage* parent, const std::string& text, const cs::Rect& rect,
+                           ControlOwner* owner, int controlId)
     : Control(parent, controlId), owner_(owner) {
     SetText(text);
     SetRect(rect);

@@ -4,17 +4,18 @@
 
 #include "controls/Control.h"
 
-class Field;
+class ControlOwner;
+class ScreenPage;
 
 class LabelControl : public Control {
 public:
     static constexpr int kControlId = 1234;
     static constexpr cs::Rgb kHighlight{251, 149, 255};
 
-    LabelControl(ScreenPage* parent, const std::string& text, const cs::Rect& rect, Field* owner = nullptr,
-                 int controlId = kControlId);
+    LabelControl(ScreenPage* parent, const std::string& text, const cs::Rect& rect,
+                 ControlOwner* owner = nullptr, int controlId = kControlId);
 
-    Field* Owner() const { return owner_; }
+    ControlOwner* Owner() const { return owner_; }
 
     // 1: text on a transparent background; 0: on the highlight colour.
     bool Transparent() const { return transparent_; }
@@ -33,7 +34,7 @@ public:
     }
 
 private:
-    Field* owner_;
+    ControlOwner* owner_;
     std::string tooltip_;
     bool transparent_ = true;
     bool clicked_ = false;

@@ -1,8 +1,9 @@
 #include "controls/LookupButton.h"
 
-#include "definitions/Field.h"
+#include "controls/ControlOwner.h"
+#include "controls/ScreenPage.h"
 
-LookupButton::LookupButton(ScreenPage* parent, const cs::Rect& rect, Field* owner)
+LookupButton::LookupButton(ScreenPage* parent, const cs::Rect& rect, ControlOwner* owner)
     : Control(parent, kControlId), owner_(owner) {
     SetText("=>");
     SetRect(rect);

@@ -4,17 +4,18 @@
 
 #include "controls/Control.h"
 
-class Field;
+class ControlOwner;
+class ScreenPage;
 
 class LookupButton : public Control {
 public:
     static constexpr int kControlId = 123;
 
-    LookupButton(ScreenPage* parent, const cs::Rect& rect, Field* owner);
+    LookupButton(ScreenPage* parent, const cs::Rect& rect, ControlOwner* owner);
 
-    Field* Owner() const { return owner_; }
+    ControlOwner* Owner() const { return owner_; }
     void OnClick();
 
 private:
-    Field* owner_;
+    ControlOwner* owner_;
 };

@@ -6,11 +6,7 @@ ScreenPage::ScreenPage(ScreenSet* screenSet) : Control(nullptr, kControlId), scr
     SetVisible(false);
 }
 
-ScreenPage::~ScreenPage() {
-    // Children that outlive their screen window must not reach back into it.
-    for (Control* child : children_)
-        child->parent_ = nullptr;
-}
+ScreenPage::~ScreenPage() = default;
 
 std::vector<Control*> ScreenPage::TabOrder() const {
     std::vector<Control*> order;
@@ -30,12 +26,4 @@ void ScreenPage::PlaceAfter(Control* child, Control* previous) {
         children_.insert(children_.begin(), child);
     else
         children_.insert(prev + 1, child);
-}
-
-void ScreenPage::Attach(Control* child) {
-    children_.push_back(child);
-}
-
-void ScreenPage::Detach(Control* child) {
-    children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }

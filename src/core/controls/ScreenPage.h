@@ -31,10 +31,5 @@ public:
     void OnKeyUp() {}
 
 private:
-    friend class Control;
-    void Attach(Control* child);
-    void Detach(Control* child);
-
     ScreenSet* screenSet_;
-    std::vector<Control*> children_;
 };

@@ -4,7 +4,6 @@
 #include "controls/CoilButton.h"
 #include "controls/EditControl.h"
 #include "controls/LabelControl.h"
-#include "definitions/ScreenSet.h"
 #include "scripting/ScriptCommands.h"
 #include "text/StringUtil.h"
 
@@ -49,9 +48,36 @@ void CoilField::Create(const FieldCreateArgs& args) {
     script_.clear();
 }
 
+// The translation: reselect the coil row by the field's text, apply the matching translation rows, run
+// the SetTranslate command line, then the follow-up line with event 0.
 bool CoilField::RunScript(int /*event*/) {
-    if (owner_)
-        RunSetTranslate(*owner_, *this);
+    if (!owner_)
+        return true;
+    (void)GetText(); // selects the coil row for the field's text
+    const Row& row = coilRow_;
+    bool chosen = !row.empty();
+    if (chosen) {
+        const std::string& coilKey = row.size() > 2 ? row[2] : std::string();
+        for (const auto& translation : translationRows_) {
+            if (translation.size() < 3)
+                continue;
+            if (coilKey.find(translation[2]) == std::string::npos)
+                continue;
+            if (Field* target = owner_->FieldAt(CAtoi(translation[0]) - 1))
+                target->SetText(translation[1]);
+        }
+    }
+    std::vector<std::string> t = SplitString(setTranslateLine_, '|');
+    if (t[0] == "SetTranslate") {
+        const std::string coilReference = chosen ? row[0] : std::string();
+        bool listed = false;
+        for (const auto& name : SplitString(ScriptToken(t, 1), ']'))
+            if (name == coilReference)
+                listed = true;
+        if (Field* target = owner_->FieldAt(CAtoi(ScriptToken(t, 2))))
+            target->SetConversionFormula(listed ? ScriptToken(t, 3) : ScriptToken(t, 4));
+    }
+    (void)RunCommandLine(*owner_, nullptr, followUpLine_, EVT_NONE);
     return true;
 }
 

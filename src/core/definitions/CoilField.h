@@ -29,7 +29,7 @@ public:
     const std::vector<std::string>* CoilRow() const override { return &coilRow_; }
 
     CoilButton* Button() const { return button_.get(); }
-    void SetCoilRow(const Row& row) { coilRow_ = row; }
+    void SetCoilRow(const Row& row) override { coilRow_ = row; }
     const std::vector<Row>& TranslationRows() const { return translationRows_; }
     void SetTranslationRows(std::vector<Row> rows) { translationRows_ = std::move(rows); }
     const std::string& SetTranslateLine() const { return setTranslateLine_; }

@@ -2,9 +2,9 @@
 
 #include "controls/ComboControl.h"
 #include "controls/ComboListFile.h"
-#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "scripting/ScriptCommands.h"
+#include "text/StringUtil.h"
 
 #include <algorithm>
 
@@ -58,9 +58,22 @@ void ComboField::SetText(const std::string& text) {
         (void)combo_->SelectString(text);
 }
 
+// The list closed on a choice: SetLine or SetOutFile, then CheckAll and RefreshAll for any command
+// (ReDoSameThing names a script that wants only that).
 void ComboField::OnComboChosen() {
-    if (owner_)
-        RunComboScript(*owner_, *this);
+    if (!owner_)
+        return;
+    std::vector<std::string> t = SplitString(Script(), '|');
+    int selection = combo_ ? combo_->Selection() : -1;
+    if (t[0] == "SetLine") {
+        std::vector<std::string> lines = ReadSetLineFile(ScriptToken(t, 1));
+        if (selection >= 0 && selection < static_cast<int>(lines.size()))
+            owner_->SetDefinitionHeader(lines[static_cast<size_t>(selection)]);
+    } else if (t[0] == "SetOutFile") {
+        owner_->SetOptionsFileName(selection == 0 ? ScriptToken(t, 1) : ScriptToken(t, 2));
+    }
+    (void)owner_->CheckAll();
+    owner_->RefreshAll();
 }
 
 Control* ComboField::MainControl() const {

@@ -4,7 +4,6 @@
 #include "controls/Control.h"
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
-#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "scripting/Expression.h"
 #include "scripting/FormulaTable.h"
@@ -15,20 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-
-namespace cs {
-
-int TruncateToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-} // namespace cs
 
 namespace {
 // Enabling fields may name each other in long chains; deeper chains than this count as active.
@@ -56,8 +41,8 @@ void Field::ShiftRight(int dx) {
 
 void Field::PlaceInTabOrder(Control* previous) {
     Control* control = MainControl();
-    if (control && control->Parent())
-        control->Parent()->PlaceAfter(control, previous);
+    if (auto* page = control ? dynamic_cast<ScreenPage*>(control->Parent()) : nullptr)
+        page->PlaceAfter(control, previous);
 }
 
 bool Field::RunScript(int event) {

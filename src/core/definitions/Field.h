@@ -7,8 +7,10 @@
 // the screen set's field table, skip empty slots and branch on KindName() where a kind needs special
 // reading (the composite kinds are read through TextPart() and ComboPart()).
 
+#include "controls/ControlOwner.h"
 #include "controls/ControlTypes.h"
 #include "controls/LabelControl.h"
+#include "definitions/FieldOwner.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +19,6 @@
 class Control;
 class ComboControl;
 class EditControl;
-class ScreenSet;
 class ScreenPage;
 class FormulaTable;
 
@@ -35,7 +36,7 @@ struct FieldCreateArgs {
     int conversionIndex = -1;
 };
 
-class Field {
+class Field : public ControlOwner {
 public:
     // Output-rule field values below 0.
     static constexpr int kRuleZeroIsNA = -1;
@@ -56,39 +57,39 @@ public:
     // Puts the field's windows after previous in the tab order (at the top when previous is null).
     virtual void PlaceInTabOrder(Control* previous);
     // Runs the field's script for an event; false stops a check run.
-    [[nodiscard]] virtual bool RunScript(int event);
+    [[nodiscard]] bool RunScript(int event) override;
     // The millimetre field brings its other box in line; other fields do nothing.
-    virtual void OnEdited(EditControl* /*edited*/) {}
+    void OnEdited(EditControl* /*edited*/) override {}
     // Reads and clears the label's clicked mark; when it was set, gives the caption.
     [[nodiscard]] bool TakeCaptionIfLabelClicked(std::string& caption);
 
     // The field's text ("0" for a switched-off edit field, which then shows "0" too).
-    virtual std::string GetText() = 0;
+    std::string GetText() override = 0;
     // GetText with the "N/A" output rules, for reports.
     virtual std::string GetOutputText();
     // The value converted to calculation units and formatted with the field's decimals.
     virtual std::string GetDisplayValue();
     // Sets the field from a value string (a combo selects the first item beginning with it).
-    virtual void SetText(const std::string& text) = 0;
+    void SetText(const std::string& text) override = 0;
 
     // The enabling rule: inactive while the enabling field's text occurs in the disabling values.
     [[nodiscard]] bool IsActive();
 
     // A combo's list closed on a choice (runs the combo command line).
-    virtual void OnComboChosen() {}
+    void OnComboChosen() override {}
     // The look-up button was clicked.
-    virtual void OnLookup() {}
+    void OnLookup() override {}
 
     // Windows and parts.
     virtual Control* MainControl() const;                   // main input window (composites: first part's)
-    virtual EditControl* Edit() const { return nullptr; }   // the edit of the edit kinds and the coil field
+    EditControl* Edit() const override { return nullptr; }  // the edit of the edit kinds and the coil field
     virtual ComboControl* Combo() const { return nullptr; } // the list of a combo field
     virtual Field* TextPart() const { return nullptr; }     // composite kinds: the text sub-field
     virtual Field* ComboPart() const { return nullptr; }    // composite kinds: the combo sub-field
     // A coil field's chosen coil row (empty until chosen); nullptr for other kinds.
     virtual const std::vector<std::string>* CoilRow() const { return nullptr; }
     virtual LabelControl* LabelWindow() const { return labelWindow_.get(); }
-    virtual LabelControl* UnitWindow() const { return unitWindow_.get(); }
+    LabelControl* UnitWindow() const override { return unitWindow_.get(); }
 
     // Members.
     const std::string& KindName() const { return kindName_; }
@@ -98,7 +99,7 @@ public:
     const std::string& Unit() const { return unit_; }
     const std::string& Script() const { return script_; }
     void SetScript(const std::string& script) { script_ = script; }
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) { caption_ = caption; }
     int Position() const { return position_; }
     void SetPosition(int position);
@@ -118,13 +119,13 @@ public:
     void SetConversionFormula(const std::string& formula) { conversionFormula_ = formula; }
     const cs::Rgb& Colour() const { return colour_; }
     void SetColour(const cs::Rgb& colour) { colour_ = colour; }
-    ScreenSet* Owner() const { return owner_; }
-    void SetOwner(ScreenSet* owner) { owner_ = owner; }
+    FieldOwner* Owner() const { return owner_; }
+    void SetOwner(FieldOwner* owner) { owner_ = owner; }
     ScreenPage* Screen() const { return screen_; }
     const cs::Rect& Area() const { return area_; }
     const std::string& LookupData() const { return lookupData_; }
-    bool Armed() const { return armed_; }
-    void SetArmed(bool armed) { armed_ = armed; }
+    bool Armed() const override { return armed_; }
+    void SetArmed(bool armed) override { armed_ = armed; }
 
 protected:
     // The creation every kind shares: area, label and unit windows, label, unit, script, conversion.
@@ -156,7 +157,7 @@ protected:
     int conversionIndex_ = -1;
     std::string conversionFormula_;
     cs::Rgb colour_;
-    ScreenSet* owner_ = nullptr;
+    FieldOwner* owner_ = nullptr;
     ScreenPage* screen_ = nullptr;
     cs::Rect area_;
     bool armed_ = false;
@@ -169,9 +170,3 @@ private:
 
 // Creates the field class of a kind letter (t f c s n v m p b); nullptr for any other letter.
 std::unique_ptr<Field> CreateFieldOfKind(char kindLetter);
-
-namespace cs {
-// A double as an integer, truncated toward zero; not-a-number gives 0 and values beyond the int range
-// are clamped.
-int TruncateToInt(double value);
-} // namespace cs

@@ -19,6 +19,10 @@ ScreenSet::~ScreenSet() {
     screens_.clear();
 }
 
+ControlOwner* ScreenSet::ScriptField(int slot) {
+    return FieldAt(slot);
+}
+
 Field* ScreenSet::FieldAt(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(fields_.size()))
         return nullptr;

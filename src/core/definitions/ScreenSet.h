@@ -6,6 +6,7 @@
 // its fields and its screen windows.
 
 #include "controls/ControlTypes.h"
+#include "definitions/FieldOwner.h"
 #include "definitions/ScreenLayout.h"
 #include "scripting/Expression.h"
 #include "scripting/FormulaTable.h"
@@ -17,7 +18,7 @@
 class Field;
 class ScreenPage;
 
-class ScreenSet : public IExpressionContext {
+class ScreenSet : public FieldOwner {
 public:
     // Field numbers above this are refused, so an absurd number cannot allocate a huge table.
     static constexpr int kMaxFieldNumber = 10000;
@@ -30,7 +31,7 @@ public:
 
     // Field table.
     int FieldCount() const override { return static_cast<int>(fields_.size()); }
-    Field* FieldAt(int slot) const;
+    Field* FieldAt(int slot) const override;
     const std::vector<std::unique_ptr<Field>>& Fields() const { return fields_; }
     // Puts field into slot (growing the table); a field already there is destroyed with its windows.
     // Returns the field placed, or nullptr when slot is outside 0 to kMaxFieldNumber - 1.
@@ -58,21 +59,21 @@ public:
 
     // For each field in slot order: arm it and run its script for the check event; false at the first
     // field that says stop.
-    [[nodiscard]] bool CheckAll();
+    [[nodiscard]] bool CheckAll() override;
     // Reads every field's text and drops it (inactive fields show "0", coil fields reselect their row).
-    void RefreshAll();
+    void RefreshAll() override;
     // On a resize of the view. The right column stays where the layout put it.
     void ShiftRightColumn(int width, int height);
 
     // Worksheet data.
     const std::string& DefinitionHeader() const { return definitionHeader_; }
-    void SetDefinitionHeader(const std::string& header) { definitionHeader_ = header; }
+    void SetDefinitionHeader(const std::string& header) override { definitionHeader_ = header; }
     const std::string& ModelTitle() const { return modelTitle_; }
     void SetModelTitle(const std::string& title) { modelTitle_ = title; }
     const std::string& OptionsFileName() const { return optionsFileName_; }
-    void SetOptionsFileName(const std::string& name) { optionsFileName_ = name; }
+    void SetOptionsFileName(const std::string& name) override { optionsFileName_ = name; }
     const std::string& CompanionName() const { return companionName_; }
-    void SetCompanionName(const std::string& name) { companionName_ = name; }
+    void SetCompanionName(const std::string& name) override { companionName_ = name; }
     const FormulaTable& Formulas() const { return formulas_; }
     FormulaTable& Formulas() { return formulas_; }
 
@@ -80,6 +81,9 @@ public:
     int ContentWidth() const { return contentWidth_; }
     int ContentHeight() const { return contentHeight_; }
     const std::vector<ScreenLayout>& Layouts() const { return layouts_; }
+
+    // ScriptTarget.
+    ControlOwner* ScriptField(int slot) override;
 
     // IExpressionContext.
     bool HasField(int slot) const override { return FieldAt(slot) != nullptr; }

@@ -155,3 +155,23 @@ TextExtent FixedPitchMeasurer::Measure(const std::string& text, const std::strin
     int perChar = (fontHeight * 7 + 7) / 15;
     return {static_cast<int>(text.size()) * perChar, fontHeight};
 }
+
+// The services in force: the headless platform until another is installed.
+namespace {
+PlatformServices* g_current = nullptr;
+
+PlatformServices& DefaultPlatform() {
+    static HeadlessPlatform platform;
+    return platform;
+}
+} // namespace
+
+PlatformServices& Platform() {
+    return g_current ? *g_current : DefaultPlatform();
+}
+
+PlatformServices* SetPlatform(PlatformServices* services) {
+    PlatformServices* previous = g_current;
+    g_current = services;
+    return previous;
+}

@@ -1,15 +1,12 @@
 #include "scripting/ScriptCommands.h"
 
 #include "archive/ArchiveReader.h"
-#include "controls/ComboControl.h"
+#include "controls/ControlOwner.h"
 #include "controls/EditControl.h"
 #include "controls/LabelControl.h"
-#include "definitions/CoilField.h"
-#include "definitions/ComboField.h"
-#include "definitions/Field.h"
-#include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "scripting/Expression.h"
+#include "scripting/ScriptTarget.h"
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 
@@ -17,22 +14,20 @@
 
 namespace {
 
-// Token i, empty when the line has fewer tokens.
 const std::string& Token(const std::vector<std::string>& tokens, size_t i) {
-    static const std::string empty;
-    return i < tokens.size() ? tokens[i] : empty;
+    return ScriptToken(tokens, i);
 }
 
-Field* Referenced(ScreenSet& set, const std::string& token) {
-    return set.FieldAt(CAtoi(token));
+ControlOwner* Referenced(ScriptTarget& set, const std::string& token) {
+    return set.ScriptField(CAtoi(token));
 }
 
-std::string TextOf(ScreenSet& set, const std::string& token) {
-    Field* field = Referenced(set, token);
+std::string TextOf(ScriptTarget& set, const std::string& token) {
+    ControlOwner* field = Referenced(set, token);
     return field ? field->GetText() : std::string();
 }
 
-double NumberOf(ScreenSet& set, const std::string& token) {
+double NumberOf(ScriptTarget& set, const std::string& token) {
     return CAtof(TextOf(set, token));
 }
 
@@ -49,10 +44,10 @@ long long FloorToInteger(double value) {
     return cs::TruncateToInt(std::floor(value));
 }
 
-void CalcDef(ScreenSet& set, const std::vector<std::string>& t) {
+void CalcDef(ScriptTarget& set, const std::vector<std::string>& t) {
     double value = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
     std::string text = cs::FormatInteger(Token(t, 3), FloorToInteger(value));
-    Field* target = Referenced(set, Token(t, 2));
+    ControlOwner* target = Referenced(set, Token(t, 2));
     if (!target || !target->UnitWindow())
         return;
     LabelControl* unit = target->UnitWindow();
@@ -61,7 +56,7 @@ void CalcDef(ScreenSet& set, const std::vector<std::string>& t) {
     unit->Repaint();
 }
 
-void SetOutFile(ScreenSet& set, const std::vector<std::string>& t) {
+void SetOutFile(ScriptTarget& set, const std::vector<std::string>& t) {
     double a = NumberOf(set, Token(t, 1));
     double b = NumberOf(set, Token(t, 2));
     if (b < a) {
@@ -73,7 +68,7 @@ void SetOutFile(ScreenSet& set, const std::vector<std::string>& t) {
     }
 }
 
-bool Alert(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
+bool Alert(ScriptTarget& set, ControlOwner* field, const std::vector<std::string>& t, int event) {
     if (event != EVT_LEAVE || !field || !field->Armed())
         return true;
     field->SetArmed(false);
@@ -86,17 +81,17 @@ bool Alert(ScreenSet& set, Field* field, const std::vector<std::string>& t, int 
     return true;
 }
 
-void SetValue(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
+void SetValue(ScriptTarget& set, ControlOwner* field, const std::vector<std::string>& t, int event) {
     if (!IsLeaveOrEnter(event))
         return;
     if (field)
         field->SetArmed(false);
-    Field* target = Referenced(set, Token(t, 1));
+    ControlOwner* target = Referenced(set, Token(t, 1));
     if (target && CAtof(target->GetText()) == CAtof(Token(t, 2)))
         target->SetText(Token(t, 3));
 }
 
-bool Empty(Field* field, const std::vector<std::string>& t) {
+bool Empty(ControlOwner* field, const std::vector<std::string>& t) {
     if (!field || !field->Armed())
         return true;
     if (field->GetText().empty()) {
@@ -106,7 +101,7 @@ bool Empty(Field* field, const std::vector<std::string>& t) {
     return true;
 }
 
-bool CheckEval(ScreenSet& set, Field* field, const std::vector<std::string>& t, int event) {
+bool CheckEval(ScriptTarget& set, ControlOwner* field, const std::vector<std::string>& t, int event) {
     if (!IsLeaveOrEnter(event))
         return true;
     double limit = EvaluateExpression(CutScriptExpression(Token(t, 1)), set);
@@ -122,7 +117,7 @@ bool CheckEval(ScreenSet& set, Field* field, const std::vector<std::string>& t, 
         edit->SetText(cs::FormatInteger("%d", cs::TruncateToInt(limit)));
     std::string partnerValue = cs::FormatInteger("%d", above ? 0 : cs::TruncateToInt(limit - own));
     if (Token(t, 3) != "-1") {
-        Field* partner = Referenced(set, Token(t, 3));
+        ControlOwner* partner = Referenced(set, Token(t, 3));
         if (partner)
             partner->SetText(partnerValue);
     }
@@ -133,6 +128,11 @@ bool CheckEval(ScreenSet& set, Field* field, const std::vector<std::string>& t, 
 
 } // namespace
 
+const std::string& ScriptToken(const std::vector<std::string>& tokens, size_t i) {
+    static const std::string empty;
+    return i < tokens.size() ? tokens[i] : empty;
+}
+
 std::string CutScriptExpression(const std::string& expression) {
     std::string cut = expression.substr(0, expression.find('\0'));
     if (cut.size() > kMaxScriptExpression)
@@ -140,7 +140,7 @@ std::string CutScriptExpression(const std::string& expression) {
     return cut;
 }
 
-bool RunCommandLine(ScreenSet& set, Field* field, const std::string& script, int event) {
+bool RunCommandLine(ScriptTarget& set, ControlOwner* field, const std::string& script, int event) {
     std::vector<std::string> t = SplitString(script, '|');
     const std::string& command = t[0];
     if (command == "CalcDef") {
@@ -166,46 +166,4 @@ std::vector<std::string> ReadSetLineFile(const std::string& name) {
     const std::string& data = reader.Data();
     size_t end = data.find('\xFF');
     return SplitString(std::string_view(data).substr(0, end), '\n');
-}
-
-void RunComboScript(ScreenSet& set, ComboField& field) {
-    std::vector<std::string> t = SplitString(field.Script(), '|');
-    int selection = field.Combo() ? field.Combo()->Selection() : -1;
-    if (t[0] == "SetLine") {
-        std::vector<std::string> lines = ReadSetLineFile(Token(t, 1));
-        if (selection >= 0 && selection < static_cast<int>(lines.size()))
-            set.SetDefinitionHeader(lines[static_cast<size_t>(selection)]);
-    } else if (t[0] == "SetOutFile") {
-        set.SetOptionsFileName(selection == 0 ? Token(t, 1) : Token(t, 2));
-    }
-    (void)set.CheckAll();
-    set.RefreshAll();
-}
-
-void RunSetTranslate(ScreenSet& set, CoilField& field) {
-    (void)field.GetText(); // selects the coil row for the field's text
-    const std::vector<std::string>& row = *field.CoilRow();
-    bool chosen = !row.empty();
-    if (chosen) {
-        const std::string& coilKey = row.size() > 2 ? row[2] : std::string();
-        for (const auto& translation : field.TranslationRows()) {
-            if (translation.size() < 3)
-                continue;
-            if (coilKey.find(translation[2]) == std::string::npos)
-                continue;
-            if (Field* target = set.FieldAt(CAtoi(translation[0]) - 1))
-                target->SetText(translation[1]);
-        }
-    }
-    std::vector<std::string> t = SplitString(field.SetTranslateLine(), '|');
-    if (t[0] == "SetTranslate") {
-        const std::string coilReference = chosen ? row[0] : std::string();
-        bool listed = false;
-        for (const auto& name : SplitString(Token(t, 1), ']'))
-            if (name == coilReference)
-                listed = true;
-        if (Field* target = Referenced(set, Token(t, 2)))
-            target->SetConversionFormula(listed ? Token(t, 3) : Token(t, 4));
-    }
-    (void)RunCommandLine(set, nullptr, field.FollowUpLine(), EVT_NONE);
 }

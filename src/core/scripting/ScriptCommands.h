@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-class CoilField;
-class ComboField;
-class Field;
-class ScreenSet;
+class ControlOwner;
+class ScriptTarget;
 
 // Script expressions are copied into an 80-byte buffer: at most this many characters take part.
 inline constexpr size_t kMaxScriptExpression = 79;
@@ -24,15 +22,11 @@ std::string CutScriptExpression(const std::string& expression);
 // Runs a command line of the text-like kinds (CalcDef, SetOutFile, Alert, SetValue, Empty?, CheckEval)
 // for event. field is the running field (nullptr for a line that belongs to no field, which is then
 // never armed). Returns false ("stop") when a message was shown or a value was corrected.
-[[nodiscard]] bool RunCommandLine(ScreenSet& set, Field* field, const std::string& script, int event);
+[[nodiscard]] bool RunCommandLine(ScriptTarget& set, ControlOwner* field, const std::string& script,
+                                  int event);
 
-// A combo's list closed on a choice: SetLine or SetOutFile, then CheckAll and RefreshAll for any
-// command (ReDoSameThing names a script that wants only that).
-void RunComboScript(ScreenSet& set, ComboField& field);
-
-// A coil field's translation: reselect the coil row by the field's text, apply the matching
-// translation rows, run its SetTranslate command line, then its follow-up line with event 0.
-void RunSetTranslate(ScreenSet& set, CoilField& field);
+// Token i of a command line cut at "|", empty when the line has fewer tokens.
+const std::string& ScriptToken(const std::vector<std::string>& tokens, size_t i);
 
 // The lines of a SetLine file: split at line feeds (a byte 0xFF ends the data; the last piece counts
 // as a line). A file that cannot be read gives one empty line.

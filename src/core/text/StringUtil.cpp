@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 std::vector<std::string> SplitString(std::string_view text, char sep) {
@@ -122,6 +123,16 @@ std::string Trim(std::string_view text) {
     while (e > b && IsCSpace(text[e - 1]))
         --e;
     return std::string(text.substr(b, e - b));
+}
+
+int TruncateToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
 }
 
 } // namespace cs

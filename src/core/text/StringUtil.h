@@ -27,4 +27,7 @@ std::string TrimLineEnd(std::string_view text);
 // Removes leading and trailing spaces, tabs, CR and LF.
 std::string Trim(std::string_view text);
 
+// A double as an integer, truncated toward zero; not-a-number gives 0 and values beyond the int range
+// are clamped.
+int TruncateToInt(double value);
 } // namespace cs

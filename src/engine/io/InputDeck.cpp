@@ -95,13 +95,13 @@ int refrigerantCodeOf(const std::string& v) {
                               std::tolower(static_cast<unsigned char>(y));
                    });
         };
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= Refrigerant::lastCode(); ++c)
             if (sameName(Refrigerant::nameOfCode(c), v))
                 return c;
         auto r = Refrigerant::create(v); // other names of a fluid (ammonia, CO2, ...)
         if (!r)
             return 0;
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= Refrigerant::lastCode(); ++c)
             if (Refrigerant::nameOfCode(c) == r->name())
                 return c;
         return 0;
@@ -308,7 +308,8 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         in.refrigerantCode = refrigerantCodeOf(v.text(5, 1));
         const auto ref = sharedRefrigerant(in.refrigerantCode);
         if (!ref) {
-            fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to 11).");
+            fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to " +
+                 std::to_string(Refrigerant::lastCode()) + ").");
             return in;
         }
         const double tTriple = triplePoint(ref->name());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace coilengine {
 
@@ -69,18 +70,58 @@ DesignOutcome designCoil(const CoilInput& input) {
     }
     CoilGeometry g = in.geometry;
     if (input.mode == Mode::DesignRows) {
+        // The capacity rises with the rows: the rows double from the fewest the circuits allow until
+        // the duty is met, then bisection finds the fewest. A rating that fails (a circuit too long
+        // for its pressure drop) makes the search count the rows up one by one instead.
         const int maxRows = static_cast<int>(input.limit);
+        const int firstRows = std::max(1, (g.circuits + g.tubesPerRow - 1) / g.tubesPerRow);
+        std::map<int, RatingResult> rated;
         std::string lastFailure;
-        for (int rows = 1; rows <= maxRows; ++rows) {
+        auto rateRows = [&](int rows) -> const RatingResult& {
+            auto it = rated.find(rows);
+            if (it == rated.end()) {
+                g.rows = rows;
+                it = rated.emplace(rows, rate(g)).first;
+                if (!it->second.ok)
+                    lastFailure = it->second.failure;
+            }
+            return it->second;
+        };
+        auto foundRows = [&](int rows) {
             g.rows = rows;
-            if (g.circuits > g.rows * g.tubesPerRow)
-                continue;
-            const RatingResult r = rate(g);
-            if (meets(r))
-                return found(g, r);
-            if (!r.ok)
-                lastFailure = r.failure;
+            return found(g, rated.at(rows));
+        };
+        int below = firstRows - 1, above = 0; // below: too few (or none); above: meets the duty
+        bool failed = false;
+        for (int rows = firstRows; rows <= maxRows && !failed;) {
+            const RatingResult& r = rateRows(rows);
+            failed = !r.ok;
+            if (meets(r)) {
+                above = rows;
+                break;
+            }
+            if (failed)
+                break;
+            below = rows;
+            if (rows == maxRows)
+                break;
+            rows = std::min(maxRows, 2 * rows);
         }
+        while (!failed && above > 0 && above - below > 1) {
+            const int mid = (below + above) / 2;
+            const RatingResult& r = rateRows(mid);
+            failed = !r.ok;
+            if (meets(r))
+                above = mid;
+            else
+                below = mid;
+        }
+        if (!failed && above > 0)
+            return foundRows(above);
+        if (failed) // count up from the last coil known to fall short
+            for (int rows = below + 1; rows <= maxRows; ++rows)
+                if (meets(rateRows(rows)))
+                    return foundRows(rows);
         d.failure = "No coil up to " + std::to_string(maxRows) + " rows meets the required duty." +
                     (lastFailure.empty() ? "" : " " + lastFailure);
         return d;

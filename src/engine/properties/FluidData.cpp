@@ -1201,6 +1201,114 @@ const CoefficientPower kR1234ze_E_CondResD[] = {
     {4.0, 4.0},
     {5.0, 5.0},
 };
+const ResidualTerm kR32_R125Departure[] = {
+    {-0.0072955, 2.0, 4.5, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.078035, 5.0, 0.57, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.61007, 1.0, 1.9, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.64246, 3.0, 1.2, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.014965, 9.0, 0.5, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.34049, 2.0, 2.6, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.085658, 3.0, 11.4, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.064429, 6.0, 4.5, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR32_R134aDeparture[] = {
+    {0.22909, 1.0, 1.9, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.094074, 3.0, 0.25, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.00039876, 8.0, 0.07, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.021113, 1.0, 2.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR125_R134aDeparture[] = {
+    {-0.013073, 1.0, 7.4, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.018259, 3.0, 0.35, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {8.1299e-06, 11.0, 10.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.0078496, 2.0, 5.3, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR125_R143aDeparture[] = {
+    {-0.013073, 1.0, 7.4, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.018259, 3.0, 0.35, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {8.1299e-06, 11.0, 10.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.0078496, 2.0, 5.3, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR134a_R143aDeparture[] = {
+    {-0.013073, 1.0, 7.4, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.018259, 3.0, 0.35, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {8.1299e-06, 11.0, 10.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.0078496, 2.0, 5.3, 3.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR32_R1234yfDeparture[] = {
+    {0.449487, 1.0, 2.538296, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.099708, 2.0, 3.208604, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.098897, 3.0, 0.456509, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR32_R1234ze_E_Departure[] = {
+    {0.295192, 1.0, 0.500457, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.737904, 2.0, 3.104735, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {0.542962, 3.0, 3.20172, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.201951, 4.0, 2.567118, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR125_R1234yfDeparture[] = {
+    {-0.032013, 1.0, 0.00803, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR1234yf_R134aDeparture[] = {
+    {0.0519, 1.0, 2.477314, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.011472, 2.0, 0.070541, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR1234yf_R1234ze_E_Departure[] = {
+    {0.07264, 1.0, 0.012645, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.024746, 2.0, 3.992829, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const ResidualTerm kR134a_R1234ze_E_Departure[] = {
+    {0.068889, 1.0, 3.184446, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+    {-0.004831, 2.0, 2.034344, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+};
+const BlendComponent kR454BComponents[] = {
+    {"R32", 0.6890000000000001},
+    {"R1234yf", 0.311},
+};
+const BlendComponent kR454CComponents[] = {
+    {"R32", 0.215},
+    {"R1234yf", 0.785},
+};
+const BlendComponent kR452BComponents[] = {
+    {"R32", 0.67},
+    {"R125", 0.07},
+    {"R1234yf", 0.26},
+};
+const BlendComponent kR513AComponents[] = {
+    {"R1234yf", 0.56},
+    {"R134a", 0.44},
+};
+const BlendComponent kR448AComponents[] = {
+    {"R32", 0.26},
+    {"R125", 0.26},
+    {"R1234yf", 0.2},
+    {"R134a", 0.21},
+    {"R1234ze(E)", 0.07},
+};
+const BlendComponent kR449AComponents[] = {
+    {"R32", 0.243},
+    {"R125", 0.247},
+    {"R1234yf", 0.253},
+    {"R134a", 0.257},
+};
+const BlendComponent kR410A_mixComponents[] = {
+    {"R32", 0.5},
+    {"R125", 0.5},
+};
+const BlendComponent kR407C_mixComponents[] = {
+    {"R32", 0.23},
+    {"R125", 0.25},
+    {"R134a", 0.52},
+};
+const BlendComponent kR404A_mixComponents[] = {
+    {"R125", 0.44},
+    {"R143a", 0.52},
+    {"R134a", 0.04},
+};
+const BlendComponent kR507A_mixComponents[] = {
+    {"R125", 0.5},
+    {"R143a", 0.5},
+};
 
 } // namespace
 
@@ -1629,6 +1737,43 @@ const FluidData kFluidData[] = {
 
 std::span<const FluidData> allFluidData() {
     return kFluidData;
+}
+
+const BinaryPair kBinaryPairs[] = {
+    {"R32", "R125", 1.0, 1.0420900819859578, 1.0, 1.00509341280861, 1.0, std::span<const ResidualTerm>{kR32_R125Departure}},
+    {"R32", "R134a", 1.0, 1.0114075810415268, 1.0, 1.013720725881553, 1.0, std::span<const ResidualTerm>{kR32_R134aDeparture}},
+    {"R125", "R134a", 1.0, 1.000599138705133, 1.0, 0.999297721470804, 1.0, std::span<const ResidualTerm>{kR125_R134aDeparture}},
+    {"R125", "R143a", 1.0, 1.0081512857406922, 1.0, 0.99931321302345, 1.1697, std::span<const ResidualTerm>{kR125_R143aDeparture}},
+    {"R134a", "R143a", 1.0, 1.0040046507006735, 1.0, 1.001634906079269, 0.5557, std::span<const ResidualTerm>{kR134a_R143aDeparture}},
+    {"R32", "R1234yf", 1.011011, 0.966965, 1.007852, 1.037663, 1.0, std::span<const ResidualTerm>{kR32_R1234yfDeparture}},
+    {"R32", "R1234ze(E)", 1.005148, 0.946105, 0.999032, 1.029821, 1.0, std::span<const ResidualTerm>{kR32_R1234ze_E_Departure}},
+    {"R125", "R1234yf", 0.999969, 0.998028, 0.998226, 1.006068, 1.0, std::span<const ResidualTerm>{kR125_R1234yfDeparture}},
+    {"R1234yf", "R134a", 1.000026, 0.987057, 1.000272, 1.003747, 1.0, std::span<const ResidualTerm>{kR1234yf_R134aDeparture}},
+    {"R1234yf", "R1234ze(E)", 0.998886, 0.999309, 0.999302, 0.99859, 1.0, std::span<const ResidualTerm>{kR1234yf_R1234ze_E_Departure}},
+    {"R134a", "R1234ze(E)", 0.998593, 0.992009, 0.998995, 0.998621, 1.0, std::span<const ResidualTerm>{kR134a_R1234ze_E_Departure}},
+    {"R125", "R1234ze(E)", 0.994388, 1.00124, 1.028287, 0.999334, 0.0, {}},
+    {"R143a", "R1234ze(E)", 0.975352, 0.997695, 1.249976, 1.03652, 0.0, {}},
+};
+
+std::span<const BinaryPair> allBinaryPairs() {
+    return kBinaryPairs;
+}
+
+const BlendData kBlends[] = {
+    {"R454B", std::span<const BlendComponent>{kR454BComponents}},
+    {"R454C", std::span<const BlendComponent>{kR454CComponents}},
+    {"R452B", std::span<const BlendComponent>{kR452BComponents}},
+    {"R513A", std::span<const BlendComponent>{kR513AComponents}},
+    {"R448A", std::span<const BlendComponent>{kR448AComponents}},
+    {"R449A", std::span<const BlendComponent>{kR449AComponents}},
+    {"R410A-mix", std::span<const BlendComponent>{kR410A_mixComponents}},
+    {"R407C-mix", std::span<const BlendComponent>{kR407C_mixComponents}},
+    {"R404A-mix", std::span<const BlendComponent>{kR404A_mixComponents}},
+    {"R507A-mix", std::span<const BlendComponent>{kR507A_mixComponents}},
+};
+
+std::span<const BlendData> allBlends() {
+    return kBlends;
 }
 
 } // namespace coilengine::props

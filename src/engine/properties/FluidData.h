@@ -132,4 +132,27 @@ struct FluidData {
 
 std::span<const FluidData> allFluidData();
 
+/// Parameters of one binary pair of the multi-fluid mixture model (Kunz-Wagner / GERG-2008 form):
+/// reducing functions for temperature and volume and the departure function weighted by F.
+struct BinaryPair {
+    const char* a;
+    const char* b;
+    double betaT, gammaT, betaV, gammaV, F;
+    std::span<const ResidualTerm> departure{};
+};
+
+struct BlendComponent {
+    const char* name;
+    double massFraction;
+};
+
+/// A blend of the mixture model, by its components' mass fractions.
+struct BlendData {
+    const char* name;
+    std::span<const BlendComponent> components;
+};
+
+std::span<const BinaryPair> allBinaryPairs();
+std::span<const BlendData> allBlends();
+
 } // namespace coilengine::props

@@ -71,10 +71,9 @@ void addNonAnalytic(const NonAnalyticTerm& k, double tau, double delta, Derivati
 
 HelmholtzEquation::HelmholtzEquation(const FluidData& data) : d_(&data) {}
 
-Derivatives HelmholtzEquation::residual(double tau, double delta) const {
-    Derivatives r;
+void addResidualTerms(std::span<const ResidualTerm> terms, double tau, double delta, Derivatives& r) {
     const double lnd = std::log(delta), lnt = std::log(tau);
-    for (const ResidualTerm& k : d_->residual) {
+    for (const ResidualTerm& k : terms) {
         double e = k.d * lnd + k.t * lnt;
         double A = k.d / delta, Ad = -k.d / (delta * delta);
         double B = k.t / tau, Bt = -k.t / (tau * tau);
@@ -106,6 +105,12 @@ Derivatives HelmholtzEquation::residual(double tau, double delta) const {
         r.tt += v * (B * B + Bt);
         r.dt += v * A * B;
     }
+}
+
+Derivatives HelmholtzEquation::residual(double tau, double delta) const {
+    Derivatives r;
+    addResidualTerms(d_->residual, tau, delta, r);
+    const double lnd = std::log(delta), lnt = std::log(tau);
     for (const GaoBTerm& k : d_->gaoB) {
         const double x = delta - k.eps, y = tau - k.gamma;
         const double D = k.beta * y * y + k.b;

@@ -14,6 +14,9 @@ struct Derivatives {
     double a = 0, d = 0, t = 0, dd = 0, tt = 0, dt = 0;
 };
 
+/// Adds the generic terms (see ResidualTerm) to r.
+void addResidualTerms(std::span<const ResidualTerm> terms, double tau, double delta, Derivatives& r);
+
 /// One thermodynamic state; temperature and density define it.
 struct ThermoState {
     double T = 0;      // K

@@ -11,10 +11,16 @@ namespace coilengine {
 
 namespace {
 
-// Input-file codes 1..11 in order; water is offered by the query only.
-const char* const kCodeNames[] = {"",      "R22", "R134a", "R404A", "R407C", "R410A",
-                                  "R507A", "R32", "R290",  "R717",  "R744",  "R1234yf"};
-constexpr int kLastCode = 11;
+// Input-file codes 1..18 in order (worksheets store them: new fluids are appended); water is offered
+// by the query only.
+const char* const kCodeNames[] = {"",      "R22",   "R134a", "R404A", "R407C",     "R410A", "R507A",
+                                  "R32",   "R290",  "R717",  "R744",  "R1234yf",   "R454B", "R454C",
+                                  "R452B", "R513A", "R448A", "R449A", "R1234ze(E)"};
+constexpr int kLastCode = 18;
+
+// The blends R404A, R407C, R410A and R507A computed with the mixture model, for comparison with their
+// pseudo-pure equations (query only).
+const char* const kComparisonNames[] = {"R404A-mix", "R407C-mix", "R410A-mix", "R507A-mix"};
 
 std::string lower(std::string s) {
     for (auto& ch : s)
@@ -36,6 +42,11 @@ std::string canonicalName(const std::string& name) {
     for (const std::string& known : Refrigerant::names())
         if (lower(known) == n)
             return known;
+    for (const char* known : kComparisonNames)
+        if (lower(known) == n)
+            return known;
+    if (n == "r1234ze")
+        return "R1234ze(E)";
     return "";
 }
 
@@ -275,6 +286,10 @@ std::unique_ptr<Refrigerant> Refrigerant::fromCode(int code) {
     if (code < 1 || code > kLastCode)
         return nullptr;
     return create(kCodeNames[code]);
+}
+
+int Refrigerant::lastCode() {
+    return kLastCode;
 }
 
 std::string Refrigerant::nameOfCode(int code) {

@@ -45,6 +45,8 @@ public:
     /// Fluid code of the engine input file, null when unknown.
     static std::unique_ptr<Refrigerant> fromCode(int code);
     static std::string nameOfCode(int code);
+    /// Highest fluid code of the input file (codes run from 1).
+    static int lastCode();
     /// Every fluid the engine offers, in the order of their input codes (water last).
     static std::vector<std::string> names();
 

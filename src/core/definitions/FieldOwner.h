@@ -1,0 +1,21 @@
+#pragma once
+// What a field asks of the screen set that owns it: the other fields, the check and refresh runs, and the
+// worksheet data its scripts choose. The screen set implements it; fields never include the set.
+
+#include "scripting/ScriptTarget.h"
+
+#include <string>
+
+class Field;
+
+class FieldOwner : public ScriptTarget {
+public:
+    // The field in slot, nullptr when the slot holds none.
+    virtual Field* FieldAt(int slot) const = 0;
+    // For each field in slot order: arm it and run its check script; false at the first that says stop.
+    [[nodiscard]] virtual bool CheckAll() = 0;
+    // Reads every field's text and drops it.
+    virtual void RefreshAll() = 0;
+    // The definition header line a SetLine choice picks.
+    virtual void SetDefinitionHeader(const std::string& header) = 0;
+};
