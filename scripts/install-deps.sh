@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth
   locales
+  chromium poppler-utils
 )
 
 SUDO=""

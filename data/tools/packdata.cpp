@@ -18,6 +18,7 @@
 // comma-separated value file). Members of the kinds value, menu, catalogue and picker lose their last
 // line end.
 
+#include "text/CodePage.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
@@ -81,45 +82,17 @@ bool ChooseVariant(const std::string& text, int variant, std::string& out, std::
     }
 }
 
-// Archive members are 8-bit text (Windows-1252); sources are UTF-8. Latin-1 code points map to their
-// byte; the few other characters used in the sources map to their Windows-1252 bytes.
+// Archive members are 8-bit text (Windows-1252); sources are UTF-8. A character the code page cannot
+// hold is refused rather than written as "?".
 bool ToAnsi(const std::string& utf8, std::string& out, std::string& error) {
-    out.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp = 0;
-        int len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else {
-            error = "unsupported UTF-8 sequence";
-            return false;
-        }
-        if (i + len > utf8.size()) {
-            error = "truncated UTF-8 sequence";
-            return false;
-        }
-        for (int k = 1; k < len; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += len;
-        if (cp < 0x100) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        static const std::map<uint32_t, unsigned char> extra = {
-            {0x20AC, 0x80}, {0x2013, 0x96}, {0x2014, 0x97}, {0x2022, 0x95}, {0x2026, 0x85}, {0x2030, 0x89}};
-        auto it = extra.find(cp);
-        if (it == extra.end()) {
-            error = "character outside Windows-1252: U+" + std::to_string(cp);
-            return false;
-        }
-        out += static_cast<char>(it->second);
+    if (!cs::IsValidUtf8(utf8)) {
+        error = "not valid UTF-8";
+        return false;
+    }
+    out = cs::Utf8ToCodePage(utf8);
+    if (cs::CodePageToUtf8(out) != utf8) {
+        error = "character outside Windows-1252";
+        return false;
     }
     return true;
 }

@@ -13,14 +13,18 @@
 #include "document/Worksheet.h"
 #include "document/WorksheetFile.h"
 #include "lookups/Catalogue.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ProgramFolders.h"
 #include "scripting/ScriptEvents.h"
+#include "text/CodePage.h"
+#include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -56,23 +60,33 @@ const char* kUsage =
     "  input FILE.tav               print the engine input a calculation would write (the same bytes,\n"
     "                               CR LF line ends), without running the engine (exit status 5 when a\n"
     "                               field's script stops the calculation)\n"
-    "  calc FILE.tav                calculate: the results caption, then label<TAB>value per result\n"
-    "  report FILE.tav -o OUT.html [--project-name T] [--customer T] [--customer-ref T] [--maker-ref T]\n"
+    "  calc FILE.tav [--format F]   calculate: the results caption, then label<TAB>value per result;\n"
+    "                               --format json prints {caption, results: [{label, value, unit}],\n"
+    "                               warnings} with each value a number (null when undefined);\n"
+    "                               --format csv the rows kind,label,value,unit (kind caption, result\n"
+    "                               or warning)\n"
+    "  report FILE.tav -o OUT.html [--pdf OUT.pdf [--landscape]] [--project-name T] [--customer T]\n"
+    "        [--customer-ref T] [--maker-ref T]\n"
     "                               calculate, then write the HTML report with those project texts;\n"
     "                               OUT's extension becomes \".html\". Without results the file holds\n"
-    "                               the page head only (exit status as calc's, 3 at least). The maker's\n"
+    "                               the page head only (exit status as calc's, 3 at least). --pdf also\n"
+    "                               prints the page to a PDF file (A4) as a browser does (needs\n"
+    "                               coilsizer-pdf beside this tool); -o may then be left out. The maker's\n"
     "                               logo address and contact line come from the keys LogoUrl and\n"
     "                               ContactLine of section [ZV Program] in the settings file\n"
     "                               ($XDG_CONFIG_HOME/coilsizer/coilsizer.ini); no logo by default\n"
     "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
-    "                               multiple calculation: set the field labelled LABEL (without its\n"
+    "        [--tidy]               multiple calculation: set the field labelled LABEL (without its\n"
     "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
     "                               write one CSV line per run, then the other inputs (exit status 3\n"
-    "                               when a run gave no results; C must be above zero)\n"
+    "                               when a run gave no results; C must be above zero). --tidy writes\n"
+    "                               the table only: one header row \"name (unit)\", RFC 4180 quoting.\n"
+    "                               CSV files are UTF-8 unless CsvInCodePage=1 in the settings file\n"
     "  export FILE.tav -o OUT.csv   calculate, then append the result values to OUT.csv as one line\n"
     "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
-    "Messages go to standard error as \"caption: text\".\n"
+    "Text is read and written as UTF-8 (the data archive's code page is Windows-1252 unless CodePage in\n"
+    "the settings file names another). Messages go to standard error as \"caption: text\".\n"
     "Exit status: 0 success; 2 bad usage, unreadable worksheet or unwritable output file; 3 no results\n"
     "(engine input not writable, no output file, no options file or no usable numbers); 4 the engine\n"
     "failed (could not be started, exited with an error, crashed, was stopped at the time limit) or\n"
@@ -85,7 +99,20 @@ constexpr int kExitNoResults = 3;
 constexpr int kExitEngineError = 4;
 constexpr int kExitStopped = 5;
 
+// Text leaves the tool as UTF-8 and comes in as UTF-8; inside, it is in the archive's code page.
+std::string Out(const std::string& text) {
+    return CodePageToUtf8(text, CodePageFromSettings());
+}
+std::string In(const std::string& text) {
+    return Utf8ToCodePage(text, CodePageFromSettings());
+}
+void PrintLine(const std::string& text) {
+    const std::string line = Out(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
 struct Options {
+    std::string executable;
     std::string programDir;
     std::string dataFile;
     std::string workDir;
@@ -128,12 +155,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 // The tool's session: platform, folders and the opened data archive.
 class Session {
 public:
-    explicit Session(const Options& options) : scoped_(platform_) {
+    explicit Session(const Options& options) : scoped_(platform_), executable_(options.executable) {
         platform_.messages.echo = true;
         folders_.program = AbsolutePath(options.programDir);
         folders_.working = options.workDir.empty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                    : AbsolutePath(options.workDir);
         dataFile_ = options.dataFile.empty() ? JoinPath(folders_.program, "Data.Dat") : options.dataFile;
+        // The archive's code page and the CSV encoding, as the user set them for the desktop program.
+        IniSettings user(IniSettings::DefaultPath());
+        for (auto [key, def] : {std::pair{kCodePageKey, kDefaultCodePage}, std::pair{kCsvInCodePageKey, "0"}})
+            (void)platform_.settings.WriteProfileString(key, user.GetProfileString(key, def, 81));
     }
     ~Session() { DataArchive::Instance().Reset(); }
 
@@ -146,6 +177,7 @@ public:
     }
 
     const ProgramFolders& Folders() const { return folders_; }
+    const std::string& ExecutablePath() const { return executable_; }
     HeadlessPlatform& Platform() { return platform_; }
 
 private:
@@ -153,6 +185,7 @@ private:
     ScopedPlatform scoped_;
     ProgramFolders folders_;
     std::string dataFile_;
+    std::string executable_;
 };
 
 int ReportOpenFailure(DocumentResult result, const std::string& path) {
@@ -171,7 +204,7 @@ int ReportOpenFailure(DocumentResult result, const std::string& path) {
 
 int CmdApps(Session&) {
     for (const std::string& title : CatalogueTitles())
-        std::printf("%s\n", title.c_str());
+        PrintLine(title);
     return kExitOk;
 }
 
@@ -181,7 +214,7 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
         if (words[i] == "-o" && i + 1 < words.size())
             out = words[++i];
         else if (title.empty())
-            title = words[i];
+            title = In(words[i]);
         else
             return Usage("unexpected argument " + words[i]);
     }
@@ -216,9 +249,9 @@ int CmdShow(Worksheet& doc) {
         std::string text = field->GetText();
         std::string display = field->GetDisplayValue();
         std::string output = field->GetOutputText();
-        std::printf("%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\t%s\n", slot + 1, screen, field->Position(),
-                    field->KindName().c_str(), field->Label().c_str(), text.c_str(), display.c_str(),
-                    output.c_str(), UnitLabelText(*field).c_str());
+        PrintLine(std::to_string(slot + 1) + "\t" + std::to_string(screen) + "\t" +
+                  std::to_string(field->Position()) + "\t" + field->KindName() + "\t" + field->Label() +
+                  "\t" + text + "\t" + display + "\t" + output + "\t" + UnitLabelText(*field));
     }
     return kExitOk;
 }
@@ -285,15 +318,15 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
         int n = CAtoi(number);
         if (!set->FieldAt(n - 1))
             return Usage("the worksheet has no field " + number);
-        pairs.emplace_back(n, words[i].substr(eq + 1));
+        pairs.emplace_back(n, In(words[i].substr(eq + 1)));
     }
     bool refused = false;
     for (const auto& [n, value] : pairs) {
         Field& field = *set->FieldAt(n - 1);
         const std::string refusal = RefusalOf(field, value);
         if (!refusal.empty()) {
-            std::fprintf(stderr, "coilsizer-cli: field %d (%s) %s\n", n, field.Label().c_str(),
-                         refusal.c_str());
+            std::fprintf(stderr, "coilsizer-cli: field %d (%s) %s\n", n, Out(field.Label()).c_str(),
+                         Out(refusal).c_str());
             refused = true;
         }
     }
@@ -329,7 +362,7 @@ int ReportStop(Worksheet& doc) {
         std::fprintf(stderr,
                      "coilsizer-cli: the script of field %d (%s) stopped the calculation; the field holds "
                      "\"%s\"\n",
-                     set->StoppingSlot() + 1, field->Label().c_str(), field->GetText().c_str());
+                     set->StoppingSlot() + 1, Out(field->Label()).c_str(), Out(field->GetText()).c_str());
     return kExitStopped;
 }
 
@@ -353,7 +386,7 @@ int ReportOpeningCorrection(Worksheet& doc, const std::string& path) {
         std::fprintf(stderr,
                      "coilsizer-cli: the script of field %d (%s) stopped the calculation: it made the "
                      "worksheet's \"%s\" into \"%s\"\n",
-                     slot + 1, field->Label().c_str(), stored.c_str(), now.c_str());
+                     slot + 1, Out(field->Label()).c_str(), Out(stored).c_str(), Out(now).c_str());
         return kExitStopped;
     }
     return kExitOk;
@@ -379,15 +412,124 @@ int CalculateForOutput(Worksheet& doc) {
                                                                                         : kExitNoResults;
 }
 
-int CmdCalc(Worksheet& doc) {
+// A JSON string literal of UTF-8 text.
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The number as shown, in JSON's spelling ("+1" as "1", ".5" as "0.5", "5." as "5.0"); "null" when the
+// value text does not begin with a number.
+std::string JsonNumber(const std::string& valueText) {
+    std::string number = ShownNumber(valueText);
+    if (number.empty())
+        return "null";
+    if (number[0] == '+')
+        number.erase(0, 1);
+    const size_t digits = number[0] == '-' ? 1 : 0;
+    if (number[digits] == '.')
+        number.insert(digits, "0");
+    const size_t dot = number.find('.');
+    if (dot != std::string::npos &&
+        (dot + 1 == number.size() || !std::isdigit(static_cast<unsigned char>(number[dot + 1]))))
+        number.insert(dot + 1, "0");
+    // Leading zeros ("007") are not JSON: such a number is written again.
+    if (number.size() > digits + 1 && number[digits] == '0' &&
+        std::isdigit(static_cast<unsigned char>(number[digits + 1])))
+        number = FormatDouble("%.17g", CAtof(number));
+    return number;
+}
+
+// The "Warning:" lines of the engine's output file, in order.
+std::vector<std::string> EngineWarnings(Worksheet& doc) {
+    std::vector<std::string> warnings;
+    EngineOutputText output;
+    if (!ReadEngineOutputText(doc.View().EngineOutputPath(), output))
+        return warnings;
+    for (const std::string& line : SplitString(output.text, '\n')) {
+        const std::string text = Trim(line);
+        if (text.rfind("Warning:", 0) == 0)
+            warnings.push_back(text);
+    }
+    return warnings;
+}
+
+int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
+    std::string format = "text";
+    if (words.size() == 4 && words[2] == "--format")
+        format = words[3];
+    else if (words.size() > 2)
+        return Usage("unexpected argument " + words[2]);
+    if (format != "text" && format != "json" && format != "csv")
+        return Usage("--format is text, json or csv");
+    const size_t messagesBefore = session.Platform().messages.messages.size();
     int status = CalculateForOutput(doc);
     if (status != kExitOk)
         return status;
     const ResultsTable& table = doc.View().Results();
-    std::printf("%s\n", table.Labels().empty() ? "" : table.Labels()[0].text.c_str());
-    for (int p = 1; p <= table.PairCount(); ++p)
-        std::printf("%s\t%s\n", table.Labels()[static_cast<size_t>(p)].text.c_str(),
-                    table.Values()[static_cast<size_t>(p - 1)].text.c_str());
+    const std::string caption = table.Labels().empty() ? "" : table.Labels()[0].text;
+    if (format == "text") {
+        PrintLine(caption);
+        for (int p = 1; p <= table.PairCount(); ++p)
+            PrintLine(table.Labels()[static_cast<size_t>(p)].text + "\t" +
+                      table.Values()[static_cast<size_t>(p - 1)].text);
+        return kExitOk;
+    }
+
+    struct Result {
+        std::string label, value, unit; // UTF-8; value in JSON's spelling
+        std::string shown;              // the number as shown, empty when undefined
+    };
+    std::vector<Result> results;
+    for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p) {
+        const std::string& value = table.Values()[static_cast<size_t>(p - 1)].text;
+        std::string label = Trim(table.Labels()[static_cast<size_t>(p)].text);
+        if (!label.empty() && label.back() == ':')
+            label.pop_back();
+        if (label.empty() && Trim(value).empty())
+            continue;
+        results.push_back({Out(label), JsonNumber(value), Out(ResultUnit(value)), ShownNumber(value)});
+    }
+    std::vector<std::string> warnings;
+    for (const std::string& warning : EngineWarnings(doc))
+        warnings.push_back(Out(warning));
+    const auto& recorded = session.Platform().messages.messages;
+    for (size_t i = messagesBefore; i < recorded.size(); ++i)
+        warnings.push_back(Out(RecordingMessages::OneLine(recorded[i].caption, recorded[i].text)));
+
+    std::string text;
+    if (format == "json") {
+        text = "{\n  \"caption\": " + JsonString(Out(caption)) + ",\n  \"results\": [";
+        for (size_t i = 0; i < results.size(); ++i)
+            text += std::string(i ? "," : "") + "\n    {\"label\": " + JsonString(results[i].label) +
+                    ", \"value\": " + results[i].value + ", \"unit\": " + JsonString(results[i].unit) + "}";
+        text += std::string(results.empty() ? "" : "\n  ") + "],\n  \"warnings\": [";
+        for (size_t i = 0; i < warnings.size(); ++i)
+            text += std::string(i ? "," : "") + "\n    " + JsonString(warnings[i]);
+        text += std::string(warnings.empty() ? "" : "\n  ") + "]\n}\n";
+    } else {
+        // One row per item: what it is, its label, value and unit.
+        text = "kind,label,value,unit\n";
+        text += "caption," + CsvCell(Out(caption)) + ",,\n";
+        for (const Result& r : results)
+            text += "result," + CsvCell(r.label) + "," + r.shown + "," + CsvCell(r.unit) + "\n";
+        for (const std::string& warning : warnings)
+            text += "warning," + CsvCell(warning) + ",,\n";
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
 }
 
@@ -419,19 +561,49 @@ public:
     bool EnterProjectData(std::string&, std::string&, std::string&, std::string&) override { return true; }
 };
 
-int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
+// The PDF printer program: beside this tool, else along PATH.
+std::string PdfPrinter(const std::string& executablePath) {
+    const std::string beside = PosixDesktopServices::FindProgram(
+        JoinPath(ProgramFolders::RunningProgramFolder(executablePath), "coilsizer-pdf"));
+    return beside.empty() ? PosixDesktopServices::FindProgram("coilsizer-pdf") : beside;
+}
+
+// Renders the report page to PDF with the browser engine (a program of its own: this tool links no
+// toolkit).
+bool WritePdf(const std::string& executablePath, const std::string& html, const std::string& pdf,
+              bool landscape) {
+    const std::string printer = PdfPrinter(executablePath);
+    if (printer.empty()) {
+        std::fputs("coilsizer-cli: the PDF printer coilsizer-pdf cannot be found\n", stderr);
+        return false;
+    }
+    std::vector<std::string> args{html, pdf};
+    if (landscape)
+        args.push_back("--landscape");
+    if (RunAndWait(printer, args) != 0) {
+        std::fprintf(stderr, "coilsizer-cli: cannot write the PDF \"%s\"\n", pdf.c_str());
+        return false;
+    }
+    return true;
+}
+
+int CmdReport(Session& session, Worksheet& doc, std::vector<std::string> words) {
+    const auto landscapeFlag = std::find(words.begin() + 2, words.end(), "--landscape");
+    const bool landscape = landscapeFlag != words.end();
+    if (landscape)
+        words.erase(landscapeFlag);
     std::map<std::string, std::string> named;
     std::string problem;
-    if (!ParseNamed(words, {"-o", "--project-name", "--customer", "--customer-ref", "--maker-ref"}, named,
-                    problem))
+    if (!ParseNamed(words, {"-o", "--pdf", "--project-name", "--customer", "--customer-ref", "--maker-ref"},
+                    named, problem))
         return Usage(problem);
-    if (named["-o"].empty())
-        return Usage("report needs -o OUT.html");
+    if (named["-o"].empty() && named["--pdf"].empty())
+        return Usage("report needs -o OUT.html or --pdf OUT.pdf");
     ProjectData& data = doc.View().projectData;
-    data.projectName = named["--project-name"];
-    data.customer = named["--customer"];
-    data.customerReference = named["--customer-ref"];
-    data.makerReference = named["--maker-ref"];
+    data.projectName = In(named["--project-name"]);
+    data.customer = In(named["--customer"]);
+    data.customerReference = In(named["--customer-ref"]);
+    data.makerReference = In(named["--maker-ref"]);
 
     // The maker's logo and contact line as the user set them for the desktop program.
     IniSettings user(IniSettings::DefaultPath());
@@ -440,22 +612,39 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
         (void)session.Platform().settings.WriteProfileString(
             key, user.GetProfileString(key, def, kReportSettingLength));
 
+    // Only a PDF asked for: the page goes to a private file that is removed afterwards.
+    std::string html = named["-o"].empty() ? std::string() : MakeHtmlFileName(named["-o"]);
+    const bool pageOnlyForPdf = html.empty();
+    if (pageOnlyForPdf &&
+        !CreatePrivateFile(JoinPath(session.Folders().working, "report-XXXXXX.html"), 5, html)) {
+        std::fprintf(stderr, "coilsizer-cli: cannot write in \"%s\"\n", session.Folders().working.c_str());
+        return kExitUsage;
+    }
+
     const int calculated = CalculateForOutput(doc);
     GivenProjectData dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
-    HtmlReportResult written = WriteHtmlReportFile(doc.View(), MakeHtmlFileName(named["-o"]));
+    HtmlReportResult written = WriteHtmlReportFile(doc.View(), html);
     SetDialogs(previous);
-    switch (written) {
-    case HtmlReportResult::Written:
-        return kExitOk;
-    case HtmlReportResult::NoResults:
-        return calculated != kExitOk ? calculated : kExitNoResults;
-    default:
-        return kExitUsage;
-    }
+    int status = kExitUsage;
+    if (written == HtmlReportResult::Written)
+        status = kExitOk;
+    else if (written == HtmlReportResult::NoResults)
+        status = calculated != kExitOk ? calculated : kExitNoResults;
+    // No PDF of a page without results: it would show nothing to print.
+    if (status == kExitOk && !named["--pdf"].empty() &&
+        !WritePdf(session.ExecutablePath(), html, named["--pdf"], landscape))
+        status = kExitUsage;
+    if (pageOnlyForPdf)
+        std::remove(html.c_str());
+    return status;
 }
 
-int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
+int CmdSweep(Worksheet& doc, std::vector<std::string> words) {
+    const auto tidyFlag = std::find(words.begin() + 2, words.end(), "--tidy");
+    const bool tidy = tidyFlag != words.end();
+    if (tidy)
+        words.erase(tidyFlag);
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
@@ -472,15 +661,16 @@ int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
         return Usage("sweep needs all of --min, --max and --inc");
 
     MultipleCalculation dialog(doc.View().GetScreenSet());
-    dialog.OnOK(named["--field"], named["--values"], named["--min"], named["--max"], named["--inc"]);
+    dialog.OnOK(In(named["--field"]), In(named["--values"]), named["--min"], named["--max"], named["--inc"]);
     if (!dialog.chosenField) {
         std::string list;
         for (const std::string& label : dialog.LabelList())
-            list += "\n  " + label;
+            list += "\n  " + Out(label);
         std::fprintf(stderr, "coilsizer-cli: no input field \"%s\" can be varied; the fields are:%s\n",
                      named["--field"].c_str(), list.c_str());
         return kExitUsage;
     }
+    dialog.tidy = tidy;
     MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"]);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
@@ -541,6 +731,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
             return kExitOk;
         }
     Options options;
+    options.executable = executablePath;
     std::string problem;
     if (!ParseOptions(args, options, problem))
         return Usage(problem);
@@ -558,7 +749,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return Usage("unknown command " + command);
     if (options.words.size() < known->second)
         return Usage(command + " needs more arguments");
-    if ((command == "show" || command == "input" || command == "calc") && options.words.size() > 2)
+    if ((command == "show" || command == "input") && options.words.size() > 2)
         return Usage("unexpected argument " + options.words[2]);
 
     Session session(options);
@@ -588,7 +779,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdSweep(doc, options.words);
     if (command == "export")
         return CmdExport(doc, options.words);
-    return CmdCalc(doc);
+    return CmdCalc(session, doc, options.words);
 }
 
 } // namespace cs

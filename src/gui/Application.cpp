@@ -61,6 +61,7 @@ Application::Application(const AppOptions& options)
                                                      : AbsolutePath(PathToBytes(options_.programDir));
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                   : AbsolutePath(PathToBytes(options_.workDir));
+    desktop_.programFolder = folders_.program;
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())

@@ -715,8 +715,7 @@ void MainWindow::OpenCalculator() {
 }
 
 void MainWindow::PrintSetup() {
-    static QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
+    QPageSetupDialog dialog(&ReportPrinter(), this);
     dialog.exec();
 }
 

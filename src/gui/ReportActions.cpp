@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,15 +23,18 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
 namespace cs::gui {
 
 namespace {
 
-// A report page is a few kilobytes; anything beyond this is not a page of ours.
-constexpr size_t kMaxReportBytes = 64u << 20;
+// Loading and printing a report page takes a second or two; a stuck engine is given up after this.
+constexpr int kPrintTimeoutMs = 120000;
 
 constexpr const char* kNoVariableMessage = "Select the variable for the multiple calculation.";
 constexpr const char* kMultipleRunCaption = "Multiple run";
@@ -143,6 +148,9 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
     rangeLayout->addRow(tr("Max Value"), maximum_);
     rangeLayout->addRow(tr("Inc Value"), increment_);
 
+    tidy_ = new QCheckBox(tr("Table only (one header row, for pandas and spreadsheets)"), this);
+    tidy_->setObjectName("tidyCheck");
+
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("okButton");
     ok->setDefault(true);
@@ -158,12 +166,14 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
     layout->addWidget(variableBox);
     layout->addWidget(valuesBox);
     layout->addWidget(rangeBox);
+    layout->addWidget(tidy_);
     layout->addLayout(buttons);
     setMinimumWidth(380);
 
     connect(ok, &QPushButton::clicked, this, [this] {
         calc_.OnOK(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
                    ToBytes(maximum_->text()), ToBytes(increment_->text()));
+        calc_.tidy = tidy_->isChecked();
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -171,29 +181,77 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
 
 // ---- QtDesktopServices ----
 
-bool QtDesktopServices::Print(const std::string& path) {
-    // The caller removes the file once this returns: it is read completely first.
-    std::string bytes;
-    if (!ReadFileBytes(path, kMaxReportBytes, bytes))
-        return false;
-    QTextDocument page;
-    page.setHtml(FromBytes(bytes));
+QPrinter& ReportPrinter() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
 
-    QPrinter printer(QPrinter::HighResolution);
+namespace {
+
+// Prints the page through the browser engine on the printer, waiting until it is done.
+bool PrintWithBrowserEngine(const QString& page, QPrinter& printer) {
+    QWebEngineView view;
+    view.page()->profile()->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    QEventLoop loop;
+    int loaded = -1;
+    int printed = -1;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+        loaded = ok ? 1 : 0;
+        loop.quit();
+    });
+    QObject::connect(&view, &QWebEngineView::printFinished, &loop, [&](bool ok) {
+        printed = ok ? 1 : 0;
+        loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(kPrintTimeoutMs);
+    view.load(QUrl::fromLocalFile(page));
+    while (loaded < 0 && limit.isActive())
+        loop.exec();
+    if (loaded != 1)
+        return false;
+    view.print(&printer);
+    while (printed < 0 && limit.isActive())
+        loop.exec();
+    return printed == 1;
+}
+
+} // namespace
+
+bool QtDesktopServices::Print(const std::string& path) {
+    // The page as a browser shows it, on the paper chosen in Print Setup. The caller removes the file
+    // once this returns; it is printed completely first.
+    QPrinter& printer = ReportPrinter();
+    const QString page = PathFromBytes(path);
+    // A PDF file is written by the PDF printer program, the same one the command-line tool uses.
+    auto writePdf = [&](const std::string& pdfPath) {
+        std::string program = PosixDesktopServices::FindProgram(JoinPath(programFolder, "coilsizer-pdf"));
+        if (program.empty())
+            program = PosixDesktopServices::FindProgram(
+                PathToBytes(QCoreApplication::applicationDirPath() + QStringLiteral("/coilsizer-pdf")));
+        if (program.empty())
+            program = PosixDesktopServices::FindProgram("coilsizer-pdf");
+        std::vector<std::string> args{path, pdfPath};
+        if (printer.pageLayout().orientation() == QPageLayout::Landscape)
+            args.push_back("--landscape");
+        return !program.empty() && RunAndWait(program, args) == 0;
+    };
     std::string answer;
     if (Platform().Answers().Take(answer)) {
         if (answer == IDialogs::kCancel || answer.empty())
             return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(PathFromBytes(answer));
-    } else {
-        QPrintDialog dialog(&printer, DialogParent());
-        dialog.setObjectName("printDialog");
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+        return writePdf(answer);
     }
-    page.print(&printer);
-    return true;
+    QPrintDialog dialog(&printer, DialogParent());
+    dialog.setObjectName("printDialog");
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    WaitCursor wait;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return writePdf(PathToBytes(printer.outputFileName()));
+    return PrintWithBrowserEngine(page, printer);
 }
 
 // ---- Commands ----

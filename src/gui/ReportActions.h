@@ -12,8 +12,10 @@
 
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPrinter;
 
 namespace cs::gui {
 
@@ -50,11 +52,16 @@ private:
     QLineEdit* minimum_;
     QLineEdit* maximum_;
     QLineEdit* increment_;
+    QCheckBox* tidy_;
 };
 
-// Printing renders the report page and prints it through the print dialog (printing to a PDF file
+// Printing renders the report page with the browser engine, as a browser prints it, on the printer and
+// paper chosen in Print Setup (ReportPrinter), through the print dialog (printing to a PDF file
 // included); a scripted answer waiting in Platform().Answers() is the PDF file to print into ("Cancel"
 // cancels). Mail goes through xdg-email.
+// The printer of the program's run: Print Setup sets it up, Print prints on it.
+QPrinter& ReportPrinter();
+
 class QtDesktopServices : public IDesktopServices {
 public:
     bool Print(const std::string& path) override;
@@ -64,6 +71,9 @@ public:
     }
 
     PosixDesktopServices mail;
+    // Where the PDF printer program coilsizer-pdf is looked for first (then beside this program, then
+    // along PATH).
+    std::string programFolder;
 };
 
 inline constexpr const char* kResultsOutOfDateQuestion =

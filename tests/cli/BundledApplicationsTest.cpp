@@ -31,8 +31,8 @@ double ShownStep(const std::string& text) {
     return point == std::string::npos ? 1.0 : std::pow(10.0, -static_cast<double>(text.size() - point - 1));
 }
 
-// British result units and the Metric unit and conversion of the same result (unit texts as the data
-// archive holds them, Windows-1252).
+// British result units and the Metric unit and conversion of the same result (unit texts as the tool
+// prints them, UTF-8).
 struct UnitConversion {
     const char* british;
     const char* metric;
@@ -40,10 +40,7 @@ struct UnitConversion {
 };
 const UnitConversion kConversions[] = {
     {"BTU/h", "kW", [](double x) { return x / 3412.142; }},
-    {"\xB0"
-     "F",
-     "\xB0"
-     "C",
+    {"\u00B0F", "\u00B0C",
      [](double x) { return (x - 32.0) / 1.8; }},
     {"deg F", "K", [](double x) { return x / 1.8; }},
     {"lb/h", "kg/h", [](double x) { return x * 0.45359237; }},
@@ -54,7 +51,7 @@ const UnitConversion kConversions[] = {
     {"ft/s", "m/s", [](double x) { return x * 0.3048; }},
     {"in", "mm", [](double x) { return x * 25.4; }},
     {"GPM", "L/min", [](double x) { return x * 3.785412; }},
-    {"ft\xB2", "m\xB2", [](double x) { return x * 0.09290304; }},
+    {"ft\u00B2", "m\u00B2", [](double x) { return x * 0.09290304; }},
     {"%", "%", [](double x) { return x; }},
     {"", "", [](double x) { return x; }},
 };

@@ -2,6 +2,7 @@
 // expected bytes as the core's golden files, the exit statuses and the refusals.
 
 #include "PipelineSupport.h"
+#include "text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,13 @@ std::string CaseFile(const std::string& caseName, const std::string& file) {
     return kReports + "/cases/" + caseName + "/" + file;
 }
 
-// The project data of a case as command-line options.
+// The project data of a case as command-line options, typed in a UTF-8 terminal.
 std::vector<std::string> ProjectOptions(const std::string& caseName) {
     std::vector<std::string> lines;
     std::string text = ReadAll(CaseFile(caseName, "project.txt"));
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
+        lines.push_back(cs::CodePageToUtf8(text.substr(start, end - start)));
     lines.resize(4);
     return {"--project-name", lines[0], "--customer-ref", lines[1],
             "--customer",     lines[2], "--maker-ref",    lines[3]};
@@ -79,6 +80,7 @@ TEST_F(ReportCliTest, ReportsMatchTheGoldenFiles) {
         {"report_full", "full.htm", "full.html", 0},
         {"report_compact", "compact", "compact.html", 0},
         {"report_no_results", "none.html", "none.html", 3},
+        {"report_umlaut", "umlaut.html", "umlaut.html", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caseName);
@@ -100,6 +102,9 @@ TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
         {"sweep_values", {"sweep", "--field", "Air Flow", "--values", "10,,20"}, 3}, // a run failed
         {"sweep_first_fails", {"sweep", "--field", "Air Flow", "--values", ",10"}, 3},
         {"sweep_range", {"sweep", "--field", "Air Flow", "--min", "5", "--max", "20", "--inc", "5"}, 0},
+        {"sweep_umlaut", {"sweep", "--field", "Air Flow", "--values", "10"}, 0},
+        {"sweep_codepage", {"sweep", "--field", "Air Flow", "--values", "10"}, 0},
+        {"sweep_tidy", {"sweep", "--tidy", "--field", "Air Flow", "--values", ",10,20"}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caseName);

@@ -27,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -386,10 +389,10 @@ private slots:
         Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         QByteArray page = FileBytes(written); // the extension became ".html"
-        QVERIFY(page.startsWith("<html><head>"));
+        QVERIFY(page.startsWith("<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\">"));
         QVERIFY(page.contains("Project Name: Cold store <br>"));
         QVERIFY(page.contains("Customer: Dairy &lt;North&gt; <br>"));
-        QVERIFY(page.contains("<font size = 5>Results </font>"));
+        QVERIFY(page.contains("<font size=5>Results</font>"));
         QVERIFY(page.contains("\r\n"));
         QVERIFY(page.trimmed().endsWith("</body></html>"));
     }
@@ -455,6 +458,33 @@ private slots:
         QVERIFY(FileBytes(pdf).startsWith("%PDF"));
         // The page printed was a private file that is gone again.
         QVERIFY(QDir(WorkDir()).entryList({"print-*"}).isEmpty());
+        // The browser engine laid it out: one page, the words whole.
+        QVERIFY2(PdfInfo(pdf).contains(QRegularExpression("Pages:\\s+1\n")), qPrintable(PdfInfo(pdf)));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains("Project Name: Cold store") && text.contains("Rating") &&
+                     text.contains(QString::fromUtf8("\u00B0F")),
+                 qPrintable(text));
+
+        // Print Setup's paper is the one Print uses.
+        ReportPrinter().setPageOrientation(QPageLayout::Landscape);
+        QString wide = home_.filePath("wide.pdf");
+        Platform().Answers().Push("Cold store\nR-1\nDairy\nT-1");
+        Platform().Answers().Push(wide.toStdString());
+        Frame()->Action(MainWindow::ID_FILE_PRINT)->trigger();
+        ReportPrinter().setPageOrientation(QPageLayout::Portrait);
+        QVERIFY2(PdfInfo(wide).contains(QRegularExpression("Page size:\\s+84[12]")),
+                 qPrintable(PdfInfo(wide)));
+    }
+
+    // What poppler reads in a PDF file: its summary, and its text in reading order.
+    static QString PdfInfo(const QString& pdf) { return Poppler("pdfinfo", {pdf}); }
+    static QString PdfText(const QString& pdf) { return Poppler("pdftotext", {pdf, "-"}); }
+    static QString Poppler(const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        if (!process.waitForFinished(60000))
+            return QStringLiteral("%1 cannot run (poppler-utils)").arg(program);
+        return QString::fromUtf8(process.readAllStandardOutput());
     }
 
     void multipleCalcWritesOneLinePerValue() {
@@ -483,8 +513,9 @@ private slots:
         QList<QByteArray> lines = FileBytes(csv).split('\n');
         QVERIFY2(lines.size() > 5, FileBytes(csv).constData());
         // Header: the variable and its unit, then one cell per result pair.
-        QVERIFY(lines[0].startsWith(QByteArray(ToBytes(label).c_str()) + "( \xb0"
-                                                                         "F )"));
+        // UTF-8 with a byte-order mark.
+        QVERIFY(
+            lines[0].startsWith("\xEF\xBB\xBF" + label.toUtf8() + QString::fromUtf8("( \u00B0F )").toUtf8()));
         QVERIFY(lines[0].count(',') >= 3);
         // Runs for 75 and 80; the maximum itself is not included.
         QVERIFY(lines[1].startsWith("75,"));
@@ -492,7 +523,7 @@ private slots:
         QCOMPARE(lines[1].count(','), lines[0].count(','));
         // Every line has as many cells as the header, the blank and the static-data title too.
         QCOMPARE(lines[3], QByteArray(lines[0].count(','), ',') + "\r");
-        QVERIFY(lines[4].startsWith(" Static Data ,"));
+        QVERIFY(lines[4].startsWith("\" Static Data \","));
         QCOMPARE(lines[4].count(','), lines[0].count(','));
         QCOMPARE(Text(view, kDryBulb), QString("80"));
         QVERIFY(!view->Busy());

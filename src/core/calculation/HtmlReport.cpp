@@ -1,10 +1,12 @@
 #include "calculation/HtmlReport.h"
 
 #include "calculation/WorksheetCalculation.h"
+#include "controls/ComboControl.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
+#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 #include <cstdio>
@@ -56,35 +58,70 @@ std::string LogoElement(std::string_view address) {
     return "<img src=" + safe + " width=100>";
 }
 
+InputAsShown ShownInput(Field& field) {
+    InputAsShown shown{field.Label(), field.GetOutputText(), field.Unit(), {}};
+    const bool shownAsValue = !shown.value.empty() && shown.value != "N/A";
+    if (Field* text = field.TextPart()) {
+        shown.label = text->Label();
+        Field* combo = field.ComboPart();
+        if (combo && combo->Combo() && shownAsValue)
+            shown.choice = combo->Combo()->SelectedText();
+    } else if (field.KindName() == "combo" && field.Combo() && shownAsValue && field.IsActive() &&
+               field.Combo()->Selection() >= 0) {
+        shown.value = field.Combo()->SelectedText();
+    }
+    return shown;
+}
+
 } // namespace cs
 
 namespace {
 
 using cs::HtmlEscape;
 
-bool IsComposite(const std::string& kindName) {
-    return kindName == "ExtraEditBox" || kindName == "ExtraEditBoxN";
-}
-
-// One input row (label, unit, value); the unit rules come first.
-void WriteRow(std::string& page, const std::string& label, std::string unit, const std::string& value) {
+// One input row; the unit rules come first (a limit note is not a unit; "1/8 inch" reads as eighths).
+void WriteRow(std::string& page, const cs::InputAsShown& input) {
+    std::string unit = input.unit;
     if (unit.find("Max") != std::string::npos)
         unit.clear();
     else if (unit.find("1/8 inch") != std::string::npos)
         unit = "/8 inch";
-    if (value == "N/A")
-        page += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(value) + "</td></tr>\n";
-    else if (!value.empty())
-        page += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(value) + "   " + HtmlEscape(unit) +
-                "</td></tr>\n";
+    if (!input.choice.empty())
+        unit += (unit.empty() ? "" : " ") + input.choice;
+    if (input.value == "N/A")
+        page += "<tr><td>" + HtmlEscape(input.label) + "</td><td>" + HtmlEscape(input.value) + "</td></tr>\n";
+    else if (!input.value.empty())
+        page += "<tr><td>" + HtmlEscape(input.label) + "</td><td>" + HtmlEscape(input.value) +
+                (unit.empty() ? "" : " " + HtmlEscape(unit)) + "</td></tr>\n";
 }
 
+// Screen and print share one look; the tables carry the structure, the style only fonts and spacing.
+constexpr const char* kStyle =
+    "<style>\n"
+    "body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; margin: 12mm; }\n"
+    "table { border-collapse: collapse; }\n"
+    "td { padding: 1px 6px; vertical-align: top; }\n"
+    "table.results td { border: 1px solid #888; }\n"
+    "table.input { font-size: 9pt; }\n"
+    "h3 { margin: 10px 0 4px 0; }\n"
+    "h5 { margin: 6px 0 2px 0; font-size: 9pt; }\n"
+    ".contact { font-size: 8pt; margin-top: 8px; }\n"
+    "@page { margin: 12mm; }\n"
+    "@media print { body { margin: 0; } }\n"
+    "</style>\n";
+
 std::string PageHead(const std::string& logo, const std::string& title) {
-    return "<html><head><META http-equiv='Content-Type' content='text/html; charset=windows-1255'>\n</head>\n"
-           "<body> \t<table height=100%> \t<tr height=96%><td>\n"
-           " <table width=100%><tr><td align=left>" +
-           logo + "</td><td align=middle><P align=left><font size=5 align=center>" + HtmlEscape(title) +
-           "</font></P></td></tr></table><br>";
+    return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>") + HtmlEscape(title) +
+           "</title>\n" + kStyle + "</head>\n<body>\n<table width=100%><tr><td>\n" +
+           "<table width=100%><tr><td align=left>" + logo + "</td><td align=left><font size=5>" +
+           HtmlEscape(title) + "</font></td></tr></table><br>\n";
+}
+
+constexpr const char* kPageEnd = "</td></tr></table>\n</body></html>\n";
+constexpr const char* kInputColumn = "<table class=input border=0>\n";
+
+std::string ColumnBreak() {
+    return std::string("</table></td><td vAlign=top>\n") + kInputColumn;
 }
 
 std::string HeaderBlock(const ProjectData& data) {
@@ -105,15 +142,13 @@ int ReportRowCount(ScreenSet& set) {
             continue;
         if (field->GetOutputText() != "N/A")
             ++sum;
-        if (IsComposite(field->KindName()))
-            ++sum;
     }
     return sum + 3;
 }
 
 void WriteResultsRows(std::string& page, const ResultsTable& results) {
-    page += "<table><tr><td vAlign=top><font size = 5>Results </font></td><td>\n<table border = 1 align "
-            "=center>\n";
+    page += "<table><tr><td vAlign=top><font size=5>Results</font></td><td>\n<table class=results border=1 "
+            "align=center>\n";
     const auto& labels = results.Labels();
     const auto& values = results.Values();
     for (size_t first : {size_t{1}, size_t{2}}) {
@@ -129,17 +164,8 @@ void WriteResultsRows(std::string& page, const ResultsTable& results) {
 
 int WriteInputRow(std::string& page, Field& field, int count, int rows) {
     if (rows == count / 2)
-        page += "</table></td><td vAlign=top>\n<table border = 0 style='FONT-SIZE: x-small; FONT-STYLE: "
-                "normal'>\n";
-    if (field.KindName() == "ExtraEditBox") {
-        Field* text = field.TextPart();
-        Field* combo = field.ComboPart();
-        WriteRow(page, field.Label(), field.Unit(), combo ? combo->GetOutputText() : std::string());
-        WriteRow(page, text ? text->Label() : std::string(), text ? text->Unit() : std::string(),
-                 field.GetOutputText());
-        return rows + 2;
-    }
-    WriteRow(page, field.Label(), field.Unit(), field.GetOutputText());
+        page += ColumnBreak();
+    WriteRow(page, cs::ShownInput(field));
     return rows + 1;
 }
 
@@ -149,7 +175,9 @@ int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, i
     std::string title;
     if (built && screen >= 0 && static_cast<size_t>(screen) < built->screenTitles.size())
         title = built->screenTitles[static_cast<size_t>(screen)];
-    page += "<tr><td><h5>" + HtmlEscape(title) + "</h5></td></tr>\n";
+    const std::string titleRow = "<tr><td colspan=2><h5>" + HtmlEscape(title) + "</h5></td></tr>\n";
+    const size_t titleStart = page.size();
+    page += titleRow;
     ScreenPage* window = set ? set->PageAt(screen) : nullptr;
     if (!window)
         return rows;
@@ -162,10 +190,22 @@ int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, i
             field->Position() < set->FieldCount())
             atPosition.emplace(field->Position(), field);
     }
+    bool first = true;
     for (int pass = 0; pass < 2; ++pass)
-        for (const auto& [position, field] : atPosition)
-            if (position % 2 == pass)
+        for (const auto& [position, field] : atPosition) {
+            if (position % 2 != pass)
+                continue;
+            // A screen whose first row opens the second column takes its title along.
+            if (first && rows == count / 2) {
+                page.resize(titleStart);
+                page += ColumnBreak() + titleRow;
+                WriteRow(page, cs::ShownInput(*field));
+                ++rows;
+            } else {
                 rows = WriteInputRow(page, *field, count, rows);
+            }
+            first = false;
+        }
     return rows;
 }
 
@@ -195,21 +235,21 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
         page += header;
         page += "<p align =center><font size=5>" + cs::HtmlEscape(results.Labels()[0].text) + "</font></p>";
         WriteResultsRows(page, results);
-        page += "<h3>Input</h3><table width=100% border=1>\n<tr><td>\n"
-                "<table width=100% border=0  style='FONT-SIZE: x-small; FONT-STYLE: normal'>\n<tr><td "
-                "vAlign=top>\n";
+        page += std::string("<h3>Input</h3><table width=100% border=1>\n<tr><td>\n"
+                            "<table width=100% border=0>\n<tr><td vAlign=top>\n") +
+                kInputColumn;
         int rows = 0;
         const int titles = view.Screens() ? static_cast<int>(view.Screens()->screenTitles.size()) : 0;
         for (int s = 0; s < titles; ++s)
             rows = WriteScreenRows(page, view, s, count, rows);
         const std::string contact =
             settings.GetProfileString(cs::kContactLineKey, cs::kContactLineDefault, cs::kReportSettingLength);
-        page += "</td></tr></table><p></table><font size= 1> " + cs::HtmlEscape(contact) + "</p>";
-        page += "</table></td></tr><tr><td></td></tr></table>";
-        page += "</body></html>";
+        page += "</table></td></tr></table>\n</td></tr></table>\n<p class=contact><font size=1>" +
+                cs::HtmlEscape(contact) + "</font></p>\n";
     }
+    page += kPageEnd;
 
-    const std::string bytes = cs::ToCrLf(page);
+    const std::string bytes = cs::ToCrLf(cs::CodePageToUtf8(page, cs::CodePageFromSettings()));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0)
         ok = false;

@@ -3,7 +3,8 @@
 // input field, screen by screen in two columns. One writer serves Make HTML, Print and Send as Mail.
 //
 // Every text that comes from the worksheet, the data archive, the settings or the project data is
-// HTML-escaped before it goes into the page, so no value can change the page's structure.
+// HTML-escaped before it goes into the page, so no value can change the page's structure. The page is
+// built in the archive's code page and written as UTF-8.
 
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ std::string HtmlEscape(std::string_view text);
 // quotes around it.
 std::string LogoElement(std::string_view address);
 
+// An input as the user sees it on the screen: a combo's item text rather than the value the engine gets;
+// a composite field as one input, its number with the item chosen in its combo part (choice).
+struct InputAsShown {
+    std::string label;
+    std::string value;
+    std::string unit;
+    std::string choice;
+};
+InputAsShown ShownInput(Field& field);
+
 } // namespace cs
 
 enum class HtmlReportResult {
@@ -45,7 +56,7 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
 [[nodiscard]] bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path);
 
 // The row estimate that decides where the input table breaks into its second column: one per field
-// whose output is not "N/A", one more per composite field, plus 3.
+// whose output is not "N/A", plus 3.
 int ReportRowCount(ScreenSet& set);
 // The results rows: pairs 1, 3, 5, ... (left column of the display), then 2, 4, 6, ...; pairs with an
 // empty label or value are left out.
@@ -53,8 +64,8 @@ void WriteResultsRows(std::string& page, const ResultsTable& results);
 // The title row of screen s, then its fields: the left column (even positions) top to bottom, then the
 // right column. Returns the running row count.
 int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, int count, int rows);
-// The row (two for a composite field) of one input field, preceded by the column break when rows is
-// exactly half of count. Returns the new row count.
+// The row of one input field, preceded by the column break when rows is exactly half of count. Returns
+// the new row count.
 int WriteInputRow(std::string& page, Field& field, int count, int rows);
 
 // The file name Make HTML writes: the chosen name with its extension replaced by ".html" (".html"

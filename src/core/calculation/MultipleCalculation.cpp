@@ -1,15 +1,19 @@
 #include "calculation/MultipleCalculation.h"
 
+#include "calculation/HtmlReport.h"
 #include "calculation/ReportCommands.h"
 #include "calculation/WorksheetCalculation.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
+#include "text/CodePage.h"
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -60,14 +64,44 @@ std::string CsvLines(const std::vector<std::vector<std::string>>& lines) {
     return text;
 }
 
+// The header cell of the tidy table: "name (unit)", or the name alone.
+std::string TidyHeader(const std::string& label, const std::string& unit) {
+    std::string name = cs::Trim(WithoutColons(label));
+    return unit.empty() ? name : name + " (" + unit + ")";
+}
+
 } // namespace
 
 namespace cs {
 
 std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
+    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    if (!quote)
         return text;
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+    return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+}
+
+std::string ShownNumber(const std::string& valueText) {
+    const std::string text = Trim(valueText);
+    size_t end = 0;
+    while (end < text.size() && !IsWhiteSpace(text[end]))
+        ++end;
+    const std::string number = text.substr(0, end);
+    // The whole token must read as a finite number: "N/A", "---", "nan" or "12abc" are not numbers.
+    const char* first = number.data() + (number.rfind('+', 0) == 0 ? 1 : 0);
+    const char* last = number.data() + number.size();
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    const bool numeric = first != last && ec == std::errc() && ptr == last && std::isfinite(value);
+    return numeric ? number : std::string();
+}
+
+std::string ResultUnit(const std::string& valueText) {
+    size_t space = 0;
+    while (space < valueText.size() && !IsWhiteSpace(valueText[space]))
+        ++space;
+    return Trim(valueText.substr(space));
 }
 
 } // namespace cs
@@ -133,11 +167,8 @@ ValueListResult MultipleCalcValues(const std::string& values, const std::string&
 }
 
 std::string ResultHeaderCell(const std::string& label, const std::string& value) {
-    size_t space = 0;
-    while (space < value.size() && !IsWhiteSpace(value[space]))
-        ++space;
-    const std::string unit = space < value.size() ? value.substr(space) : value;
-    return WithoutColons(label) + "( " + unit + " )";
+    const std::string unit = cs::ResultUnit(value);
+    return WithoutColons(label) + (unit.empty() ? "" : "( " + unit + " )");
 }
 
 std::string ResultsCsvLine(const ResultsTable& results) {
@@ -187,6 +218,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     // One column per result row, by its slot: a row that a run leaves undefined (or a run that fails)
     // leaves its cells empty, and the header comes from the first run that had the row.
     std::map<int, std::string> headers;
+    std::map<int, std::string> tidyHeaders;
     std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
     const ResultsTable& results = view.Results();
     for (const std::string& value : list) {
@@ -199,40 +231,52 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         } else {
             for (const ResultRow& row : results.Rows()) {
                 headers.emplace(row.slot, ResultHeaderCell(row.label, row.value));
+                tidyHeaders.emplace(row.slot, TidyHeader(row.label, cs::ResultUnit(row.value)));
                 cells[row.slot] = ResultCell(row);
             }
         }
         runs.emplace_back(value, std::move(cells));
     }
 
+    const std::string chosenUnit = cs::Trim(UnitText(*chosen));
+    const std::map<int, std::string>& columns = dialog.tidy ? tidyHeaders : headers;
     std::vector<std::vector<std::string>> lines;
-    std::vector<std::string> header{dialog.chosenLabel + "( " + UnitText(*chosen) + " )"};
-    for (const auto& [slot, cell] : headers)
+    std::vector<std::string> header{dialog.tidy ? TidyHeader(dialog.chosenLabel, chosenUnit)
+                                                : dialog.chosenLabel +
+                                                      (chosenUnit.empty() ? "" : "( " + chosenUnit + " )")};
+    for (const auto& [slot, cell] : columns)
         header.push_back(cell);
     lines.push_back(std::move(header));
     for (const auto& [value, cells] : runs) {
         std::vector<std::string> line{value};
-        for (const auto& column : headers) {
+        for (const auto& column : columns) {
             auto cell = cells.find(column.first);
             line.push_back(cell == cells.end() ? std::string() : cell->second);
         }
         lines.push_back(std::move(line));
     }
-    lines.push_back({});
-    lines.push_back({" Static Data "});
-    ScreenSet& set = *view.GetScreenSet();
-    for (int slot = 0; slot < set.FieldCount(); ++slot) {
-        Field* field = set.FieldAt(slot);
-        if (!field || field == chosen)
-            continue;
-        const std::string unit = UnitText(*field);
-        lines.push_back({LabelText(*field), field->GetOutputText(),
-                         unit.find("Max") != std::string::npos ? WithoutColons(unit) : std::string(),
-                         std::string()});
+    // The tidy table is the table alone; otherwise the other inputs follow as the user sees them:
+    // item texts of combos, a composite's chosen unit.
+    if (!dialog.tidy) {
+        lines.push_back({});
+        lines.push_back({" Static Data "});
+        ScreenSet& set = *view.GetScreenSet();
+        for (int slot = 0; slot < set.FieldCount(); ++slot) {
+            Field* field = set.FieldAt(slot);
+            if (!field || field == chosen)
+                continue;
+            const std::string unit = UnitText(*field);
+            const cs::InputAsShown shown = cs::ShownInput(*field);
+            lines.push_back({LabelText(*field), shown.value,
+                             unit.find("Max") != std::string::npos ? WithoutColons(unit) : shown.choice,
+                             std::string()});
+        }
     }
     const std::string text = CsvLines(lines);
 
-    const std::string bytes = cs::ToCrLf(text);
+    const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
+    const std::string bytes =
+        cs::ToCrLf(inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings()));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0)
         ok = false;

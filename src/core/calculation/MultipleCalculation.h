@@ -34,6 +34,8 @@ public:
     std::string minimumText;
     std::string maximumText;
     std::string incrementText;
+    // Only the table: one header row "name (unit)", one row per run, RFC 4180 quoting.
+    bool tidy = false;
 };
 
 namespace cs {
@@ -43,6 +45,18 @@ inline constexpr const char* kIncrementMessage =
     "The increment must be greater than zero: the multiple calculation would never end.";
 inline constexpr const char* kTooManyRunsMessage =
     "Too many values: a multiple calculation makes at most 10000 runs.";
+// Settings key: "1" writes the multiple run file in the archive's code page, for spreadsheets that
+// cannot read UTF-8; otherwise it is UTF-8 with a byte-order mark.
+inline constexpr const char* kCsvInCodePageKey = "CsvInCodePage";
+
+// A CSV cell as RFC 4180 has it: in double quotes (doubled inside) when it holds a comma, a quote, a
+// line break or leading or trailing blanks; as it stands otherwise.
+std::string CsvCell(const std::string& text);
+// The number at the start of a result's value text as it is shown, empty when the text does not begin
+// with a number (a result the engine left undefined is not written as 0).
+std::string ShownNumber(const std::string& valueText);
+// The unit of a result's value text: what follows the number, without surrounding white space.
+std::string ResultUnit(const std::string& valueText);
 } // namespace cs
 
 enum class ValueListResult {
@@ -74,7 +88,7 @@ struct MultipleCalcResult {
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
                                 const std::string& path);
 
-// The header cell of a result pair: label without ":", "( ", the unit part of the value, " )".
+// The header cell of a result pair: label without ":", then "( unit )" when the value has a unit.
 std::string ResultHeaderCell(const std::string& label, const std::string& value);
 namespace cs {
 // A CSV cell: the text as it is, or in double quotes (with its quotes doubled) when it holds a comma, a

@@ -79,39 +79,35 @@ MailResult PosixDesktopServices::MailSupport() {
     return FindProgram(mailTool).empty() ? MailResult::NoMailSupport : MailResult::Sent;
 }
 
-MailResult PosixDesktopServices::MailAttachment(const std::string& path,
-                                                const std::string& /*attachmentName*/) {
-    const std::string tool = FindProgram(mailTool);
-    if (tool.empty())
-        return MailResult::NoMailSupport;
-
+int RunAndWait(const std::string& program, const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
-        return MailResult::NoMailSupport;
-    // No input for the tool; its output and errors stay with ours.
+        return -1;
+    // No input for the program; its output and errors stay with ours.
     (void)posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
         posix_spawn_file_actions_destroy(&actions);
-        return MailResult::NoMailSupport;
+        return -1;
     }
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
-    std::vector<std::string> words = {tool, "--attach", path};
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0)
-        return MailResult::NoMailSupport;
+        return -1;
 
     int status = 0;
     pid_t r;
@@ -119,8 +115,21 @@ MailResult PosixDesktopServices::MailAttachment(const std::string& path,
         r = waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
     if (r != pid || !WIFEXITED(status))
+        return -2;
+    return WEXITSTATUS(status);
+}
+
+MailResult PosixDesktopServices::MailAttachment(const std::string& path,
+                                                const std::string& /*attachmentName*/) {
+    const std::string tool = FindProgram(mailTool);
+    if (tool.empty())
+        return MailResult::NoMailSupport;
+    const int status = RunAndWait(tool, {"--attach", path});
+    if (status == -1)
+        return MailResult::NoMailSupport;
+    if (status < 0)
         return MailResult::Failed;
-    switch (WEXITSTATUS(status)) {
+    switch (status) {
     case 0:
         return MailResult::Sent;
     case kXdgToolMissing:

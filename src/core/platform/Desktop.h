@@ -72,6 +72,10 @@ public:
     static std::string FindProgram(const std::string& name);
 };
 
+// Starts program (a path) with its own argument words, no shell, no input, and waits for it. Its exit
+// status; -1 when it cannot be started, -2 when it did not exit normally.
+int RunAndWait(const std::string& program, const std::vector<std::string>& args);
+
 // The services in force (never null).
 IDesktopServices& Desktop();
 // Installs services (not owned; nullptr restores the recording default). Returns the previous ones.

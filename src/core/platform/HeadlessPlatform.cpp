@@ -1,6 +1,7 @@
 #include "platform/HeadlessPlatform.h"
 
 #include "platform/ProgramFolders.h"
+#include "text/CodePage.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
@@ -27,14 +28,16 @@ std::string RecordingMessages::OneLine(const std::string& caption, const std::st
 void RecordingMessages::ShowMessage(const std::string& text, const std::string& caption) {
     messages.push_back({text, caption, true});
     if (echo)
-        std::fprintf(stderr, "%s\n", OneLine(caption, text).c_str());
+        std::fprintf(stderr, "%s\n",
+                     cs::CodePageToUtf8(OneLine(caption, text), cs::CodePageFromSettings()).c_str());
 }
 
 MessageResult RecordingMessages::MessageBox(const std::string& text, const std::string& caption,
                                             MessageButtons buttons) {
     messages.push_back({text, caption, false});
     if (echo)
-        std::fprintf(stderr, "%s\n", OneLine(caption, text).c_str());
+        std::fprintf(stderr, "%s\n",
+                     cs::CodePageToUtf8(OneLine(caption, text), cs::CodePageFromSettings()).c_str());
     if (!nextAnswers.empty()) {
         MessageResult r = nextAnswers.front();
         nextAnswers.erase(nextAnswers.begin());

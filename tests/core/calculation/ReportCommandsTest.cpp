@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,8 +58,8 @@ TEST(HtmlReportRowsTest, ResultsInDisplayColumnsSkippingEmptyTexts) {
         table.AddLine(line);
     std::string page;
     WriteResultsRows(page, table);
-    EXPECT_EQ(page, "<table><tr><td vAlign=top><font size = 5>Results </font></td><td>\n"
-                    "<table border = 1 align =center>\n"
+    EXPECT_EQ(page, "<table><tr><td vAlign=top><font size=5>Results</font></td><td>\n"
+                    "<table class=results border=1 align=center>\n"
                     "<tr><td>A:</td><td>1\tkW</td></tr>\n" // pairs 1, 3 (empty label: left out), 5
                     "<tr><td>E:</td><td>5</td></tr>\n"
                     "<tr><td>B:</td><td>2</td></tr>\n" // then pairs 2 and 4
@@ -67,8 +69,20 @@ TEST(HtmlReportRowsTest, ResultsInDisplayColumnsSkippingEmptyTexts) {
 
 class ReportCommandsTest : public ::testing::Test {
 protected:
-    ReportCommandsTest() : sheet_("report_full"), previous_(cs::SetDesktop(&desktop_)) {}
-    ~ReportCommandsTest() override { cs::SetDesktop(previous_); }
+    ReportCommandsTest() : sheet_("report_full"), previous_(cs::SetDesktop(&desktop_)) {
+        // Mailed reports go to a folder of this test, never the user's cache.
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        savedCache_ = old ? old : "";
+        hadCache_ = old != nullptr;
+        setenv("XDG_CACHE_HOME", sheet_.Dir().File("cache").c_str(), 1);
+    }
+    ~ReportCommandsTest() override {
+        cs::SetDesktop(previous_);
+        if (hadCache_)
+            setenv("XDG_CACHE_HOME", savedCache_.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
 
     void Answer(const std::string& answer) { sheet_.Platform().Answers().Push(answer); }
     bool Calculated() { return sheet_.View().Calculate().outcome == CalculateOutcome::ResultsShown; }
@@ -82,6 +96,8 @@ protected:
     reporttest::CaseWorksheet sheet_;
     cs::RecordingDesktopServices desktop_;
     cs::IDesktopServices* previous_;
+    std::string savedCache_;
+    bool hadCache_ = false;
 };
 
 TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
@@ -199,8 +215,12 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
             EXPECT_EQ(call.attachmentName, "My sheet.html");
             EXPECT_EQ(reporttest::fs::path(call.path).filename().string(), "My sheet.html");
             EXPECT_NE(call.bytes.find("Project Name: Mailed"), std::string::npos);
-            EXPECT_FALSE(reporttest::fs::exists(call.path));
-            EXPECT_FALSE(reporttest::fs::exists(reporttest::fs::path(call.path).parent_path()));
+            EXPECT_EQ(reporttest::fs::path(call.path).parent_path().parent_path().string(),
+                      sheet_.Dir().File("cache") + "/coilsizer/mail");
+            // Handed over: it stays for the mail program; otherwise it is removed at once.
+            const bool sent = c.sent == cs::MailResult::Sent;
+            EXPECT_EQ(reporttest::fs::exists(call.path), sent);
+            EXPECT_EQ(reporttest::fs::exists(reporttest::fs::path(call.path).parent_path()), sent);
         }
         if (*c.message) {
             ASSERT_EQ(sheet_.Messages().size(), 1u);
@@ -210,6 +230,39 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
             EXPECT_TRUE(sheet_.Messages().empty());
         }
     }
+}
+
+// A mail program that reads the attachment after the hand-over has ended, as many do; attachments of
+// earlier mails are removed once they are a week old.
+TEST_F(ReportCommandsTest, MailAttachmentOutlivesTheHandOver) {
+    ASSERT_TRUE(sheet_.Ready());
+    ASSERT_TRUE(Calculated());
+    const std::string folder = cs::MailAttachmentFolder();
+    reporttest::fs::create_directories(folder + "/mail-old");
+    reporttest::fs::create_directories(folder + "/mail-recent");
+    reporttest::fs::last_write_time(folder + "/mail-old", reporttest::fs::file_time_type::clock::now() -
+                                                              std::chrono::hours(24 * 8));
+
+    const std::string tool = sheet_.Dir().File("late-mailer");
+    const std::string copy = sheet_.Dir().File("read-later.html");
+    WriteAll(tool, "#!/bin/sh\n(sleep 1; cat \"$2\" > '" + copy + ".part' && mv '" + copy + ".part' '" +
+                       copy + "') >/dev/null 2>&1 &\nexit 0\n");
+    chmod(tool.c_str(), 0755);
+    cs::PosixDesktopServices mailer;
+    mailer.mailTool = tool;
+    cs::SetDesktop(&mailer);
+    Answer("Read later");
+    SendHtmlAsMail(sheet_.Doc());
+    cs::SetDesktop(&desktop_);
+    EXPECT_TRUE(sheet_.Messages().empty());
+
+    for (int i = 0; i < 100 && !reporttest::fs::exists(copy); ++i)
+        usleep(100 * 1000);
+    EXPECT_NE(ReadAll(copy).find("Project Name: Read later"), std::string::npos);
+    EXPECT_FALSE(reporttest::fs::exists(folder + "/mail-old"));
+    EXPECT_TRUE(reporttest::fs::exists(folder + "/mail-recent"));
+    EXPECT_EQ(reporttest::fs::status(folder).permissions() & reporttest::fs::perms::all,
+              reporttest::fs::perms::owner_all);
 }
 
 TEST(MailAttachmentNameTest, UntitledAndUnsafeNames) {
@@ -285,9 +338,10 @@ TEST(MultipleCalcValuesTest, Series) {
 }
 
 TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
-    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35\tkW"), "Capacity( \tkW )");
-    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35"), "Capacity( 12.35 )");
-    EXPECT_EQ(ResultHeaderCell("A:b:", "1 m/s"), "Ab(  m/s )");
+    // The unit without the white space around it; a value without a unit gives the label alone.
+    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35\tkW"), "Capacity( kW )");
+    EXPECT_EQ(ResultHeaderCell("Capacity:", "12.35"), "Capacity");
+    EXPECT_EQ(ResultHeaderCell("A:b:", "1 m/s "), "Ab( m/s )");
     ResultsTable table;
     EXPECT_EQ(ResultsCsvLine(table), "\n");
     table.AddLine("caption");
@@ -296,7 +350,7 @@ TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
         table.AddRow(0, line);
     EXPECT_EQ(ResultsCsvLine(table), "12.3456,,1000,0,\n");
     ASSERT_EQ(table.Rows().size(), 4u);
-    EXPECT_EQ(ResultHeaderCell(table.Rows()[1].label, table.Rows()[1].value), "B( \tkW )");
+    EXPECT_EQ(ResultHeaderCell(table.Rows()[1].label, table.Rows()[1].value), "B( kW )");
 }
 
 TEST(MultipleCalcCellsTest, CsvCellsAreQuotedWhereTheirTextNeedsIt) {
@@ -314,6 +368,29 @@ TEST(MultipleCalcCellsTest, CsvCellsAreQuotedWhereTheirTextNeedsIt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cs::CsvCell(c.text), c.cell) << c.text;
+}
+
+TEST(MultipleCalcCellsTest, TidyCells) {
+    const std::pair<std::string, std::string> cells[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {" padded ", "\" padded \""},
+        {"m\xB3/h", "m\xB3/h"},
+    };
+    for (const auto& [text, cell] : cells)
+        EXPECT_EQ(cs::CsvCell(text), cell) << text;
+    // The number as shown, or nothing: an undefined result never becomes 0.
+    const std::pair<std::string, std::string> numbers[] = {
+        {"12.35\tkW", "12.35"}, {"-5", "-5"}, {"+2.5e3 Pa", "+2.5e3"}, {"  7\trows", "7"}, {"N/A", ""},
+        {"---\tkW", ""},        {"1e3x", ""}, {"nan\tK", ""},          {"inf", ""},        {"", ""},
+    };
+    for (const auto& [text, number] : numbers)
+        EXPECT_EQ(cs::ShownNumber(text), number) << text;
+    EXPECT_EQ(cs::ResultUnit("12.35\tkW\t"), "kW");
+    EXPECT_EQ(cs::ResultUnit("12.35"), "");
 }
 
 TEST(MultipleCalcDialogTest, CandidatesAndChoice) {

@@ -16,7 +16,7 @@ namespace {
 using reporttest::CaseFolder;
 using reporttest::ReadAll;
 
-enum class Product { Report, Sweep, Export };
+enum class Product { Report, Sweep, TidySweep, Export };
 
 struct GoldenCase {
     const char* name;
@@ -63,6 +63,15 @@ TEST(ReportGoldenTest, Cases) {
          HtmlReportResult::Written, 0, "Cold store, \"north\" wall"},
         // Minimum, maximum and increment: 5, 10, 15 (the maximum itself is not run).
         {"sweep_range", Product::Sweep, "Air Flow", "", "5", "20", "5"},
+        // Windows-1252 bytes in a field and the project data: the page is UTF-8, every character kept.
+        {"report_umlaut", Product::Report},
+        // The same bytes in the static data of a sweep: UTF-8 with a byte-order mark...
+        {"sweep_umlaut", Product::Sweep, "Air Flow", "10", "", "", "", HtmlReportResult::Written, 0},
+        // ... or the archive's code page as it stands when the settings ask for it.
+        {"sweep_codepage", Product::Sweep, "Air Flow", "10", "", "", "", HtmlReportResult::Written, 0},
+        // The table only: the first run fails, the columns come from the second; the failed run's
+        // row keeps its place with empty cells.
+        {"sweep_tidy", Product::TidySweep, "Air Flow", ",10,20", "", "", "", HtmlReportResult::Written, 1},
         // Two exports into the same file.
         {"export_twice", Product::Export},
         // An undefined result exports an empty cell in its place.
@@ -91,9 +100,11 @@ TEST(ReportGoldenTest, Cases) {
             sheet.Platform().Answers().Push(ProjectAnswer(c.name));
             EXPECT_EQ(WriteHtmlReportFile(sheet.View(), out), c.reportResult);
             break;
-        case Product::Sweep: {
+        case Product::Sweep:
+        case Product::TidySweep: {
             MultipleCalculation dialog(sheet.View().GetScreenSet());
             dialog.OnOK(c.field, c.values, c.minimum, c.maximum, c.increment);
+            dialog.tidy = c.product == Product::TidySweep;
             ASSERT_NE(dialog.chosenField, nullptr);
             MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, out);
             EXPECT_EQ(r.code, MultipleCalcResult::Code::Done);
