@@ -20,6 +20,7 @@
 #include "text/TextFile.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -40,7 +41,8 @@ const char* kUsage =
     "                      (default: the folder of this executable)\n"
     "  --data FILE         the data archive (default: \"Data.Dat\" in the program folder)\n"
     "  --work-dir DIR      where the engine files are written and the engine runs\n"
-    "                      (default: the program folder when writable, else a per-user folder)\n"
+    "                      (default: the program folder when it is yours and writable,\n"
+    "                      else a per-user folder)\n"
     "  --help              this text\n"
     "\n"
     "Commands:\n"
@@ -69,9 +71,9 @@ const char* kUsage =
     "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
     "Messages go to standard error as \"caption: text\".\n"
-    "Exit status: 0 success; 2 bad usage, unreadable worksheet or unwritable output file; 3 no results\n"
-    "(output file, options file or no usable numbers); 4 the engine reported an error; 5 a field's\n"
-    "script stopped the calculation.\n";
+    "Exit status: 0 success; 2 bad usage, unreadable worksheet, refused value or unwritable output file;\n"
+    "3 no results (output file, options file or no usable numbers, or the working folder stayed busy);\n"
+    "4 the engine reported an error; 5 a field's script stopped the calculation.\n";
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
@@ -86,8 +88,13 @@ struct Options {
     std::vector<std::string> words;
 };
 
+// A text as a message shows it: control characters escaped.
+std::string ShownText(const std::string& text) {
+    return EscapeControls(text);
+}
+
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "coilsizer-cli: %s\n", problem.c_str());
+    std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(problem).c_str());
     std::fputs("Try 'coilsizer-cli --help'.\n", stderr);
     return kExitUsage;
 }
@@ -135,7 +142,7 @@ public:
         std::string error;
         if (DataArchive::Instance().Open(dataFile_, &error))
             return true;
-        std::fprintf(stderr, "Error !!!: %s\n", error.c_str());
+        std::fprintf(stderr, "Error !!!: %s\n", ShownText(error).c_str());
         return false;
     }
 
@@ -149,10 +156,27 @@ private:
     std::string dataFile_;
 };
 
+// A file that could not be written, with the reason when there is one.
+int CannotWrite(const std::string& what, const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "coilsizer-cli: cannot write %s \"%s\"%s%s\n", ShownText(what).c_str(),
+                 ShownText(path).c_str(), reason.empty() ? "" : ": ", ShownText(reason).c_str());
+    return kExitUsage;
+}
+
+// An output file that is the worksheet itself would replace it: refused.
+bool OutputIsTheWorksheet(const std::string& output, const std::string& sheet) {
+    if (!SameFile(output, sheet))
+        return false;
+    std::fprintf(stderr,
+                 "coilsizer-cli: the output file \"%s\" is the worksheet itself; nothing was written\n",
+                 ShownText(output).c_str());
+    return true;
+}
+
 int ReportOpenFailure(DocumentResult result, const std::string& path) {
     switch (result) {
     case DocumentResult::CannotRead:
-        std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n", path.c_str());
+        std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n", ShownText(path).c_str());
         break;
     case DocumentResult::CatalogueMissing:
         std::fprintf(stderr, "coilsizer-cli: the data archive holds no catalogue\n");
@@ -185,10 +209,8 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
     DocumentResult r = doc.NewFromPickerResult(title);
     if (r != DocumentResult::Ok)
         return ReportOpenFailure(r, out);
-    if (doc.SaveAs(out) != DocumentResult::Ok) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write the worksheet \"%s\"\n", out.c_str());
-        return kExitUsage;
-    }
+    if (doc.SaveAs(out) != DocumentResult::Ok)
+        return CannotWrite("the worksheet", out, doc.LastError());
     return kExitOk;
 }
 
@@ -248,17 +270,21 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
     for (const auto& [n, value] : pairs)
         EnterValue(*set->FieldAt(n - 1), value);
     set->RefreshAll();
-    if (!WriteWorksheet(*set, path)) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write the worksheet \"%s\"\n", path.c_str());
-        return kExitUsage;
-    }
+    std::string error;
+    if (!WriteWorksheet(*set, path, &error))
+        return CannotWrite("the worksheet", path, error);
     return kExitOk;
 }
 
 int CmdInput(Worksheet& doc) {
     ScreenSet* set = doc.View().GetScreenSet();
     RunCoilScripts(*set);
-    std::string text = FormatEngineInput(*set);
+    std::string refusal;
+    std::string text = FormatEngineInput(*set, &refusal);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "Error: %s\n", ShownText(refusal).c_str());
+        return kExitUsage;
+    }
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
 }
@@ -266,17 +292,23 @@ int CmdInput(Worksheet& doc) {
 // Calculates; the exit status of a calculation without printing its results.
 int CalculateForOutput(Worksheet& doc) {
     CalculateResult r = doc.View().Calculate();
-    if (r.engine == EngineRunResult::NotStarted && r.outcome != CalculateOutcome::StoppedByScript &&
-        r.outcome != CalculateOutcome::InputNotWritable)
-        std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n", r.engineError.c_str());
+    // Only a calculation that got as far as the engine says why the engine did not run.
+    if (r.engine == EngineRunResult::NotStarted &&
+        (r.outcome == CalculateOutcome::NoResults || r.outcome == CalculateOutcome::ResultsShown))
+        std::fprintf(stderr, "coilsizer-cli: the engine could not be started: %s\n",
+                     ShownText(r.engineError).c_str());
     switch (r.outcome) {
     case CalculateOutcome::ResultsShown:
         return kExitOk;
     case CalculateOutcome::StoppedByScript:
         return kExitStopped;
+    case CalculateOutcome::InputRefused:
+        return kExitUsage;
+    case CalculateOutcome::FolderBusy:
+        return kExitNoResults;
     case CalculateOutcome::InputNotWritable:
         std::fprintf(stderr, "coilsizer-cli: cannot write the engine input \"%s\"\n",
-                     doc.View().EngineInputPath().c_str());
+                     ShownText(doc.View().EngineInputPath()).c_str());
         return kExitNoResults;
     case CalculateOutcome::NoResults:
         break;
@@ -325,7 +357,8 @@ public:
     bool EnterProjectData(std::string&, std::string&, std::string&, std::string&) override { return true; }
 };
 
-int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
+int CmdReport(Session& session, Worksheet& doc, const std::string& sheet,
+              const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o", "--project-name", "--customer", "--customer-ref", "--maker-ref"}, named,
@@ -333,6 +366,9 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
         return Usage(problem);
     if (named["-o"].empty())
         return Usage("report needs -o OUT.html");
+    const std::string out = MakeHtmlFileName(named["-o"]);
+    if (OutputIsTheWorksheet(out, sheet))
+        return kExitUsage;
     ProjectData& data = doc.View().projectData;
     data.projectName = named["--project-name"];
     data.customer = named["--customer"];
@@ -349,7 +385,7 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
     (void)CalculateForOutput(doc);
     GivenProjectData dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
-    HtmlReportResult written = WriteHtmlReportFile(doc.View(), MakeHtmlFileName(named["-o"]));
+    HtmlReportResult written = WriteHtmlReportFile(doc.View(), out);
     SetDialogs(previous);
     switch (written) {
     case HtmlReportResult::Written:
@@ -361,13 +397,15 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
     }
 }
 
-int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
+int CmdSweep(Worksheet& doc, const std::string& sheet, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
         return Usage(problem);
     if (named["-o"].empty() || named["--field"].empty())
         return Usage("sweep needs --field LABEL and -o OUT.csv");
+    if (OutputIsTheWorksheet(named["-o"], sheet))
+        return kExitUsage;
     const bool hasValues = named.count("--values") != 0;
     const bool hasRange = named.count("--min") || named.count("--max") || named.count("--inc");
     if (hasValues == hasRange)
@@ -382,9 +420,9 @@ int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
     if (!dialog.chosenField) {
         std::string list;
         for (const std::string& label : dialog.LabelList())
-            list += "\n  " + label;
+            list += "\n  " + ShownText(label);
         std::fprintf(stderr, "coilsizer-cli: no input field \"%s\" can be varied; the fields are:%s\n",
-                     named["--field"].c_str(), list.c_str());
+                     ShownText(named["--field"]).c_str(), list.c_str());
         return kExitUsage;
     }
     MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"]);
@@ -396,18 +434,20 @@ int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
     }
 }
 
-int CmdExport(Worksheet& doc, const std::vector<std::string>& words) {
+int CmdExport(Worksheet& doc, const std::string& sheet, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o"}, named, problem))
         return Usage(problem);
     if (named["-o"].empty())
         return Usage("export needs -o OUT.csv");
+    if (OutputIsTheWorksheet(named["-o"], sheet))
+        return kExitUsage;
     const int calculated = CalculateForOutput(doc);
     if (calculated != kExitOk)
         return calculated;
     if (!ExportResults(doc.View().Results(), named["-o"])) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", named["-o"].c_str());
+        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", ShownText(named["-o"]).c_str());
         return kExitUsage;
     }
     return kExitOk;
@@ -416,6 +456,9 @@ int CmdExport(Worksheet& doc, const std::vector<std::string>& words) {
 } // namespace
 
 int RunCli(const std::string& executablePath, const std::vector<std::string>& args) {
+    // A file size limit makes a write fail with a message (and its temporary file go), instead of
+    // ending the tool mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
@@ -462,11 +505,11 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
     if (command == "input")
         return CmdInput(doc);
     if (command == "report")
-        return CmdReport(session, doc, options.words);
+        return CmdReport(session, doc, path, options.words);
     if (command == "sweep")
-        return CmdSweep(doc, options.words);
+        return CmdSweep(doc, path, options.words);
     if (command == "export")
-        return CmdExport(doc, options.words);
+        return CmdExport(doc, path, options.words);
     return CmdCalc(doc);
 }
 

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // A file size limit makes a write fail with a message, instead of ending the program mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName("coilsizer");

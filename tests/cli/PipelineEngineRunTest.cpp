@@ -53,18 +53,19 @@ protected:
     Sandbox box;
 };
 
-// The engine writes its output and then never ends (nor does the child it started): after the bar has
-// filled twice its whole process group is killed, and the output it left is parsed.
-TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsPartialOutputParsed) {
+// The engine writes part of its output and then never ends (nor does the child it started): after the
+// bar has filled twice its whole process group is killed, and the output it left, without its final
+// "@", is no result.
+TEST_F(PipelineEngineRun, EngineThatNeverEndsIsTerminatedAndItsPartialOutputRefused) {
     box.WriteEngine("forever");
     box.SetEngineOutput("RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5,");
     const auto start = std::chrono::steady_clock::now();
     const CliResult r = box.Run({"calc", box.Sheet()});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, ExpectedResults());
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, ": Error reading output file\n");
     // 80 slices of 100 ms: the tool cannot have given up on the engine before that.
     EXPECT_GE(seconds, 7.9);
     const std::string enginePid = ReadAll(box.Work() + "/engine.pid");

@@ -9,7 +9,9 @@
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -102,7 +104,7 @@ std::string ResultHeaderCell(const std::string& label, const std::string& value)
     while (space < value.size() && !IsWhiteSpace(value[space]))
         ++space;
     const std::string unit = space < value.size() ? value.substr(space) : value;
-    return WithoutColons(label) + "( " + unit + " )";
+    return cs::CsvTextCell(WithoutColons(label) + "( " + unit + " )");
 }
 
 std::string ResultsCsvLine(const ResultsTable& results) {
@@ -139,17 +141,16 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         return result;
     }
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
     auto cannotWrite = [&result] {
         (void)Platform().Messages().MessageBox("Error Can't Write OutputFile", cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::CannotWrite;
         return result;
     };
-    if (!file)
+    if (!cs::CanSaveFile(path))
         return cannotWrite();
 
-    std::string text = dialog.chosenLabel + "( " + UnitText(*chosen) + " )";
+    std::string text = cs::CsvTextCell(dialog.chosenLabel + "( " + UnitText(*chosen) + " )");
     const ResultsTable& results = view.Results();
     for (size_t k = 0; k < list.size(); ++k) {
         chosen->SetText(list[k]);
@@ -162,7 +163,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
                 text += "," + ResultHeaderCell(results.Labels()[static_cast<size_t>(p)].text,
                                                results.Values()[static_cast<size_t>(p - 1)].text);
         }
-        text += "\n" + list[k];
+        text += "\n" + cs::CsvTextCell(list[k]);
         for (const ResultStatic& value : results.Values())
             text += "," + NumberText(value.text);
     }
@@ -174,31 +175,25 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         if (!field || field == chosen)
             continue;
         const std::string unit = UnitText(*field);
-        text += LabelText(*field) + "," + field->GetOutputText() + ",";
+        text += cs::CsvTextCell(LabelText(*field)) + "," + cs::CsvTextCell(field->GetOutputText()) + ",";
         if (unit.find("Max") != std::string::npos)
-            text += WithoutColons(unit) + ",";
+            text += cs::CsvTextCell(WithoutColons(unit)) + ",";
         else
             text += ",";
         text += "\n";
     }
 
-    const std::string bytes = cs::ToCrLf(text);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok)
+    if (!cs::SaveFile(path, cs::ToCrLf(text)))
         return cannotWrite();
     result.code = MultipleCalcResult::Code::Done;
     return result;
 }
 
 bool ExportResults(const ResultsTable& results, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
+    // The line is appended to a copy that then replaces the file: a failed write keeps every earlier line.
+    std::string bytes;
+    if (!cs::CanSaveFile(path) ||
+        (access(path.c_str(), F_OK) == 0 && !cs::ReadFileBytes(path, SIZE_MAX, bytes)))
         return false;
-    const std::string bytes = cs::ToCrLf(ResultsCsvLine(results));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    return cs::SaveFile(path, bytes + cs::ToCrLf(ResultsCsvLine(results)));
 }

@@ -8,6 +8,7 @@
 #include "document/WorksheetFile.h"
 #include "platform/FolderLock.h"
 #include "platform/Platform.h"
+#include "platform/Process.h"
 #include "text/TextFile.h"
 
 #include <cstdio>
@@ -70,12 +71,15 @@ bool WorksheetCalculation::PreviousScreen() {
     return true;
 }
 
+// The engine's files are named by the data archive; only names inside the working folder are used.
 std::string WorksheetCalculation::EngineInputPath() const {
-    return cs::JoinPath(folders_.working, line_.EngineInputFile());
+    const std::string& name = line_.EngineInputFile();
+    return cs::IsPlainFileName(name) ? cs::JoinPath(folders_.working, name) : std::string();
 }
 
 std::string WorksheetCalculation::EngineOutputPath() const {
-    return cs::JoinPath(folders_.working, line_.EngineOutputFile());
+    const std::string& name = line_.EngineOutputFile();
+    return cs::IsPlainFileName(name) ? cs::JoinPath(folders_.working, name) : std::string();
 }
 
 CalculateResult WorksheetCalculation::Calculate() {
@@ -91,10 +95,15 @@ CalculateResult WorksheetCalculation::Calculate() {
 
     // The engine's files have fixed names: calculations sharing the working folder take turns.
     cs::FolderLock turn(folders_.working);
+    if (turn.Busy()) {
+        Platform().Messages().ShowMessage(turn.BusyMessage(), "Error");
+        result.outcome = CalculateOutcome::FolderBusy;
+        return result;
+    }
 
     // The input file is created (emptied) before the checks, as a stopped calculation leaves it empty.
     std::string inputPath = EngineInputPath();
-    std::FILE* input = line_.EngineInputFile().empty() ? nullptr : std::fopen(inputPath.c_str(), "wb");
+    std::FILE* input = inputPath.empty() ? nullptr : std::fopen(inputPath.c_str(), "wb");
     if (!input) {
         result.outcome = CalculateOutcome::InputNotWritable;
         return result;
@@ -107,15 +116,23 @@ CalculateResult WorksheetCalculation::Calculate() {
         return result;
     }
 
-    std::string text = cs::ToCrLf(FormatEngineInput(*set));
+    std::string refusal;
+    std::string text = cs::ToCrLf(FormatEngineInput(*set, &refusal));
+    if (!refusal.empty()) {
+        std::fclose(input);
+        Platform().Messages().ShowMessage(refusal, "Error");
+        result.outcome = CalculateOutcome::InputRefused;
+        return result;
+    }
     bool written = std::fwrite(text.data(), 1, text.size(), input) == text.size();
     if (std::fclose(input) != 0)
         written = false;
     (void)written; // an incomplete input shows as an engine error in its output
 
-    std::string program = cs::ResolveEngineProgram(folders_.program, line_.EngineProgram());
-    result.engine =
-        cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
+    std::string program;
+    if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, result.engineError))
+        result.engine =
+            cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
 
     EngineOutputRequest request;
     request.outputFile = EngineOutputPath();

@@ -21,6 +21,8 @@ enum class CalculateOutcome {
     ResultsShown,     // results are in the results table
     InputNotWritable, // the engine input file could not be created; nothing else happened
     StoppedByScript,  // a field's script stopped the calculation (it showed its message)
+    InputRefused,     // a value would have changed the engine input's layout (a message named it)
+    FolderBusy,       // another calculation kept the working folder for the whole wait (a message said so)
     NoResults,        // the output parser returned a code other than 0 (see parserCode)
 };
 

@@ -37,6 +37,7 @@ public:
     // The value of the last choice made with the button (empty until then); the edit is never read.
     std::string GetText() override;
     std::string GetDisplayValue() override;
+    bool HoldsEngineInputText() const override { return true; }
     void OnLookup() override;
 
     const std::string& ChosenValue() const { return chosen_; }

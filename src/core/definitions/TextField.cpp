@@ -2,6 +2,7 @@
 
 #include "controls/EditControl.h"
 #include "controls/LabelControl.h"
+#include "text/StringUtil.h"
 
 TextField::TextField() {
     kindName_ = "text";
@@ -25,7 +26,7 @@ std::string TextField::EditText(EditControl* edit) {
     if (!edit)
         return {};
     if (IsActive())
-        return edit->Text();
+        return cs::DecimalCommaAsPoint(edit->Text());
     edit->SetText("0");
     return "0";
 }

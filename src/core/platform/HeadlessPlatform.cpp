@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 
 std::string RecordingMessages::OneLine(const std::string& caption, const std::string& text) {
-    std::string line = caption + ": ";
-    for (char c : text) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c != '\r')
-            line += c;
-    }
+    // Line breaks as "\n", carriage returns dropped, any other control character escaped: a message
+    // quoting a file cannot steer the terminal.
+    std::string line = cs::EscapeControls(caption) + ": ";
+    for (char c : text)
+        if (c != '\r')
+            line += cs::EscapeControls(std::string_view(&c, 1));
     return line;
 }
 
@@ -46,7 +45,9 @@ MessageResult RecordingMessages::MessageBox(const std::string& text, const std::
     return MessageResult::Ok;
 }
 
-IniSettings::IniSettings(std::string path) : path_(std::move(path)) { Load(); }
+IniSettings::IniSettings(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 std::string IniSettings::DefaultPath() {
     return cs::UserFolder("XDG_CONFIG_HOME", ".config") + "/coilsizer.ini";
