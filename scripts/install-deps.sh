@@ -11,6 +11,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth
+  clang libclang-rt-14-dev util-linux
 )
 
 SUDO=""
