@@ -93,6 +93,7 @@ bool ReadEngineOutputText(const std::string& path, EngineOutputText& out) {
     if (zero != std::string::npos) {
         out.text.resize(zero);
         out.truncated = false;
+        out.complete = false; // the end mark after a zero byte is no part of what is read
     }
     if (out.truncated)
         out.complete = true;

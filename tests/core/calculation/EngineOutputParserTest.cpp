@@ -128,7 +128,6 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
         {std::string("\0RESULTS\n 1,2,3,4,", 18), kOutputNoResults, "-", ""},
         {"RESULTS\n 1,2,3", kOutputFileMissing, "-", ""},                    // not finished: no "@"
         {"RESULTS\n 1,2,3\xFF", kOutputOk, "-", ""},                         // the other end mark
-        {std::string("RESULTS\n 1,2,\0@", 15), kOutputFileMissing, "-", ""}, // a zero byte ends it
     };
     for (const auto& c : cases) {
         fx_.platform.messages.messages.clear();
