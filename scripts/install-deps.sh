@@ -13,6 +13,7 @@ packages=(
   xdg-utils xvfb xauth
   locales
   chromium poppler-utils
+  clang libclang-rt-14-dev util-linux
 )
 
 SUDO=""

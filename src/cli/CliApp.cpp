@@ -46,7 +46,8 @@ const char* kUsage =
     "                      (default: the folder of this executable)\n"
     "  --data FILE         the data archive (default: \"Data.Dat\" in the program folder)\n"
     "  --work-dir DIR      where the engine files are written and the engine runs\n"
-    "                      (default: the program folder when writable, else a per-user folder)\n"
+    "                      (default: the program folder when it is yours and writable,\n"
+    "                      else a per-user folder)\n"
     "  --help              this text\n"
     "\n"
     "Commands:\n"
@@ -87,10 +88,11 @@ const char* kUsage =
     "\n"
     "Text is read and written as UTF-8 (the data archive's code page is Windows-1252 unless CodePage in\n"
     "the settings file names another). Messages go to standard error as \"caption: text\".\n"
-    "Exit status: 0 success; 2 bad usage, unreadable worksheet or unwritable output file; 3 no results\n"
-    "(engine input not writable, no output file, no options file or no usable numbers); 4 the engine\n"
-    "failed (could not be started, exited with an error, crashed, was stopped at the time limit) or\n"
-    "reported an error; 5 a field's script stopped the calculation.\n"
+    "Exit status: 0 success; 2 bad usage, unreadable worksheet, refused value or unwritable output file;\n"
+    "3 no results (engine input not writable, no output file, no options file or no usable numbers, or\n"
+    "the working folder stayed busy); 4 the engine failed (could not be started, exited with an error,\n"
+    "crashed, was stopped at the time limit) or reported an error; 5 a field's script stopped the\n"
+    "calculation.\n"
     "Ctrl-C (or SIGTERM, SIGHUP) ends the engine being waited for together with the tool.\n";
 
 constexpr int kExitOk = 0;
@@ -119,8 +121,13 @@ struct Options {
     std::vector<std::string> words;
 };
 
+// A text as a message shows it: control characters escaped.
+std::string ShownText(const std::string& text) {
+    return EscapeControls(text);
+}
+
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "coilsizer-cli: %s\n", problem.c_str());
+    std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(problem).c_str());
     std::fputs("Try 'coilsizer-cli --help'.\n", stderr);
     return kExitUsage;
 }
@@ -172,7 +179,7 @@ public:
         std::string error;
         if (DataArchive::Instance().Open(dataFile_, &error))
             return true;
-        std::fprintf(stderr, "Error !!!: %s\n", error.c_str());
+        std::fprintf(stderr, "Error !!!: %s\n", ShownText(error).c_str());
         return false;
     }
 
@@ -188,10 +195,27 @@ private:
     std::string executable_;
 };
 
+// A file that could not be written, with the reason when there is one.
+int CannotWrite(const std::string& what, const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "coilsizer-cli: cannot write %s \"%s\"%s%s\n", ShownText(what).c_str(),
+                 ShownText(path).c_str(), reason.empty() ? "" : ": ", ShownText(reason).c_str());
+    return kExitUsage;
+}
+
+// An output file that is the worksheet itself would replace it: refused.
+bool OutputIsTheWorksheet(const std::string& output, const std::string& sheet) {
+    if (!SameFile(output, sheet))
+        return false;
+    std::fprintf(stderr,
+                 "coilsizer-cli: the output file \"%s\" is the worksheet itself; nothing was written\n",
+                 ShownText(output).c_str());
+    return true;
+}
+
 int ReportOpenFailure(DocumentResult result, const std::string& path) {
     switch (result) {
     case DocumentResult::CannotRead:
-        std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n", path.c_str());
+        std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n", ShownText(path).c_str());
         break;
     case DocumentResult::CatalogueMissing:
         std::fprintf(stderr, "coilsizer-cli: the data archive holds no catalogue\n");
@@ -224,10 +248,8 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
     DocumentResult r = doc.NewFromPickerResult(title);
     if (r != DocumentResult::Ok)
         return ReportOpenFailure(r, out);
-    if (doc.SaveAs(out) != DocumentResult::Ok) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write the worksheet \"%s\"\n", out.c_str());
-        return kExitUsage;
-    }
+    if (doc.SaveAs(out) != DocumentResult::Ok)
+        return CannotWrite("the worksheet", out, doc.LastError());
     return kExitOk;
 }
 
@@ -335,10 +357,9 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
         return kExitUsage;
     }
     set->RefreshAll();
-    if (!WriteWorksheet(*set, path)) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write the worksheet \"%s\"\n", path.c_str());
-        return kExitUsage;
-    }
+    std::string error;
+    if (!WriteWorksheet(*set, path, &error))
+        return CannotWrite("the worksheet", path, error);
     return kExitOk;
 }
 
@@ -347,8 +368,13 @@ int ReportStop(Worksheet& doc);
 // Exactly the bytes a calculation would write for the engine.
 int CmdInput(Worksheet& doc) {
     std::string bytes;
-    if (!doc.View().EngineInputBytes(bytes))
-        return ReportStop(doc);
+    std::string refusal;
+    if (!doc.View().EngineInputBytes(bytes, &refusal)) {
+        if (refusal.empty())
+            return ReportStop(doc);
+        std::fprintf(stderr, "Error: %s\n", ShownText(Out(refusal)).c_str());
+        return kExitUsage;
+    }
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return kExitOk;
 }
@@ -401,6 +427,10 @@ int CalculateForOutput(Worksheet& doc) {
         return kExitOk;
     case CalculateOutcome::StoppedByScript:
         return ReportStop(doc);
+    case CalculateOutcome::InputRefused:
+        return kExitUsage;
+    case CalculateOutcome::FolderBusy:
+        return kExitNoResults;
     case CalculateOutcome::InputNotWritable:
         return kExitNoResults;
     case CalculateOutcome::EngineFailed:
@@ -587,7 +617,7 @@ bool WritePdf(const std::string& executablePath, const std::string& html, const 
     return true;
 }
 
-int CmdReport(Session& session, Worksheet& doc, std::vector<std::string> words) {
+int CmdReport(Session& session, Worksheet& doc, const std::string& sheet, std::vector<std::string> words) {
     const auto landscapeFlag = std::find(words.begin() + 2, words.end(), "--landscape");
     const bool landscape = landscapeFlag != words.end();
     if (landscape)
@@ -599,6 +629,10 @@ int CmdReport(Session& session, Worksheet& doc, std::vector<std::string> words) 
         return Usage(problem);
     if (named["-o"].empty() && named["--pdf"].empty())
         return Usage("report needs -o OUT.html or --pdf OUT.pdf");
+    for (const std::string& output :
+         {named["-o"].empty() ? std::string() : MakeHtmlFileName(named["-o"]), named["--pdf"]})
+        if (!output.empty() && OutputIsTheWorksheet(output, sheet))
+            return kExitUsage;
     ProjectData& data = doc.View().projectData;
     data.projectName = In(named["--project-name"]);
     data.customer = In(named["--customer"]);
@@ -640,7 +674,7 @@ int CmdReport(Session& session, Worksheet& doc, std::vector<std::string> words) 
     return status;
 }
 
-int CmdSweep(Worksheet& doc, std::vector<std::string> words) {
+int CmdSweep(Worksheet& doc, const std::string& sheet, std::vector<std::string> words) {
     const auto tidyFlag = std::find(words.begin() + 2, words.end(), "--tidy");
     const bool tidy = tidyFlag != words.end();
     if (tidy)
@@ -651,6 +685,8 @@ int CmdSweep(Worksheet& doc, std::vector<std::string> words) {
         return Usage(problem);
     if (named["-o"].empty() || named["--field"].empty())
         return Usage("sweep needs --field LABEL and -o OUT.csv");
+    if (OutputIsTheWorksheet(named["-o"], sheet))
+        return kExitUsage;
     const bool hasValues = named.count("--values") != 0;
     const bool hasRange = named.count("--min") || named.count("--max") || named.count("--inc");
     if (hasValues == hasRange)
@@ -665,9 +701,9 @@ int CmdSweep(Worksheet& doc, std::vector<std::string> words) {
     if (!dialog.chosenField) {
         std::string list;
         for (const std::string& label : dialog.LabelList())
-            list += "\n  " + Out(label);
+            list += "\n  " + ShownText(Out(label));
         std::fprintf(stderr, "coilsizer-cli: no input field \"%s\" can be varied; the fields are:%s\n",
-                     named["--field"].c_str(), list.c_str());
+                     ShownText(named["--field"]).c_str(), list.c_str());
         return kExitUsage;
     }
     dialog.tidy = tidy;
@@ -680,18 +716,20 @@ int CmdSweep(Worksheet& doc, std::vector<std::string> words) {
     }
 }
 
-int CmdExport(Worksheet& doc, const std::vector<std::string>& words) {
+int CmdExport(Worksheet& doc, const std::string& sheet, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
     if (!ParseNamed(words, {"-o"}, named, problem))
         return Usage(problem);
     if (named["-o"].empty())
         return Usage("export needs -o OUT.csv");
+    if (OutputIsTheWorksheet(named["-o"], sheet))
+        return kExitUsage;
     const int calculated = CalculateForOutput(doc);
     if (calculated != kExitOk)
         return calculated;
     if (!ExportResults(doc.View().Results(), named["-o"])) {
-        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", named["-o"].c_str());
+        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", ShownText(named["-o"]).c_str());
         return kExitUsage;
     }
     return kExitOk;
@@ -725,6 +763,9 @@ void EndEnginesOnInterrupt() {
 
 int RunCli(const std::string& executablePath, const std::vector<std::string>& args) {
     EndEnginesOnInterrupt();
+    // A file size limit makes a write fail with a message (and its temporary file go), instead of
+    // ending the tool mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
@@ -774,11 +815,11 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
     if (command == "input")
         return CmdInput(doc);
     if (command == "report")
-        return CmdReport(session, doc, options.words);
+        return CmdReport(session, doc, path, options.words);
     if (command == "sweep")
-        return CmdSweep(doc, options.words);
+        return CmdSweep(doc, path, options.words);
     if (command == "export")
-        return CmdExport(doc, options.words);
+        return CmdExport(doc, path, options.words);
     return CmdCalc(session, doc, options.words);
 }
 

@@ -284,6 +284,14 @@ void WorksheetView::UpdateFormSize() {
         form_->resize(size);
 }
 
+namespace {
+
+std::string CannotWriteMessage(const Worksheet& doc) {
+    return doc.LastError().empty() ? "The worksheet could not be written." : doc.LastError();
+}
+
+} // namespace
+
 bool WorksheetView::Save() {
     switch (doc_->Save()) {
     case DocumentResult::Ok:
@@ -292,7 +300,7 @@ bool WorksheetView::Save() {
     case DocumentResult::NeedsFileName:
         return SaveAs();
     default:
-        Platform().Messages().ShowMessage("The worksheet could not be written.", "Error !!!");
+        Platform().Messages().ShowMessage(CannotWriteMessage(*doc_), "Error !!!");
         return false;
     }
 }
@@ -303,7 +311,7 @@ bool WorksheetView::SaveAs() {
     if (path.isEmpty())
         return false;
     if (doc_->SaveAs(PathToBytes(path)) != DocumentResult::Ok) {
-        Platform().Messages().ShowMessage("The worksheet could not be written.", "Error !!!");
+        Platform().Messages().ShowMessage(CannotWriteMessage(*doc_), "Error !!!");
         return false;
     }
     doc_->SetModifiedFlag(false);

@@ -6,9 +6,12 @@
 #include <QApplication>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // A file size limit makes a write fail with a message, instead of ending the program mid-save.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; numbers in files are always read and written

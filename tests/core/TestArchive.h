@@ -40,18 +40,24 @@ inline bool WriteZip(const std::string& path, const std::map<std::string, std::s
     if (!z)
         return false;
     for (const auto& [name, bytes] : members) {
-        void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
-        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(copy));
-        zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), 1);
+        // libzip frees a buffer it was given, but never an empty one: an empty member gets none.
+        void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+        if (copy)
+            std::copy(bytes.begin(), bytes.end(), static_cast<char*>(copy));
+        zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), copy ? 1 : 0);
         zip_int64_t idx = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_RAW | ZIP_FL_OVERWRITE);
         if (idx < 0) {
             zip_source_free(src);
             zip_discard(z);
             return false;
         }
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 0);
     }
-    return zip_close(z) == 0;
+    if (zip_close(z) == 0)
+        return true;
+    zip_discard(z);
+    return false;
 }
 
 // A data archive built from members, opened as the process archive, with a headless platform

@@ -3,6 +3,8 @@
 #include "archive/DataArchive.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+
 bool ArchiveReader::Open(const std::string& name) {
     DataArchive& archive = DataArchive::Instance();
     if (!archive.EnsureOpen())
@@ -58,24 +60,28 @@ void ArchiveReader::ReadRecord(const std::string& first, std::vector<std::string
     }
 }
 
-void LoadLines(const std::string& name, std::vector<std::string>& lines) {
+bool LoadLines(const std::string& name, std::vector<std::string>& lines, size_t maxLines) {
     lines.clear();
     ArchiveReader reader;
     if (!reader.Open(name)) {
         (void)Platform().Messages().MessageBox("Error !!!\n Can't Open \"" + name + "\".", "",
                                                MessageButtons::Ok);
-        return;
+        return false;
     }
-    std::string current;
-    char c;
-    while (reader.ReadByte(c)) {
-        if (static_cast<unsigned char>(c) == 0xFF)
-            break;
-        if (c == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
+    const std::string& data = reader.Data();
+    const size_t end = std::min(data.find('\xff'), data.size());
+    if (static_cast<size_t>(std::count(data.begin(), data.begin() + static_cast<long>(end), '\n')) >
+        maxLines) {
+        (void)Platform().Messages().MessageBox(
+            "Error !!!\n The data file \"" + name +
+                "\" has more lines than any such file has; it is not read.",
+            "", MessageButtons::Ok);
+        return false;
     }
+    size_t start = 0;
+    for (size_t lf = data.find('\n'); lf < end; lf = data.find('\n', start)) {
+        lines.emplace_back(data, start, lf - start);
+        start = lf + 1;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reads one data file: a member of the data archive, extracted whole into memory and read byte by byte.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,6 @@ private:
 
 // Reads a whole member into lines (line feeds removed, carriage returns kept). Stops at a byte 0xFF;
 // a last line without a line feed is dropped. A member that cannot be opened shows the message
-// "Error !!!\n Can't Open "name"." and leaves lines empty.
-void LoadLines(const std::string& name, std::vector<std::string>& lines);
+// "Error !!!\n Can't Open "name"." and leaves lines empty; so does a member of more than maxLines lines,
+// with a message saying so. Returns whether the lines were read.
+bool LoadLines(const std::string& name, std::vector<std::string>& lines, size_t maxLines = SIZE_MAX);

@@ -10,7 +10,9 @@ DataArchive& DataArchive::Instance() {
     return instance;
 }
 
-DataArchive::~DataArchive() { Reset(); }
+DataArchive::~DataArchive() {
+    Reset();
+}
 
 std::string DataArchive::Key(const std::string& name) {
     std::string key = cs::ToLowerAscii(name);
@@ -79,12 +81,14 @@ bool DataArchive::Extract(const std::string& name, std::string& out) {
     zip_stat_init(&st);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(it->second), 0, &st) != 0)
         return false;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxMemberSize) {
+    auto tooLarge = [&] {
         Platform().Messages().ShowMessage("The data file \"" + name + "\" in the data archive \"" + path_ +
                                               "\" is too large to be read.",
                                           "Error !!!");
         return false;
-    }
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxMemberSize)
+        return tooLarge();
     zip_file_t* f = zip_fopen_index(archive_, static_cast<zip_uint64_t>(it->second), 0);
     if (!f)
         return false;
@@ -101,8 +105,8 @@ bool DataArchive::Extract(const std::string& name, std::string& out) {
             break;
         // The stored size may lie; stop at the limit whatever the header says.
         if (data.size() + static_cast<size_t>(n) > kMaxMemberSize) {
-            ok = false;
-            break;
+            zip_fclose(f);
+            return tooLarge();
         }
         data.append(buffer, static_cast<size_t>(n));
     }

@@ -9,8 +9,9 @@ struct zip;
 
 class DataArchive {
 public:
-    // Members larger than this are refused, so a crafted archive cannot exhaust memory.
-    static constexpr size_t kMaxMemberSize = 64u * 1024u * 1024u;
+    // Members larger than this are refused, so a crafted archive cannot exhaust memory or time. The
+    // largest data file of a real archive is a few hundred kilobytes.
+    static constexpr size_t kMaxMemberSize = 4u * 1024u * 1024u;
 
     static DataArchive& Instance();
 

@@ -2,6 +2,7 @@
 
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
+#include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 
 void RunCoilScripts(ScreenSet& screenSet) {
@@ -12,7 +13,28 @@ void RunCoilScripts(ScreenSet& screenSet) {
     }
 }
 
-std::string FormatEngineInput(ScreenSet& screenSet) {
+namespace {
+
+std::string FieldName(const Field& field, int slot) {
+    std::string name = cs::FormatInteger("field %d", slot + 1);
+    std::string label = cs::Trim(field.Label());
+    while (!label.empty() && label.back() == ':')
+        label.pop_back();
+    if (!label.empty())
+        name += " \"" + label + "\"";
+    return name;
+}
+
+} // namespace
+
+std::string FormatEngineInput(ScreenSet& screenSet, std::string* refusal) {
+    if (refusal)
+        refusal->clear();
+    auto refuse = [&](const Field& field, int slot, const char* why) {
+        if (refusal)
+            *refusal = "The value of " + FieldName(field, slot) + " " + why + ".";
+        return std::string();
+    };
     std::string out;
     bool lineStart = true;
     for (const std::string& item : SplitString(screenSet.DefinitionHeader(), '|')) {
@@ -22,10 +44,23 @@ std::string FormatEngineInput(ScreenSet& screenSet) {
             continue;
         }
         std::string text;
+        const Field* lastField = nullptr;
+        int lastSlot = -1;
         for (const std::string& piece : SplitString(item, 'a')) {
             int slot = CAtoi(piece);
-            if (Field* field = screenSet.FieldAt(slot))
-                text += field->GetDisplayValue();
+            Field* field = screenSet.FieldAt(slot);
+            if (!field)
+                continue;
+            std::string value = field->GetDisplayValue();
+            if (!field->HoldsEngineInputText()) {
+                if (value.find(',') != std::string::npos)
+                    return refuse(*field, slot, "holds a comma, which would add a value to the engine input");
+                if (value.find_first_of("\r\n") != std::string::npos)
+                    return refuse(*field, slot, "holds a line break, which would split the engine input");
+                lastField = field;
+                lastSlot = slot;
+            }
+            text += value;
         }
         if (lineStart) {
             out += text;
@@ -33,6 +68,9 @@ std::string FormatEngineInput(ScreenSet& screenSet) {
         } else if (!text.empty()) {
             out += ",";
             out += text;
+        } else if (lastField) {
+            return refuse(*lastField, lastSlot,
+                          "is empty, which would leave a value out of the engine input");
         }
     }
     return out;

@@ -6,8 +6,10 @@
 #include "text/StringUtil.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,12 +41,20 @@ bool IsSeparator(char c, bool commasOnly) {
     }
 }
 
-// Opens the output file for reading; a folder opens on POSIX but is no file the engine wrote.
+// Opens the output file for reading. Only a regular file is something the engine wrote: a folder, a
+// device or a pipe is not read (opening does not wait for a pipe's writer).
 std::unique_ptr<std::FILE, FileCloser> OpenOutputFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
     struct stat st {};
-    if (file && (fstat(fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode)))
-        file.reset();
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd, "rb"));
+    if (!file)
+        ::close(fd);
     return file;
 }
 
@@ -73,15 +83,20 @@ bool ReadEngineOutputText(const std::string& path, EngineOutputText& out) {
             break;
         }
         out.text += static_cast<char>(c);
-        if (c == '@' || c == 0xFF)
+        if (c == '@' || c == 0xFF) {
+            out.complete = true;
             break;
+        }
         c = std::getc(file.get());
     }
     const size_t zero = out.text.find('\0');
     if (zero != std::string::npos) {
         out.text.resize(zero);
         out.truncated = false;
+        out.complete = false; // the end mark after a zero byte is no part of what is read
     }
+    if (out.truncated)
+        out.complete = true;
     return true;
 }
 
@@ -172,5 +187,12 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         return kOutputNoResults;
 
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
-    return BuildResultLines(numbers, rows, table, access, request.optionsFile, numberPart, lines);
+    const int code = BuildResultLines(numbers, rows, table, access, request.optionsFile, numberPart, lines);
+    // Without its final "@" the engine did not finish the file: its last number may be cut short, and
+    // what is there shows no result.
+    if (code == kOutputOk && !output.complete) {
+        lines.clear();
+        return kOutputFileMissing;
+    }
+    return code;
 }

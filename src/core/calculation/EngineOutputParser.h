@@ -27,9 +27,10 @@ struct EngineOutputText {
     std::string text;       // as read: CR LF read as LF, ends after the first "@" or 0xFF, cut at a zero byte
     bool empty = false;     // the file held nothing at all
     bool truncated = false; // reading stopped at kMaxEngineOutputBytes
+    bool complete = false;  // the engine finished the file: it ends with "@" (or 0xFF), or was truncated
 };
 
-// False when the file cannot be opened.
+// False when the file cannot be opened or is no regular file (a pipe there is not waited on).
 [[nodiscard]] bool ReadEngineOutputText(const std::string& path, EngineOutputText& out);
 
 // "|" becomes ","; "%%" stands for "%".

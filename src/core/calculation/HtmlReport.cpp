@@ -214,12 +214,13 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
         return HtmlReportResult::Cancelled;
     const std::string header = HeaderBlock(view.projectData);
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // The page is written whole to a temporary file renamed over path, so a failed write never
+    // leaves part of a report.
     auto cannotOpen = [] {
         Platform().Messages().ShowMessage("Can't Open File \n Please Try Again !!!", "");
         return HtmlReportResult::CannotOpen;
     };
-    if (!file)
+    if (!cs::CanSaveFile(path))
         return cannotOpen();
 
     ISettings& settings = Platform().Settings();
@@ -249,11 +250,7 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
     }
     page += kPageEnd;
 
-    const std::string bytes = cs::ToCrLf(cs::CodePageToUtf8(page, cs::CodePageFromSettings()));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok)
+    if (!cs::SaveFile(path, cs::ToCrLf(cs::CodePageToUtf8(page, cs::CodePageFromSettings()))))
         return cannotOpen();
     return complete ? HtmlReportResult::Written : HtmlReportResult::NoResults;
 }

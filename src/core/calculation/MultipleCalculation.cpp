@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +59,7 @@ std::string CsvLines(const std::vector<std::vector<std::string>>& lines) {
             if (i > 0)
                 text += ',';
             if (i < cells.size())
-                text += cs::CsvCell(cells[i]);
+                text += cs::CsvCell(cs::CsvTextCell(cells[i]));
         }
         text += '\n';
     }
@@ -205,14 +207,13 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         return result;
     }
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
     auto cannotWrite = [&result] {
         (void)Platform().Messages().MessageBox("Error Can't Write OutputFile", cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::CannotWrite;
         return result;
     };
-    if (!file)
+    if (!cs::CanSaveFile(path))
         return cannotWrite();
 
     // One column per result row, by its slot: a row that a run leaves undefined (or a run that fails)
@@ -277,10 +278,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
     const std::string bytes =
         cs::ToCrLf(inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings()));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok)
+    if (!cs::SaveFile(path, bytes))
         return cannotWrite();
     result.code = MultipleCalcResult::Code::Done;
     return result;
@@ -289,12 +287,10 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 bool ExportResults(const ResultsTable& results, const std::string& path) {
     if (results.Rows().empty())
         return true; // no results: nothing to append
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
+    // The line is appended to a copy that then replaces the file: a failed write keeps every earlier line.
+    std::string bytes;
+    if (!cs::CanSaveFile(path) ||
+        (access(path.c_str(), F_OK) == 0 && !cs::ReadFileBytes(path, SIZE_MAX, bytes)))
         return false;
-    const std::string bytes = cs::ToCrLf(ResultsCsvLine(results));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0)
-        ok = false;
-    return ok;
+    return cs::SaveFile(path, bytes + cs::ToCrLf(ResultsCsvLine(results)));
 }

@@ -8,6 +8,7 @@
 #include "document/WorksheetFile.h"
 #include "platform/FolderLock.h"
 #include "platform/Platform.h"
+#include "platform/Process.h"
 #include "text/TextFile.h"
 
 #include <csignal>
@@ -71,12 +72,15 @@ bool WorksheetCalculation::PreviousScreen() {
     return true;
 }
 
+// The engine's files are named by the data archive; only names inside the working folder are used.
 std::string WorksheetCalculation::EngineInputPath() const {
-    return cs::JoinPath(folders_.working, line_.EngineInputFile());
+    const std::string& name = line_.EngineInputFile();
+    return cs::IsPlainFileName(name) ? cs::JoinPath(folders_.working, name) : std::string();
 }
 
 std::string WorksheetCalculation::EngineOutputPath() const {
-    return cs::JoinPath(folders_.working, line_.EngineOutputFile());
+    const std::string& name = line_.EngineOutputFile();
+    return cs::IsPlainFileName(name) ? cs::JoinPath(folders_.working, name) : std::string();
 }
 
 namespace {
@@ -145,6 +149,11 @@ CalculateResult WorksheetCalculation::Calculate() {
 
     // The engine's files have fixed names: calculations sharing the working folder take turns.
     cs::FolderLock turn(folders_.working);
+    if (turn.Busy()) {
+        Platform().Messages().ShowMessage(turn.BusyMessage(), "Error");
+        result.outcome = CalculateOutcome::FolderBusy;
+        return result;
+    }
 
     // Whatever an earlier run left goes first, so that no path can read it as this run's output.
     const std::string outputPath = EngineOutputPath();
@@ -164,8 +173,11 @@ CalculateResult WorksheetCalculation::Calculate() {
                     "The engine input file cannot be written:\n" + inputPath, "Error");
 
     std::string text;
-    if (!EngineInputBytes(text)) {
+    std::string refusal;
+    if (!EngineInputBytes(text, &refusal)) {
         std::fclose(input);
+        if (!refusal.empty())
+            return fail(CalculateOutcome::InputRefused, refusal, "Error");
         result.outcome = CalculateOutcome::StoppedByScript;
         return result;
     }
@@ -176,9 +188,10 @@ CalculateResult WorksheetCalculation::Calculate() {
         return fail(CalculateOutcome::InputNotWritable,
                     "The engine input file cannot be written:\n" + inputPath, "Error");
 
-    std::string program = cs::ResolveEngineProgram(folders_.program, line_.EngineProgram());
-    (void)cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings,
-                               &result.engine);
+    std::string program;
+    if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, result.engineError))
+        (void)cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings,
+                                   &result.engine);
     // Whatever a failed, crashed or stopped engine left is not this run's result.
     if (result.engine.result != cs::EngineRunResult::Ended)
         return fail(CalculateOutcome::EngineFailed,
@@ -216,7 +229,7 @@ CalculateResult WorksheetCalculation::Calculate() {
     return result;
 }
 
-bool WorksheetCalculation::EngineInputBytes(std::string& bytes) {
+bool WorksheetCalculation::EngineInputBytes(std::string& bytes, std::string* refusal) {
     bytes.clear();
     ScreenSet* set = GetScreenSet();
     if (!set)
@@ -224,7 +237,14 @@ bool WorksheetCalculation::EngineInputBytes(std::string& bytes) {
     RunCoilScripts(*set);
     if (!set->CheckAll())
         return false;
-    bytes = cs::ToCrLf(FormatEngineInput(*set));
+    std::string refused;
+    std::string text = FormatEngineInput(*set, &refused);
+    if (!refused.empty()) {
+        if (refusal)
+            *refusal = refused;
+        return false;
+    }
+    bytes = cs::ToCrLf(text);
     return true;
 }
 

@@ -22,6 +22,8 @@ enum class CalculateOutcome {
     InputNotWritable, // the engine input file could not be created; nothing else happened
     StoppedByScript,  // a field's script stopped the calculation (it showed its message)
     EngineFailed,     // the engine did not start, failed, crashed or was stopped; its output was not read
+    InputRefused,     // a value would have changed the engine input's layout (a message named it)
+    FolderBusy,       // another calculation kept the working folder for the whole wait (a message said so)
     NoResults,        // the output parser returned a code other than 0 (see parserCode)
 };
 
@@ -64,8 +66,9 @@ public:
     // The Calculate command.
     CalculateResult Calculate();
     // What Calculate hands the engine, on disk as it is: the coil fields' translations and every
-    // field's check run first. False when a script stopped the calculation (it showed its message).
-    [[nodiscard]] bool EngineInputBytes(std::string& bytes);
+    // field's check run first. False when a script stopped the calculation (it showed its message), or
+    // when a value would change the input's layout: refusal, when given, then says which.
+    [[nodiscard]] bool EngineInputBytes(std::string& bytes, std::string* refusal = nullptr);
 
     // True when results are shown and an input has changed since they were calculated: the results no
     // longer belong to the inputs, and nothing may show or export them as if they did.

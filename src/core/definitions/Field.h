@@ -79,6 +79,9 @@ public:
     virtual std::string GetOutputText();
     // The value converted to calculation units and formatted with the field's decimals.
     virtual std::string GetDisplayValue();
+    // True when the value is a piece of engine input laid out by a screen of its own (several values
+    // with their commas), written as it stands.
+    virtual bool HoldsEngineInputText() const { return false; }
     // Sets the field from a value string (a combo selects the first item beginning with it).
     void SetText(const std::string& text) override = 0;
 

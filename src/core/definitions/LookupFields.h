@@ -43,6 +43,7 @@ public:
     // A reopened worksheet's value: reported and shown (a choice shows the picked line's label instead).
     void SetOwnText(const std::string& text) override;
     std::string GetDisplayValue() override;
+    bool HoldsEngineInputText() const override { return true; }
     void OnLookup() override;
 
     const std::string& ChosenValue() const { return chosen_; }

@@ -46,12 +46,12 @@ void PitchField::OnEdited(EditControl* edited) {
         return;
     // A zero (or unreadable) value has no inverse: the other box keeps what it shows.
     if (edited == mmEdit_.get()) {
-        double mm = CAtof(mmEdit_->Text());
+        double mm = CAtof(cs::DecimalCommaAsPoint(mmEdit_->Text()));
         double value = 25.4 / mm;
         if (mm != 0 && std::isfinite(value))
             valueEdit_->SetText(cs::FormatDouble("%.0lf", value));
     } else if (edited == valueEdit_.get()) {
-        double v = CAtof(valueEdit_->Text());
+        double v = CAtof(cs::DecimalCommaAsPoint(valueEdit_->Text()));
         double mm = 25.4 / v;
         if (v != 0 && std::isfinite(mm))
             mmEdit_->SetText(cs::FormatDouble("%.2lf", mm));
@@ -61,7 +61,7 @@ void PitchField::OnEdited(EditControl* edited) {
 std::string PitchField::GetText() {
     if (!valueEdit_)
         return {};
-    return IsActive() ? valueEdit_->Text() : "0";
+    return IsActive() ? cs::DecimalCommaAsPoint(valueEdit_->Text()) : "0";
 }
 
 std::string PitchField::OwnText() {

@@ -2,6 +2,7 @@
 
 #include "controls/EditControl.h"
 #include "controls/LabelControl.h"
+#include "text/StringUtil.h"
 
 TextField::TextField() {
     kindName_ = "text";
@@ -24,7 +25,7 @@ void TextField::Create(const FieldCreateArgs& args) {
 std::string TextField::EditText(EditControl* edit) {
     if (!edit)
         return {};
-    return IsActive() ? edit->Text() : "0";
+    return IsActive() ? cs::DecimalCommaAsPoint(edit->Text()) : "0";
 }
 
 std::string TextField::GetText() {

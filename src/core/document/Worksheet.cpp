@@ -88,7 +88,8 @@ DocumentResult Worksheet::Save() {
     if (!modified_ || pathName_.empty())
         return DocumentResult::NeedsFileName;
     ScreenSet* set = view_->GetScreenSet();
-    if (!set || !WriteWorksheet(*set, pathName_))
+    lastError_.clear();
+    if (!set || !WriteWorksheet(*set, pathName_, &lastError_))
         return DocumentResult::CannotWrite;
     modified_ = false;
     return DocumentResult::Ok;
@@ -97,7 +98,8 @@ DocumentResult Worksheet::Save() {
 DocumentResult Worksheet::SaveAs(const std::string& path) {
     std::string target = WithWorksheetExtension(path);
     ScreenSet* set = view_->GetScreenSet();
-    if (!set || !WriteWorksheet(*set, target))
+    lastError_.clear();
+    if (!set || !WriteWorksheet(*set, target, &lastError_))
         return DocumentResult::CannotWrite;
     pathName_ = target;
     title_ = cs::FileNameOf(target);

@@ -54,6 +54,8 @@ public:
     void SetTitle(const std::string& title) { title_ = title; }
     const std::string& PathName() const { return pathName_; }
     bool IsModified() const { return modified_; }
+    // Why the last Save or Save As could not write (empty when it could or the reason is unknown).
+    const std::string& LastError() const { return lastError_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
     // Layout inputs for the screen builder.
@@ -73,6 +75,7 @@ private:
     std::string title_;
     std::string pathName_;
     bool modified_ = false;
+    std::string lastError_;
 };
 
 // The path with ".tav" appended when its file name has no extension.

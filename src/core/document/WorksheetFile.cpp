@@ -85,10 +85,8 @@ std::string FormatWorksheet(ScreenSet& screenSet) {
     return out;
 }
 
-bool WriteWorksheet(ScreenSet& screenSet, const std::string& path) {
-    if (path.empty())
-        return false;
-    return cs::WriteFileAtomic(path, cs::ToCrLf(FormatWorksheet(screenSet)));
+bool WriteWorksheet(ScreenSet& screenSet, const std::string& path, std::string* error) {
+    return cs::SaveFile(path, cs::ToCrLf(FormatWorksheet(screenSet)), error);
 }
 
 bool ReadWorksheet(const std::string& path, WorksheetContent& content) {

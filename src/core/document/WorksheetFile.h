@@ -21,9 +21,10 @@ std::string WorksheetValue(Field& field);
 // The whole file's text (line ends as "\n"; written in text mode).
 std::string FormatWorksheet(ScreenSet& screenSet);
 
-// Writes the worksheet through a temporary file renamed over path, so a failed save keeps the old
-// file. False when it cannot be written.
-[[nodiscard]] bool WriteWorksheet(ScreenSet& screenSet, const std::string& path);
+// Saves the worksheet as the file at path keeping the file's link, mode and hard links (cs::SaveFile),
+// so a failed save keeps the old file. False with the reason in error when it cannot be written.
+[[nodiscard]] bool WriteWorksheet(ScreenSet& screenSet, const std::string& path,
+                                  std::string* error = nullptr);
 
 struct WorksheetContent {
     std::string modelKey; // line 1 without CR

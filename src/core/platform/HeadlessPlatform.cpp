@@ -15,13 +15,12 @@
 #include <unistd.h>
 
 std::string RecordingMessages::OneLine(const std::string& caption, const std::string& text) {
-    std::string line = caption + ": ";
-    for (char c : text) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c != '\r')
-            line += c;
-    }
+    // Line breaks as "\n", carriage returns dropped, any other control character escaped: a message
+    // quoting a file cannot steer the terminal.
+    std::string line = cs::EscapeControls(caption) + ": ";
+    for (char c : text)
+        if (c != '\r')
+            line += cs::EscapeControls(std::string_view(&c, 1));
     return line;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -122,6 +123,8 @@ bool ChildProcess::WaitFor(int milliseconds) {
         const pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_ || (r < 0 && errno != EINTR)) {
             status_ = r == pid_ ? status : -1;
+            // Whatever it left running in its group (a background child) goes with it.
+            kill(-pid_, SIGKILL);
             pid_ = -1;
             return true;
         }
@@ -190,8 +193,26 @@ std::vector<std::string> EngineArguments() {
     return {"D1.dat", ">", "mirt.txt"};
 }
 
-std::string ResolveEngineProgram(const std::string& programFolder, const std::string& program) {
-    return JoinPath(programFolder, program);
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+bool ResolveEngineProgram(const std::string& programFolder, const std::string& program, std::string& path,
+                          std::string& error) {
+    path.clear();
+    if (!IsPlainFileName(program)) {
+        error = "the engine \"" + program +
+                "\" named by the data archive is not a file name of the program folder";
+        return false;
+    }
+    std::string candidate = JoinPath(programFolder, program);
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "the engine \"" + candidate + "\" is not a regular file";
+        return false;
+    }
+    path = std::move(candidate);
+    return true;
 }
 
 EngineRunResult RunEngineProcess(const std::string& program, const std::string& workingFolder,

@@ -24,7 +24,8 @@ public:
     [[nodiscard]] bool Start(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& workingFolder, std::string* error = nullptr);
 
-    // Waits at most milliseconds for the process to end; true when it has ended (and was reaped).
+    // Waits at most milliseconds for the process to end; true when it has ended (and was reaped). The
+    // rest of its process group is then killed, so nothing it started outlives it.
     [[nodiscard]] bool WaitFor(int milliseconds);
 
     // Kills the whole process group and reaps the process.
@@ -80,8 +81,14 @@ struct EngineRunSettings {
 // The engine's argument words: "D1.dat", ">", "mirt.txt" (the ">" is an ordinary word).
 std::vector<std::string> EngineArguments();
 
-// Resolves the engine program as written in the catalogue: a relative path against programFolder.
-std::string ResolveEngineProgram(const std::string& programFolder, const std::string& program);
+// A file name without any folder part: not empty, no "/" or "\\", not "." or "..".
+[[nodiscard]] bool IsPlainFileName(const std::string& name);
+
+// The engine program named in the catalogue, a file of the program folder. The data archive may come
+// from anyone, so the name must be a plain file name and the file a regular one: false with the reason
+// in error otherwise. A missing or non-executable file is left for the start to report.
+[[nodiscard]] bool ResolveEngineProgram(const std::string& programFolder, const std::string& program,
+                                        std::string& path, std::string& error);
 
 // Starts the engine in workingFolder and waits in slices, moving the bar one step after each: it fills
 // in 40 slices, starts again from 0 once, and when it fills the second time (80 slices) the engine's

@@ -48,7 +48,11 @@ std::string ProgramFolders::RunningProgramFolder(const std::string& argv0) {
 }
 
 std::string ProgramFolders::DefaultWorkingFolder(const std::string& programFolder) {
-    if (access(programFolder.c_str(), W_OK) == 0)
+    // A shared program folder is not a shared working folder: each user gets a private one unless the
+    // program folder is the user's own.
+    struct stat st {};
+    if (stat(programFolder.c_str(), &st) == 0 && st.st_uid == geteuid() &&
+        access(programFolder.c_str(), W_OK) == 0)
         return programFolder;
     std::string folder = UserFolder("XDG_STATE_HOME", ".local/state");
     std::error_code ec;

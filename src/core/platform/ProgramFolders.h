@@ -16,7 +16,7 @@ struct ProgramFolders {
     static std::string ProgramFolderOf(const std::string& executablePath);
     // The folder of the running executable (argv0 when the system does not tell).
     static std::string RunningProgramFolder(const std::string& argv0);
-    // The program folder when it is writable, otherwise a per-user folder
+    // The program folder when it is the user's own and writable, otherwise a per-user folder
     // ($XDG_STATE_HOME/coilsizer or ~/.local/state/coilsizer), created when missing.
     static std::string DefaultWorkingFolder(const std::string& programFolder);
 };

@@ -6,11 +6,8 @@
 #include <cmath>
 
 bool FormulaTable::Load() {
-    ArchiveReader probe;
-    const bool found = probe.Open(kFileName);
-    // LoadLines tells the user when the file cannot be opened and leaves the list empty.
-    LoadLines(kFileName, lines_);
-    return found;
+    // LoadLines tells the user when the file cannot be read and leaves the list empty.
+    return LoadLines(kFileName, lines_, kMaxLines);
 }
 
 const std::string* FormulaTable::Line(int k) const {

@@ -8,9 +8,12 @@
 class FormulaTable {
 public:
     static constexpr const char* kFileName = "functions.ptr";
+    // A table holds a few dozen unit formulas; one far longer is refused as damaged or hostile.
+    static constexpr size_t kMaxLines = 10000;
 
-    // Reads "functions.ptr" from the data archive. When it cannot be opened the user is told and the
-    // table stays empty (every conversion by number then returns its value unchanged).
+    // Reads "functions.ptr" from the data archive. When it cannot be opened or is longer than kMaxLines
+    // the user is told and the table stays empty (every conversion by number then returns its value
+    // unchanged).
     [[nodiscard]] bool Load();
 
     const std::vector<std::string>& Lines() const { return lines_; }

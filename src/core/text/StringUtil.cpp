@@ -143,4 +143,89 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+std::string DecimalCommaAsPoint(std::string text) {
+    size_t comma = text.find(',');
+    if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos)
+        return text;
+    size_t begin = text.find_first_not_of(' ');
+    size_t end = text.find_last_not_of(' ') + 1;
+    if (text[begin] == '+' || text[begin] == '-')
+        ++begin;
+    bool digits = false;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (i != comma)
+            return text;
+    }
+    if (digits)
+        text[comma] = '.';
+    return text;
+}
+
+namespace {
+
+// A plain decimal number: sign, digits with at most one point, an optional exponent.
+bool IsPlainNumber(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+std::string CsvTextCell(std::string text) {
+    if (text.size() < 2 || std::string_view("=+-@").find(text[0]) == std::string_view::npos)
+        return text;
+    if ((text[0] == '+' || text[0] == '-') && IsPlainNumber(text))
+        return text;
+    return "'" + text;
+}
+
+std::string EscapeControls(std::string_view text) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace cs

@@ -22,6 +22,15 @@ std::string ToLowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool ContainsNoCase(std::string_view text, std::string_view part);
+// A number typed with a decimal comma ("48,6", "-,5") with a decimal point instead; any other text
+// (several commas, a point as well, letters) unchanged.
+std::string DecimalCommaAsPoint(std::string text);
+// A text cell for a CSV file: one that a spreadsheet would run as a formula ("=", "+", "-" or "@"
+// followed by anything but a number) gets an apostrophe in front; numbers and other texts are unchanged.
+std::string CsvTextCell(std::string text);
+// Text for a message: control characters (line breaks included) shown as escapes ("\n", "\x1b"), so
+// no text from a file can steer the terminal.
+std::string EscapeControls(std::string_view text);
 // Removes trailing CR and LF bytes.
 std::string TrimLineEnd(std::string_view text);
 // Removes leading and trailing spaces, tabs, CR and LF.

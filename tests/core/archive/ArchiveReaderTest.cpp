@@ -1,9 +1,11 @@
 #include "archive/ArchiveReader.h"
 #include "TestArchive.h"
 #include "archive/DataArchive.h"
+#include "scripting/FormulaTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -181,6 +183,39 @@ TEST(LoadLines, MissingMemberShowsTheMessage) {
     ASSERT_EQ(archive.platform.messages.messages.size(), 1u);
     EXPECT_EQ(archive.platform.messages.messages[0].text, "Error !!!\n Can't Open \"functions.ptr\".");
     EXPECT_EQ(archive.platform.messages.messages[0].caption, "");
+}
+
+// A crafted archive is refused with a message instead of taking the memory and time its members ask
+// for: a member beyond the size limit (small once compressed), a formula table of too many lines.
+TEST(DataArchive, MembersBeyondTheLimitsAreRefusedWithAMessage) {
+    const size_t limit = DataArchive::kMaxMemberSize;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool read;
+        const char* message;
+    } cases[] = {
+        {"member at the limit", std::string(limit, '1'), true, ""},
+        {"member one byte beyond", std::string(limit + 1, '1'), false, "too large"},
+        {"formula lines at the limit", std::string(FormulaTable::kMaxLines, '\n'), true, ""},
+        {"formula lines beyond", std::string(FormulaTable::kMaxLines + 1, '\n'), false, "more lines"},
+    };
+    for (const auto& c : cases) {
+        ArchiveFixture archive({{"functions.ptr", c.bytes}});
+        FormulaTable table;
+        EXPECT_EQ(table.Load(), c.read) << c.what;
+        EXPECT_EQ(table.Size(),
+                  c.read ? static_cast<size_t>(std::count(c.bytes.begin(), c.bytes.end(), '\n')) : 0u)
+            << c.what;
+        const auto& messages = archive.platform.messages.messages;
+        if (c.read) {
+            EXPECT_TRUE(messages.empty()) << c.what;
+        } else {
+            ASSERT_FALSE(messages.empty()) << c.what;
+            EXPECT_NE(messages[0].text.find(c.message), std::string::npos) << messages[0].text;
+            EXPECT_NE(messages[0].text.find("functions.ptr"), std::string::npos) << messages[0].text;
+        }
+    }
 }
 
 } // namespace

@@ -29,16 +29,16 @@ TEST(EngineInput, LayoutItemsPiecesAndLineBreaks) {
         const char* header;
         const char* expected;
     } cases[] = {
-        {"2|\\|5a6|7", "12\n31.5,40"},     // joined pieces, comma only after the first item of a line
-        {"\\|9|2", "\n,12"},              // an empty first item still clears the line start
-        {"2|9|7", "12,40"},               // an item naming nothing writes nothing, not even the comma
-        {"a7", "740"},                    // an empty piece is slot 0
-        {"", "7"},                        // an empty layout is one empty item: slot 0
-        {"2||7", "12,7,40"},              // an empty item writes slot 0 like any other
-        {"12x|-1|2", ",12"},              // "12x" is slot 12 (empty) yet clears the line start
-        {"2|\\\r", "12,7"},               // backslash with a carriage return is no line break but slot 0
-        {"2|\\", "12\n"},                 // only a final backslash item ends the file with a line feed
-        {"99999999999|2", ",12"},         // a huge number is no field
+        {"2|\\|5a6|7", "12\n31.5,40"}, // joined pieces, comma only after the first item of a line
+        {"\\|9|2", "\n,12"},           // an empty first item still clears the line start
+        {"2|9|7", "12,40"},            // an item naming nothing writes nothing, not even the comma
+        {"a7", "740"},                 // an empty piece is slot 0
+        {"", "7"},                     // an empty layout is one empty item: slot 0
+        {"2||7", "12,7,40"},           // an empty item writes slot 0 like any other
+        {"12x|-1|2", ",12"},           // "12x" is slot 12 (empty) yet clears the line start
+        {"2|\\\r", "12,7"},            // backslash with a carriage return is no line break but slot 0
+        {"2|\\", "12\n"},              // only a final backslash item ends the file with a line feed
+        {"99999999999|2", ",12"},      // a huge number is no field
     };
     for (const auto& c : cases) {
         ScreenFixture screens(Fields(), {}, 2, c.header);
@@ -60,6 +60,41 @@ TEST(EngineInput, UsesDisplayValuesInCalculationUnits) {
     off.disabling = "2";
     ScreenFixture screens({inches, off}, {}, 2, "0|1");
     EXPECT_EQ(FormatEngineInput(*screens.set), "50.8,0");
+}
+
+// What a user types into a field either reads as one value or is refused with the field's name: it can
+// never add, drop or split a value of the comma-separated input.
+TEST(EngineInput, TypedValuesNeverChangeTheLayout) {
+    struct Case {
+        const char* typed;    // into field 3 ("Finned length"), the second item of the line
+        const char* expected; // engine input; empty when refused
+        const char* refusal;  // part of the message
+    } cases[] = {
+        {"48,6", "7,48.6,40", ""},     // a decimal comma is a decimal point
+        {" -0,5 ", "7, -0.5 ,40", ""}, // sign and blanks around it
+        {",5", "7,.5,40", ""},         //
+        {"48.6", "7,48.6,40", ""},     // a point stays a point
+        {"1,2,3", "", "comma"},        // two commas are no number
+        {"48,6a", "", "comma"},        // nor is a comma among letters
+        {"1.000,5", "", "comma"},      // nor a comma after a point
+        {"48\n6", "", "line break"},   //
+        {"48\r", "", "line break"},    //
+        {"", "", "is empty"},          // an empty value would drop the field
+    };
+    for (const auto& c : cases) {
+        std::vector<Rec> fields = Fields();
+        fields[1].label = "Finned length:";
+        ScreenFixture screens(fields, {}, 2, "0|2|7");
+        screens.set->FieldAt(2)->SetText(c.typed);
+        std::string refusal;
+        EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), c.expected) << "typed: " << c.typed;
+        if (*c.refusal) {
+            EXPECT_NE(refusal.find("field 3 \"Finned length\""), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "") << "typed: " << c.typed;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +126,8 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
         {"RESULTS\n ", kOutputNoResults, "-", ""},
         {"RESULTS", kOutputNoResults, "-", ""},
         {std::string("\0RESULTS\n 1,2,3,4,", 18), kOutputNoResults, "-", ""},
+        {"RESULTS\n 1,2,3", kOutputFileMissing, "-", ""},                    // not finished: no "@"
+        {"RESULTS\n 1,2,3\xFF", kOutputOk, "-", ""},                         // the other end mark
     };
     for (const auto& c : cases) {
         fx_.platform.messages.messages.clear();
@@ -144,6 +147,10 @@ TEST_F(EngineOutputParserTest, MissingFiles) {
     EXPECT_EQ(Parse("RESULTS\n 1,2,@", "RESULTS", true, "absent-options"), kOptionsFileMissing);
     // A folder is no output file (an empty output file name leaves the working folder itself).
     EXPECT_EQ(ParseWith(fx_.Dir().Path(), "RESULTS", true, "opts.txt"), kOutputFileMissing);
+    // Nor is a pipe, which must not be waited on.
+    const std::string fifo = fx_.Dir().File("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ParseWith(fifo, "RESULTS", true, "opts.txt"), kOutputFileMissing);
     EXPECT_TRUE(Messages().empty());
 }
 

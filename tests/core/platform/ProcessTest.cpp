@@ -74,11 +74,41 @@ TEST_F(EngineRunTest, EngineSeesItsWordsFolderAndNothingElse) {
 
 TEST_F(EngineRunTest, RelativeProgramResolvesAgainstProgramFolder) {
     Engine("rel.sh", "echo ran > mirt.txt\n");
-    EXPECT_EQ(cs::ResolveEngineProgram(dir_.Path(), "rel.sh"), dir_.File("rel.sh"));
-    EXPECT_EQ(cs::ResolveEngineProgram(dir_.Path(), "/bin/true"), "/bin/true");
-    EXPECT_EQ(cs::RunEngineProcess(cs::ResolveEngineProgram(dir_.Path(), "rel.sh"), work_, nullptr),
-              cs::EngineRunResult::Ended);
+    std::string path, error;
+    ASSERT_TRUE(cs::ResolveEngineProgram(dir_.Path(), "rel.sh", path, error)) << error;
+    EXPECT_EQ(path, dir_.File("rel.sh"));
+    EXPECT_EQ(cs::RunEngineProcess(path, work_, nullptr), cs::EngineRunResult::Ended);
     EXPECT_EQ(ReadAll(work_ + "/mirt.txt"), "ran\n");
+}
+
+// The data archive names the engine: only a regular file of the program folder is taken. A missing
+// file is left for the start to report as such.
+TEST_F(EngineRunTest, EngineNameFromTheArchiveIsAPlainFileOfTheProgramFolder) {
+    Engine("rel.sh", "exit 0\n");
+    std::filesystem::create_directories(dir_.File("sub"));
+    mkfifo(dir_.File("pipe").c_str(), 0600);
+    const struct {
+        const char* name;
+        bool taken;
+        const char* reason;
+    } cases[] = {
+        {"rel.sh", true, ""},
+        {"absent", true, ""},
+        {"/bin/sh", false, "not a file name of the program folder"},
+        {"../rel.sh", false, "not a file name of the program folder"},
+        {"sub/../rel.sh", false, "not a file name of the program folder"},
+        {"..", false, "not a file name of the program folder"},
+        {"", false, "not a file name of the program folder"},
+        {"sub\\x", false, "not a file name of the program folder"},
+        {"sub", false, "not a regular file"},
+        {"pipe", false, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::string path, error;
+        EXPECT_EQ(cs::ResolveEngineProgram(dir_.Path(), c.name, path, error), c.taken) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(path.empty(), !c.taken) << c.name;
+    }
 }
 
 TEST_F(EngineRunTest, EngineThatCannotStart) {

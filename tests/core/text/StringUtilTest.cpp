@@ -1,5 +1,5 @@
-#include "text/SafeFormat.h"
 #include "text/StringUtil.h"
+#include "text/SafeFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ TEST(SplitString, KeepsEveryPieceIncludingEmptyOnes) {
 }
 
 TEST(NumberReading, FollowsTheCLibrary) {
-    const char* texts[] = {"", "  12.5abc", "-3", "+4.", ".5", "1e3", "1e", "abc", "\t 7", "0x1A",
-                           "-", "1.2.3", "   -0.0", "99999999999999999999"};
+    const char* texts[] = {"",    "  12.5abc", "-3",   "+4.", ".5",    "1e3",     "1e",
+                           "abc", "\t 7",      "0x1A", "-",   "1.2.3", "   -0.0", "99999999999999999999"};
     for (const char* t : texts) {
         double expected = std::atof(t);
         double got = CAtof(t);
@@ -65,8 +65,8 @@ std::string CFormat(const char* fmt, double v) {
 }
 
 TEST(SafeFormat, MatchesPrintfForValidConversions) {
-    const char* formats[] = {"%g", "%0.2lf", "%0.0lf", "%.3f", "%10.1f", "%-8.2lf|", "x=%g unit", "%e", "%G",
-                             "%+.1f"};
+    const char* formats[] = {"%g",       "%0.2lf",    "%0.0lf", "%.3f", "%10.1f",
+                             "%-8.2lf|", "x=%g unit", "%e",     "%G",   "%+.1f"};
     const double values[] = {0.0, 1.5, -2.25, 1234567.0, 0.0001234, 25.4 / 2};
     for (const char* f : formats)
         for (double v : values)
@@ -85,9 +85,9 @@ TEST(SafeFormat, TreatsEverythingElseLiterally) {
     };
     // Formats a hostile data file could hold: none may read a missing argument.
     const Case doubles[] = {
-        {"%s", "%s"},           {"%n", "%n"},           {"%d", "%d"},          {"%g %g", "2 %g"},
-        {"100%%", "100%"},      {"%*d", "%*d"},         {"%", "%"},            {"abc%", "abc%"},
-        {"%.999f", "%.999f"},   {"%lld", "%lld"},       {"%p", "%p"},          {"%%g", "%g"},
+        {"%s", "%s"},         {"%n", "%n"},     {"%d", "%d"}, {"%g %g", "2 %g"},
+        {"100%%", "100%"},    {"%*d", "%*d"},   {"%", "%"},   {"abc%", "abc%"},
+        {"%.999f", "%.999f"}, {"%lld", "%lld"}, {"%p", "%p"}, {"%%g", "%g"},
     };
     for (const auto& c : doubles)
         EXPECT_EQ(cs::FormatDouble(c.format, 2.0), c.expected) << c.format;
@@ -101,6 +101,47 @@ TEST(SafeFormat, Decimals) {
     EXPECT_EQ(cs::FormatDecimals(3.14159, 2), "3.14");
     EXPECT_EQ(cs::FormatDecimals(2.5, 0), "2");
     EXPECT_EQ(cs::FormatDecimals(1.0, -3), "1");
+}
+
+// Text leaving the program for a spreadsheet or a terminal cannot act there: a CSV cell a spreadsheet
+// would run as a formula is quoted, numbers stay numbers; a message shows control characters escaped.
+TEST(OutgoingText, CsvFormulaCellsAndMessageControls) {
+    const std::pair<const char*, const char*> cells[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+        {"+cmd", "'+cmd"},
+        {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-5", "-5"},
+        {"+1.5e3", "+1.5e3"},
+        {"-0.25", "-0.25"},
+        {"-", "-"},
+        {"Air flow( CFM )", "Air flow( CFM )"},
+        {"", ""},
+        {"12", "12"},
+    };
+    for (const auto& [in, out] : cells)
+        EXPECT_EQ(cs::CsvTextCell(in), out) << in;
+
+    const std::pair<std::string, const char*> messages[] = {
+        {"plain text", "plain text"},
+        {"a\nb\tc\r", "a\\nb\\tc\\r"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"del\x7f", "del\\x7f"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"}, // UTF-8 passes
+    };
+    for (const auto& [in, out] : messages)
+        EXPECT_EQ(cs::EscapeControls(in), out) << in;
+}
+
+// A decimal comma reads as a decimal point wherever it can only be one.
+TEST(OutgoingText, DecimalComma) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"48,6", "48.6"},   {"-0,5", "-0.5"}, {",5", ".5"}, {"5,", "5."},       {"1,2,3", "1,2,3"},
+        {"1.5,2", "1.5,2"}, {"a,b", "a,b"},   {",", ","},   {"48 ,6", "48 ,6"}, {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(cs::DecimalCommaAsPoint(in), out) << in;
 }
 
 } // namespace
