@@ -8,6 +8,7 @@
 #include "calculation/ReportCommands.h"
 #include "lookups/LinePicker.h"
 #include "platform/Dialogs.h"
+#include "platform/ParallelRunner.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
@@ -233,7 +234,10 @@ void MultipleCalcCommand(WorksheetView& view) {
                                    QStringLiteral("*.csv"), QStringLiteral("csv"), true);
     if (path.isEmpty())
         return;
-    view.RunCalculation([&core, &calc, &path] { (void)MultipleCalc(core, calc, PathToBytes(path)); });
+    // Every processor runs an engine; the file is the same as one run after another would write.
+    view.RunCalculation([&core, &calc, &path] {
+        (void)MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
+    });
 }
 
 void ExportResultsCommand(WorksheetView& view) {

@@ -1,5 +1,6 @@
 #include "calculation/MultipleCalculation.h"
 
+#include "calculation/CalculationSeries.h"
 #include "calculation/ReportCommands.h"
 #include "calculation/WorksheetCalculation.h"
 #include "definitions/Field.h"
@@ -113,7 +114,7 @@ std::string ResultsCsvLine(const ResultsTable& results) {
 }
 
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
-                                const std::string& path) {
+                                const std::string& path, int jobs) {
     MultipleCalcResult result;
     Field* chosen = dialog.chosenField;
     if (!chosen || !view.GetScreenSet()) {
@@ -151,11 +152,14 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 
     std::string text = dialog.chosenLabel + "( " + UnitText(*chosen) + " )";
     const ResultsTable& results = view.Results();
-    for (size_t k = 0; k < list.size(); ++k) {
+    CalculationSeries series;
+    series.prepare = [&](size_t k) {
         chosen->SetText(list[k]);
-        CalculateResult run = view.Calculate();
+        return &view;
+    };
+    series.finish = [&](size_t k, WorksheetCalculation*, const CalculateResult* run) {
         ++result.runs;
-        if (run.outcome != CalculateOutcome::ResultsShown)
+        if (!run || run->outcome != CalculateOutcome::ResultsShown)
             ++result.failedRuns;
         if (k == 0) {
             for (int p = 1; p <= results.PairCount() && static_cast<size_t>(p) < results.Labels().size(); ++p)
@@ -165,7 +169,9 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         text += "\n" + list[k];
         for (const ResultStatic& value : results.Values())
             text += "," + NumberText(value.text);
-    }
+    };
+    RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
+                         view.engineSettings);
 
     text += "\n\n Static Data \n";
     ScreenSet& set = *view.GetScreenSet();

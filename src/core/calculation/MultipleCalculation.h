@@ -70,9 +70,10 @@ struct MultipleCalcResult {
 };
 
 // Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to
-// path. The chosen field keeps the last value.
+// path. Up to jobs engines run at once, each in a private folder; the file is the same whatever jobs is.
+// The chosen field keeps the last value.
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
-                                const std::string& path);
+                                const std::string& path, int jobs = 1);
 
 // The header cell of a result pair: label without ":", "( ", the unit part of the value, " )".
 std::string ResultHeaderCell(const std::string& label, const std::string& value);

@@ -79,32 +79,42 @@ std::string WorksheetCalculation::EngineOutputPath() const {
 }
 
 CalculateResult WorksheetCalculation::Calculate() {
-    CalculateResult result;
+    PreparedCalculation run;
+    // The engine's files have fixed names: calculations sharing the working folder take turns.
+    cs::FolderLock turn(folders_.working);
+    if (PrepareCalculation(folders_.working, run))
+        run.result.engine =
+            cs::RunEngineProcess(cs::ResolveEngineProgram(folders_.program, line_.EngineProgram()),
+                                 folders_.working, progress, &run.result.engineError, engineSettings);
+    FinishCalculation(folders_.working, run);
+    return run.result;
+}
+
+bool WorksheetCalculation::PrepareCalculation(const std::string& folder, PreparedCalculation& run) {
+    CalculateResult& result = run.result;
+    result = {};
     if (onModified)
         onModified();
     results_.Clear();
     ScreenSet* set = GetScreenSet();
     if (!set) {
         result.outcome = CalculateOutcome::InputNotWritable;
-        return result;
+        return false;
     }
 
-    // The engine's files have fixed names: calculations sharing the working folder take turns.
-    cs::FolderLock turn(folders_.working);
-
     // The input file is created (emptied) before the checks, as a stopped calculation leaves it empty.
-    std::string inputPath = EngineInputPath();
+    std::string inputPath = cs::JoinPath(folder, line_.EngineInputFile());
     std::FILE* input = line_.EngineInputFile().empty() ? nullptr : std::fopen(inputPath.c_str(), "wb");
     if (!input) {
         result.outcome = CalculateOutcome::InputNotWritable;
-        return result;
+        return false;
     }
 
     RunCoilScripts(*set);
     if (!set->CheckAll()) {
         std::fclose(input);
         result.outcome = CalculateOutcome::StoppedByScript;
-        return result;
+        return false;
     }
 
     std::string text = cs::ToCrLf(FormatEngineInput(*set));
@@ -113,28 +123,35 @@ CalculateResult WorksheetCalculation::Calculate() {
         written = false;
     (void)written; // an incomplete input shows as an engine error in its output
 
-    std::string program = cs::ResolveEngineProgram(folders_.program, line_.EngineProgram());
-    result.engine =
-        cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings);
+    run.optionsFile = set->OptionsFileName();
+    run.caption = ModelCaption(line_, *set);
+    run.fields = FieldSnapshot(*set);
+    return true;
+}
+
+void WorksheetCalculation::FinishCalculation(const std::string& folder, PreparedCalculation& run) {
+    CalculateResult& result = run.result;
+    results_.Clear();
+    if (result.outcome == CalculateOutcome::InputNotWritable ||
+        result.outcome == CalculateOutcome::StoppedByScript)
+        return;
 
     EngineOutputRequest request;
-    request.outputFile = EngineOutputPath();
-    request.optionsFile = set->OptionsFileName();
+    request.outputFile = cs::JoinPath(folder, line_.EngineOutputFile());
+    request.optionsFile = run.optionsFile;
     request.marker = line_.ResultsMarker();
     request.commasOnly = line_.CommasOnly();
-    ResultFieldAccess access{*set, [set](int slot) {
-                                 Field* field = set->FieldAt(slot);
-                                 return field ? field->GetText() : std::string();
-                             }};
+    FieldSnapshot& fields = run.fields;
+    ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
     result.parserCode = ParseEngineOutput(request, access, lines);
 
     IMessages& messages = Platform().Messages();
     switch (result.parserCode) {
     case kOutputOk:
-        ShowResults(lines);
+        ShowResults(lines, run.caption);
         result.outcome = CalculateOutcome::ResultsShown;
-        return result;
+        return;
     case kOutputFileMissing:
         messages.ShowMessage("Error reading output file", "");
         break;
@@ -149,14 +166,12 @@ CalculateResult WorksheetCalculation::Calculate() {
         break;
     }
     result.outcome = CalculateOutcome::NoResults;
-    return result;
 }
 
-void WorksheetCalculation::ShowResults(ResultLines& lines) {
-    ScreenSet* set = GetScreenSet();
+void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& caption) {
     const cs::Rect& area = screens_->screenArea;
     results_.Place({area.left, area.bottom + 20, area.right, viewBottom}, viewWidth);
-    results_.AddLine(ModelCaption(line_, *set));
+    results_.AddLine(caption);
     results_.AddLine("");
     results_.AddLine("");
     for (const std::string& line : lines)

@@ -3,6 +3,7 @@
 // table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
 // desktop program shows it; the command-line tool drives it directly.
 
+#include "calculation/FieldSnapshot.h"
 #include "calculation/ProgramOptions.h"
 #include "calculation/ProjectData.h"
 #include "calculation/ResultsTable.h"
@@ -29,6 +30,15 @@ struct CalculateResult {
     int parserCode = -1;
     cs::EngineRunResult engine = cs::EngineRunResult::NotStarted;
     std::string engineError; // why the engine could not be started
+};
+
+// One calculation between writing its engine input and reading its output: what the output is read
+// against (the options file, the model caption and the fields as they were for this input).
+struct PreparedCalculation {
+    CalculateResult result;
+    std::string optionsFile;
+    std::string caption;
+    FieldSnapshot fields;
 };
 
 class WorksheetCalculation {
@@ -62,6 +72,13 @@ public:
     // The Calculate command.
     CalculateResult Calculate();
 
+    // Calculate in two halves around the engine run, for runs whose engines run elsewhere or side by
+    // side. PrepareCalculation clears the results, writes the engine input into folder (the working
+    // folder for Calculate) and returns true when the engine is to run. FinishCalculation reads the
+    // output from folder and shows the results or the message that explains their absence.
+    [[nodiscard]] bool PrepareCalculation(const std::string& folder, PreparedCalculation& run);
+    void FinishCalculation(const std::string& folder, PreparedCalculation& run);
+
     // Paths of the engine files in the working folder.
     std::string EngineInputPath() const;
     std::string EngineOutputPath() const;
@@ -79,7 +96,7 @@ public:
     ProjectData projectData;
 
 private:
-    void ShowResults(ResultLines& lines);
+    void ShowResults(ResultLines& lines, const std::string& caption);
 
     cs::ProgramFolders folders_;
     CatalogueLine line_;
