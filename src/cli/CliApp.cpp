@@ -1,5 +1,7 @@
 #include "CliApp.h"
 
+#include "BatchCommand.h"
+
 #include "archive/DataArchive.h"
 #include "calculation/EngineInput.h"
 #include "calculation/EngineOutputParser.h"
@@ -14,6 +16,7 @@
 #include "lookups/Catalogue.h"
 #include "platform/Dialogs.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ParallelRunner.h"
 #include "platform/ProgramFolders.h"
 #include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
@@ -61,10 +64,21 @@ const char* kUsage =
     "                               [ZV Program] in the settings file ($XDG_CONFIG_HOME/coilsizer/\n"
     "                               coilsizer.ini); no logo by default\n"
     "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
-    "                               multiple calculation: set the field labelled LABEL (without its\n"
+    "        [--jobs N]             multiple calculation: set the field labelled LABEL (without its\n"
     "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
     "                               write one CSV line per run, then the other inputs (exit status 3\n"
-    "                               when a run gave no results; C must be above zero)\n"
+    "                               when a run gave no results; C must be above zero). Up to N engines\n"
+    "                               run at once (default: one per processor); the file is the same\n"
+    "  batch FILE.tav... [--list LIST] -o OUT.csv [--jobs N] [--shard K/N]\n"
+    "  batch FILE.tav --sets SETS.csv -o OUT.csv [--jobs N] [--shard K/N]\n"
+    "                               calculate many worksheets (given, or one path a line in LIST), or\n"
+    "                               one worksheet once per line of SETS.csv (header: field labels\n"
+    "                               without colon, or field numbers; each line's values are entered as\n"
+    "                               with set, starting from the saved worksheet). Writes one CSV row\n"
+    "                               per run: worksheet or set number, the set's values, status, model,\n"
+    "                               then one column per result, headed \"name (unit)\". --shard K/N\n"
+    "                               takes runs K, K+N, K+2N, ... (counted from 1), so N machines share\n"
+    "                               one list (exit status 3 when a run gave no results)\n"
     "  export FILE.tav -o OUT.csv   calculate, then append the result values to OUT.csv as one line\n"
     "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
@@ -364,8 +378,12 @@ int CmdReport(Session& session, Worksheet& doc, const std::vector<std::string>& 
 int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
     std::map<std::string, std::string> named;
     std::string problem;
-    if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
+    if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc", "--jobs"}, named,
+                    problem))
         return Usage(problem);
+    int jobs = ParallelRunner::DefaultJobs();
+    if (named.count("--jobs") && !ParseJobs(named["--jobs"], jobs))
+        return Usage("--jobs needs a whole number from 1 to 256");
     if (named["-o"].empty() || named["--field"].empty())
         return Usage("sweep needs --field LABEL and -o OUT.csv");
     const bool hasValues = named.count("--values") != 0;
@@ -387,7 +405,7 @@ int CmdSweep(Worksheet& doc, const std::vector<std::string>& words) {
                      named["--field"].c_str(), list.c_str());
         return kExitUsage;
     }
-    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"]);
+    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"], jobs);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
         return r.failedRuns > 0 ? kExitNoResults : kExitOk;
@@ -431,9 +449,9 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         options.programDir = ProgramFolders::RunningProgramFolder(executablePath);
 
     const std::string& command = options.words[0];
-    static const std::map<std::string, size_t> kMinimumWords = {{"apps", 1},   {"new", 2},   {"show", 2},
-                                                                {"set", 3},    {"input", 2}, {"calc", 2},
-                                                                {"report", 2}, {"sweep", 2}, {"export", 2}};
+    static const std::map<std::string, size_t> kMinimumWords = {
+        {"apps", 1}, {"new", 2},    {"show", 2},  {"set", 3},    {"input", 2},
+        {"calc", 2}, {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}};
     auto known = kMinimumWords.find(command);
     if (known == kMinimumWords.end())
         return Usage("unknown command " + command);
@@ -449,6 +467,12 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdApps(session);
     if (command == "new")
         return CmdNew(session, options.words);
+    if (command == "batch") {
+        BatchOptions batch;
+        if (!ParseBatchArguments(options.words, ParallelRunner::DefaultJobs(), batch, problem))
+            return Usage(problem);
+        return RunBatch(session.Folders(), batch, EnterValue);
+    }
 
     const std::string& path = options.words[1];
     Worksheet doc(session.Folders());
