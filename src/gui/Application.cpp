@@ -2,7 +2,9 @@
 
 #include "MainWindow.h"
 #include "StartScreen.h"
+#include "StartupProbe.h"
 #include "TextCodec.h"
+#include "WebModule.h"
 
 #include "archive/DataArchive.h"
 #include "text/TextFile.h"
@@ -61,6 +63,8 @@ Application::Application(const AppOptions& options)
                                                      : AbsolutePath(PathToBytes(options_.programDir));
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                   : AbsolutePath(PathToBytes(options_.workDir));
+    // The QtWebEngine module sits in the program folder, loaded when a page is first needed.
+    WebModule::SetSearchFolder(PathFromBytes(folders_.program));
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())
@@ -121,6 +125,7 @@ bool Application::Start(bool showMaximised) {
         (void)OpenDataArchive();
     if (startScreen)
         frame_->startScreen = [this] { ShowStartScreen(); };
+    StartupProbe::Watch(frame_.get());
     if (showMaximised)
         frame_->showMaximized();
     else
