@@ -2,6 +2,7 @@
 // that a layout, script, rule or expression uses exists, and the two unit systems agree.
 
 #include "archive/DataArchive.h"
+#include "properties/Refrigerant.h"
 #include "text/StringUtil.h"
 
 #include <gtest/gtest.h>
@@ -193,7 +194,8 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
                     auto cells = SplitString(row, ',');
                     if (cells.size() >= 3) {
                         EXPECT_TRUE(def.byNumber.count(CAtoi(cells[0]))) << parts[0] << ": " << row;
-                        EXPECT_EQ(cells[2].find('\r'), std::string::npos) << parts[0] << " keeps a CR in a match text";
+                        EXPECT_EQ(cells[2].find('\r'), std::string::npos)
+                            << parts[0] << " keeps a CR in a match text";
                     }
                 }
                 commands.assign(parts.begin() + 1, parts.end());
@@ -232,7 +234,8 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
                 } else if (t[0] == "SetLine") {
                     EXPECT_TRUE(Has(t[1])) << where << " " << command;
                 } else {
-                    EXPECT_TRUE(t[0].empty() || t[0] == "Empty?" || t[0] == "ReDoSameThing") << where << ": " << command;
+                    EXPECT_TRUE(t[0].empty() || t[0] == "Empty?" || t[0] == "ReDoSameThing")
+                        << where << ": " << command;
                 }
             }
         }
@@ -272,7 +275,8 @@ TEST_P(ArchiveTest, OptionsFilesHaveTheirColumns) {
             auto c = SplitString(line, ',');
             ASSERT_GE(c.size(), 5u) << name << ": " << line;
             const int conv = CAtoi(c[2]);
-            EXPECT_TRUE(conv == -1 || (conv >= 0 && static_cast<size_t>(conv) < formulas)) << name << ": " << line;
+            EXPECT_TRUE(conv == -1 || (conv >= 0 && static_cast<size_t>(conv) < formulas))
+                << name << ": " << line;
             EXPECT_GE(CAtoi(c[3]), -1) << name;
             EXPECT_GE(CAtoi(c[4]), -1) << name;
             if (c.size() > 5 && c[5] == "-1") {
@@ -361,6 +365,28 @@ TEST_P(ArchiveTest, LookupTablesAreWellFormed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ArchiveTest, ::testing::Values(COILSIZER_DATA_ARCHIVE, COILSIZER_DATA_ARCHIVE_DE));
+// The refrigerant list of the DX evaporator and the condenser: every code the engine accepts, each once,
+// under the engine's own name; R454B and R32 first, where engineers look.
+TEST_P(ArchiveTest, RefrigerantListOffersEveryEngineCode) {
+    const std::vector<std::string> sections = SplitString(StripCr(Member("refrig.lst")), '|');
+    ASSERT_GE(sections.size(), 2u);
+    const std::vector<std::string> labels = SplitString(sections[0], ',');
+    const std::vector<std::string> codes = SplitString(sections[1], ',');
+    ASSERT_EQ(labels.size(), codes.size());
+    std::set<int> seen;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = CAtoi(codes[i]);
+        EXPECT_TRUE(seen.insert(code).second) << code;
+        const std::string name = coilengine::Refrigerant::nameOfCode(code);
+        ASSERT_FALSE(name.empty()) << code;
+        EXPECT_EQ(labels[i].substr(0, labels[i].find(' ')), name) << code;
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), coilengine::Refrigerant::lastCode());
+    EXPECT_EQ(labels[0], "R454B");
+    EXPECT_EQ(labels[1], "R32");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ArchiveTest,
+                         ::testing::Values(COILSIZER_DATA_ARCHIVE, COILSIZER_DATA_ARCHIVE_DE));
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_P(RatingBoundsTest, ClosesTheEnergyBalanceWithinPhysicalBounds) {
         EXPECT_GT(r.airOutDryBulb, tAir);
         EXPECT_LT(r.airOutDryBulb, in.gasInletTemp);
         EXPECT_GE(r.refrigerantOutTemp, tAir);
-        EXPECT_DOUBLE_EQ(r.sensible, r.capacity);
+        EXPECT_NEAR(r.sensible, r.capacity, 1e-9 * r.capacity); // a dry coil; sums in another order
         break;
     case Application::ChilledWater:
         EXPECT_LT(r.airOutDryBulb, tAir);
@@ -513,8 +513,9 @@ TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
     const DesignOutcome d = designCoil(in);
     ASSERT_TRUE(d.ok) << d.failure;
     EXPECT_GE(d.rating.capacity, designDuty(in));
+    // a tenth of an inch shorter falls short of the duty
     CoilGeometry shorter = d.geometry;
-    shorter.length -= 0.01;
+    shorter.length -= 0.00254;
     CoilInput rating = in;
     rating.mode = Mode::Rating;
     EXPECT_LT(CoilModel(rating).rate(shorter).capacity, designDuty(in));

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Applications, OutputLayoutTest, ::testing::ValuesIn(kAp
 // The program derives a check of the leaving fluid temperature from result 3 (fluid flow, GPM) and
 // result 5 (capacity, BTU/h) with the water figure of 500 BTU/h per GPM and F; for water it must agree
 // with the engine's own leaving fluid temperature (result 4 of the chilled water coil, result 2 of the
-// hot water coil) within 1 % of the temperature change (hot water, 3 % lighter than at 60 F, within 2.5 %).
+// hot water coil) within 1 % of the temperature change (hot water, whose density times heat capacity is
+// 2.6 % below that at 60 F, within 3 %).
 struct LeavingFluidCase {
     const char* name;
     Deck deck;
@@ -89,7 +90,7 @@ const LeavingFluidCase kLeaving[] = {
     {"ChilledWater", chilledWaterDeck(), "RESULTS CHILLEDWATER", 45, 20, 4, 1.0, 0.01},
     {"ChilledWaterLowFlow", Deck(chilledWaterDeck()).set(5, 4, "6"), "RESULTS CHILLEDWATER", 45, 6, 4, 1.0,
      0.01},
-    {"HotWater", hotWaterDeck(), "RESULTS HOTWATER", 180, 10, 2, -1.0, 0.025},
+    {"HotWater", hotWaterDeck(), "RESULTS HOTWATER", 180, 10, 2, -1.0, 0.03},
 };
 
 class LeavingFluidTest : public ::testing::TestWithParam<LeavingFluidCase> {};

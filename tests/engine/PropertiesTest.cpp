@@ -63,12 +63,11 @@ void PrintTo(const SaturationCase& c, std::ostream* os) {
 INSTANTIATE_TEST_SUITE_P(Published, SaturationTest, ::testing::ValuesIn(kSaturation),
                          [](const auto& info) { return caseName(info.param); });
 
-// Heat capacity of the vapour (ideal-gas part plus the cubic's residual part) and the liquid's transport
-// properties, R134a saturated at 5 C. Published values: vapour cp 0.921 kJ/(kg K), interpolated between
-// 3 and 4 bar in the Mechanical Engineers' Handbook (Kutz), vol. 4, table 14 "Thermodynamic properties
-// of saturated refrigerant 134a"; liquid viscosity 250 uPa s and conductivity 0.0898 W/(m K) from the
-// ASHRAE Handbook - Fundamentals (2009), ch. 30, R-134a saturated table. The tolerances are those of
-// the generalised methods (corresponding states) the engine uses.
+// Heat capacity of the vapour and the liquid's transport properties, R134a saturated at 5 C. Published
+// values: vapour cp 0.921 kJ/(kg K), interpolated between 3 and 4 bar in the Mechanical Engineers'
+// Handbook (Kutz), vol. 4, table 14 "Thermodynamic properties of saturated refrigerant 134a"; liquid
+// viscosity 250 uPa s and conductivity 0.0898 W/(m K) from the ASHRAE Handbook - Fundamentals (2009),
+// ch. 30, R-134a saturated table (rounded to three figures).
 TEST(Refrigerant, R134aVapourHeatCapacityAndLiquidTransportAt5C) {
     auto f = Refrigerant::create("R134a");
     ASSERT_TRUE(f);
@@ -79,8 +78,8 @@ TEST(Refrigerant, R134aVapourHeatCapacityAndLiquidTransportAt5C) {
         double value, published, tolerance;
     };
     for (const Check& c :
-         {Check{"vapour cp", v.cp, 0.921, 0.10}, Check{"liquid viscosity", l.mu, 250e-6, 0.20},
-          Check{"liquid conductivity", l.k, 0.0898, 0.15}})
+         {Check{"vapour cp", v.cp, 0.921, 0.005}, Check{"liquid viscosity", l.mu, 250e-6, 0.005},
+          Check{"liquid conductivity", l.k, 0.0898, 0.005}})
         EXPECT_NEAR(c.value / c.published, 1.0, c.tolerance) << c.what << " " << c.value;
 }
 
@@ -177,7 +176,8 @@ TEST(QueryModes, SaturationReportsEveryKey) {
     ASSERT_EQ(runSaturationQuery({"R407C", "0"}, out, err), 0);
     const auto kv = keyValues(out.str());
     for (const char* key :
-         {"p_bubble_kPa", "p_dew_kPa", "rho_liquid", "rho_vapour", "h_liquid", "h_vapour", "h_fg"})
+         {"p_bubble_kPa", "p_dew_kPa", "rho_liquid", "rho_vapour", "h_liquid", "h_vapour", "h_fg",
+          "cp_liquid", "cp_vapour", "mu_liquid", "mu_vapour", "k_liquid", "k_vapour", "sigma"})
         EXPECT_TRUE(kv.count(key)) << key;
     EXPECT_GT(kv.at("p_bubble_kPa"), kv.at("p_dew_kPa"));
     EXPECT_NEAR(kv.at("h_fg"), kv.at("h_vapour") - kv.at("h_liquid"), 1e-3);
@@ -200,9 +200,10 @@ TEST(QueryModes, BadArgumentsGiveStatusTwoAndAMessage) {
         bool sat;
         std::vector<std::string> args;
     };
-    const Bad cases[] = {{true, {"R999", "0"}},  {true, {"R134a"}},         {true, {"R134a", "warm"}},
-                         {true, {"R744", "40"}}, {false, {"20"}},           {false, {"20", "25"}},
-                         {false, {"a", "b"}},    {false, {"20", "15", "x"}}};
+    // R744 at -60 C: below its triple point (-56.6 C), where it has no liquid
+    const Bad cases[] = {{true, {"R999", "0"}},  {true, {"R134a"}},       {true, {"R134a", "warm"}},
+                         {true, {"R744", "40"}}, {true, {"R744", "-60"}}, {false, {"20"}},
+                         {false, {"20", "25"}},  {false, {"a", "b"}},     {false, {"20", "15", "x"}}};
     for (const Bad& b : cases) {
         std::ostringstream out, err;
         const int status = b.sat ? runSaturationQuery(b.args, out, err) : runPsychroQuery(b.args, out, err);
@@ -210,6 +211,21 @@ TEST(QueryModes, BadArgumentsGiveStatusTwoAndAMessage) {
         EXPECT_FALSE(err.str().empty());
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST(QueryModes, FluidsListsEveryFluidOneALine) {
+    std::ostringstream out, err;
+    ASSERT_EQ(runFluidsQuery({}, out, err), 0);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, Refrigerant::names());
+    for (const std::string& name : lines)
+        EXPECT_TRUE(Refrigerant::create(name)) << name;
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runFluidsQuery({"extra"}, out2, err2), 2);
+    EXPECT_FALSE(err2.str().empty());
 }
 
 } // namespace

@@ -5,11 +5,27 @@
 
 namespace coilengine::tubeside {
 
+namespace {
+
+double pow16(double x) {
+    x *= x; // ^2
+    x *= x; // ^4
+    x *= x; // ^8
+    return x * x;
+}
+
+} // namespace
+
 double darcyFriction(double re) {
+    // Churchill's form with the powers written out (it runs for every segment of every pass)
     re = std::max(re, 1.0);
-    const double a = std::pow(2.457 * std::log(1.0 / std::pow(7.0 / re, 0.9)), 16.0);
-    const double b = std::pow(37530.0 / re, 16.0);
-    return 8.0 * std::pow(std::pow(8.0 / re, 12.0) + std::pow(a + b, -1.5), 1.0 / 12.0);
+    const double a = pow16(2.457 * 0.9 * std::log(re / 7.0));
+    const double b = pow16(37530.0 / re);
+    const double laminar = 8.0 / re;
+    const double l2 = laminar * laminar, l4 = l2 * l2;
+    const double ab = a + b;
+    const double inner = l4 * l4 * l4 + 1.0 / (ab * std::sqrt(ab));
+    return 8.0 * std::sqrt(std::sqrt(std::cbrt(inner)));
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include "model/CoilModel.h"
 #include "model/Design.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -117,17 +116,14 @@ std::string calculate(const std::string& inputText) {
         return formatNoResult(in,
                               {problem.message, "Choose a smooth or inner-grooved tube for this tube size."});
 
-    // the program stops waiting after 8 s; leave time to write the output on a busy machine
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
     std::vector<std::string> notes;
     RatingResult r;
     CoilGeometry g = in.geometry;
     if (in.mode == Mode::Rating) {
         CoilModel model(in);
-        model.setDeadline(deadline);
         r = model.rate(g);
     } else {
-        const DesignOutcome d = designCoil(in, deadline);
+        const DesignOutcome d = designCoil(in);
         if (!d.ok)
             return formatNoResult(in, {"No coil found: " + d.failure,
                                        "Larger limits, more air or another coil face may meet the duty."});
@@ -151,10 +147,13 @@ std::string calculate(const std::string& inputText) {
 int runEngine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "--sat")
         return runSaturationQuery({args.begin() + 1, args.end()}, out, err);
+    if (!args.empty() && args[0] == "--fluids")
+        return runFluidsQuery({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args[0] == "--psychro")
         return runPsychroQuery({args.begin() + 1, args.end()}, out, err);
     if (!args.empty() && args[0].rfind("--", 0) == 0) {
-        err << "usage: coilengine D1.dat > mirt.txt | --sat FLUID TEMP_C | --psychro DB_C WB_C [P_KPA]\n";
+        err << "usage: coilengine D1.dat > mirt.txt | --sat FLUID TEMP_C | --fluids | --psychro DB_C WB_C "
+               "[P_KPA]\n";
         return 2;
     }
     const std::string inPath = args.empty() ? "D1.dat" : args.front();

@@ -1,6 +1,7 @@
 #include "io/InputDeck.h"
 
 #include "io/Units.h"
+#include "model/CoilModel.h"
 #include "properties/Psychrometrics.h"
 #include "properties/Refrigerant.h"
 #include "properties/SecondaryFluid.h"
@@ -88,10 +89,19 @@ int codeOf(double v) {
 
 int refrigerantCodeOf(const std::string& v) {
     if (!v.empty() && std::isalpha(static_cast<unsigned char>(v[0]))) {
-        auto r = Refrigerant::create(v);
+        auto sameName = [](const std::string& a, const std::string& b) {
+            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                       return std::tolower(static_cast<unsigned char>(x)) ==
+                              std::tolower(static_cast<unsigned char>(y));
+                   });
+        };
+        for (int c = 1; c <= Refrigerant::lastCode(); ++c)
+            if (sameName(Refrigerant::nameOfCode(c), v))
+                return c;
+        auto r = Refrigerant::create(v); // other names of a fluid (ammonia, CO2, ...)
         if (!r)
             return 0;
-        for (int c = 1; c <= 11; ++c)
+        for (int c = 1; c <= Refrigerant::lastCode(); ++c)
             if (Refrigerant::nameOfCode(c) == r->name())
                 return c;
         return 0;
@@ -296,9 +306,10 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
     // tube side
     if (in.application == Application::DxEvaporator || in.application == Application::AirCooledCondenser) {
         in.refrigerantCode = refrigerantCodeOf(v.text(5, 1));
-        auto ref = Refrigerant::fromCode(in.refrigerantCode);
+        const auto ref = sharedRefrigerant(in.refrigerantCode);
         if (!ref) {
-            fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to 11).");
+            fail("Unknown refrigerant " + v.text(5, 1) + " (codes 1 to " +
+                 std::to_string(Refrigerant::lastCode()) + ").");
             return in;
         }
         const double tTriple = triplePoint(ref->name());

@@ -40,8 +40,10 @@ int runSaturationQuery(const std::vector<std::string>& args, std::ostream& out, 
     }
     auto fluid = Refrigerant::create(args[0]);
     if (!fluid) {
-        err << "coilengine: unknown fluid '" << args[0]
-            << "' (known: R22 R134a R404A R407C R410A R507A R32 R290 R717 R744 R1234yf water)\n";
+        err << "coilengine: unknown fluid '" << args[0] << "' (known:";
+        for (const std::string& n : Refrigerant::names())
+            err << " " << n;
+        err << ")\n";
         return 2;
     }
     SaturationReport s;
@@ -59,6 +61,23 @@ int runSaturationQuery(const std::vector<std::string>& args, std::ostream& out, 
     out << "h_liquid=" << fmt(s.hLiquid) << "\n";
     out << "h_vapour=" << fmt(s.hVapour) << "\n";
     out << "h_fg=" << fmt(s.hVapour - s.hLiquid) << "\n";
+    out << "cp_liquid=" << fmt(s.cpLiquid) << "\n";
+    out << "cp_vapour=" << fmt(s.cpVapour) << "\n";
+    out << "mu_liquid=" << fmt(s.muLiquid * 1e6) << "\n";
+    out << "mu_vapour=" << fmt(s.muVapour * 1e6) << "\n";
+    out << "k_liquid=" << fmt(s.kLiquid * 1e3) << "\n";
+    out << "k_vapour=" << fmt(s.kVapour * 1e3) << "\n";
+    out << "sigma=" << fmt(s.sigma * 1e3) << "\n";
+    return 0;
+}
+
+int runFluidsQuery(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (!args.empty()) {
+        err << "usage: coilengine --fluids\n";
+        return 2;
+    }
+    for (const std::string& n : Refrigerant::names())
+        out << n << "\n";
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <mutex>
 
 namespace coilengine {
 
@@ -64,6 +66,9 @@ struct FluidPoint {
     double hBubble = 0, hDew = 0; // kJ/kg, saturated liquid and vapour at this pressure (refrigerants)
 };
 
+/// A pass over the coil has settled when no row's air temperature moves by more than this (K).
+constexpr double kRowTolerance = 2e-4;
+
 /// Fluid state carried along a circuit.
 struct FluidState {
     double p = 0; // kPa (refrigerant)
@@ -74,9 +79,8 @@ struct FluidState {
 class CircuitSolver {
 public:
     CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
-                  const SecondaryFluid* liq, int segments, std::chrono::steady_clock::time_point deadline)
-        : in_(in), g_(g), ref_(ref), liq_(liq), nSeg_(segments), enh_(enhancementOf(g.surface)),
-          deadline_(deadline) {
+                  const SecondaryFluid* liq, int segments)
+        : in_(in), g_(g), ref_(ref), liq_(liq), nSeg_(segments), enh_(enhancementOf(g.surface)) {
         pAir_ = psychro::pressureAtAltitude(in.altitude);
         airIn_.t = in.airDryBulb;
         airIn_.w = std::max(psychro::humidityRatioFromWetBulb(in.airDryBulb, in.airWetBulb, pAir_), 0.0);
@@ -112,6 +116,7 @@ public:
             tubeWeight_[k] = double(g.tubesPerRow) / (double(g.circuits) * tubesInRow_[rowOfTube_[k]]);
         totalWeight_ = double(g.rows) * g.tubesPerRow / g.circuits;
         grid_.assign(static_cast<size_t>(g.rows) * nSeg_, airIn_);
+        dewCache_.assign(grid_.size(), {-1.0, 0.0});
         segLen_ = g.length / nSeg_;
         aOut_ = g.aOutPerLen * segLen_;
         aIn_ = g.aInPerLen * segLen_;
@@ -129,8 +134,6 @@ public:
     double rhoIn() const { return rhoIn_; }
     double faceVelocity() const { return faceVelocity_; }
     const AirSideCoefficients& airCoefficients() const { return air_; }
-    /// A solve stopped at the deadline.
-    bool timedOut() const { return timedOut_; }
 
     struct Outcome {
         FluidState out;
@@ -153,10 +156,6 @@ public:
             ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
         const int maxIter = 120;
         for (int iter = 0; iter < maxIter; ++iter) {
-            if (std::chrono::steady_clock::now() > deadline_) {
-                timedOut_ = true;
-                break;
-            }
             FluidState s = inlet;
             if (fixedOutletPressure > 0)
                 s.p = fixedOutletPressure + dpGuess;
@@ -183,7 +182,7 @@ public:
                         const FluidPoint fp = evaluate(s, mCircuit, flux);
                         Air aOut;
                         bool wet = false;
-                        double q = segment(a, mAirSeg * left, fp, wt * left, aOut, wet);
+                        double q = segment(a, idx(r, j), mAirSeg * left, fp, wt * left, aOut, wet);
                         double share = left;
                         if (ref_ && part < 2) {
                             const double hNew = s.h + q / (mCircuit * 1000.0);
@@ -259,7 +258,7 @@ public:
                 dpGuess = std::clamp(0.3 * dpGuess + 0.7 * dpNew, 0.0, dpMax);
             if (lost && iter >= 3) // the circuit runs out of pressure: no solution at this flow
                 break;
-            if (change < 2e-5 && dpChange < 1e-4 * std::max(1.0, dpNew) && iter > 0) {
+            if (change < kRowTolerance && dpChange < 1e-4 * std::max(1.0, dpNew) && iter > 0) {
                 o.converged = !lost;
                 break;
             }
@@ -367,7 +366,7 @@ private:
     }
 
     /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
-    double segment(const Air& a, double mAir, const FluidPoint& fp, double weight, Air& out,
+    double segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight, Air& out,
                    bool& wet) const {
         const double aOut = aOut_ * weight, aIn = aIn_ * weight, rWall = rWall_ / weight;
         const double cpA = psychro::humidSpecificHeat(a.w) * 1000.0;
@@ -385,7 +384,11 @@ private:
         minSurface_ = std::min(minSurface_, tSurface);
         if (fp.t < a.t) {
             if (psychro::saturationHumidityRatio(tSurface, pAir_) < a.w) {
-                const double dew = psychro::dewPoint(a.w, pAir_);
+                // the air of a cell meets several tubes of its row in one pass: its dew point once
+                auto& cached = dewCache_[cell];
+                if (cached.first != a.w)
+                    cached = {a.w, psychro::dewPoint(a.w, pAir_)};
+                const double dew = cached.second;
                 // enthalpy potential: saturated-air enthalpy slope at the fluid and at the surface
                 const double hFluid = psychro::saturatedEnthalpy(fp.t, pAir_);
                 const double bR = (psychro::saturatedEnthalpy(fp.t + 0.5, pAir_) -
@@ -454,9 +457,8 @@ private:
     // coldest surface of the last pass and whether moist air met a surface below 0 C
     mutable double minSurface_ = 1e9;
     mutable bool frost_ = false;
+    mutable std::vector<std::pair<double, double>> dewCache_; // per grid cell: humidity ratio, dew point
     double lastDp_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
-    bool timedOut_ = false;
 };
 
 /// Illinois regula falsi for a decreasing or increasing f on [a, b] with a sign change.
@@ -501,7 +503,7 @@ void fillAirResults(RatingResult& r, const CircuitSolver& cs, const CircuitSolve
     r.capacity = std::fabs(qAir);
     r.airTubeSideCapacity = std::fabs(o.q);
     r.sensible = std::fabs(mAir * psychro::humidSpecificHeat(in.w) * 1000.0 * (in.t - o.airOut.t));
-    if (r.sensible > r.capacity)
+    if (r.sensible > r.capacity || o.airOut.w >= in.w) // no moisture taken out: all of it is sensible
         r.sensible = r.capacity;
     r.condensate = std::max(mAir * (in.w - o.airOut.w), 0.0);
     r.wetFraction = o.wetArea;
@@ -550,9 +552,19 @@ void checkResult(RatingResult& r, const CircuitSolver::Outcome& o) {
 
 } // namespace
 
+std::shared_ptr<const Refrigerant> sharedRefrigerant(int code) {
+    static std::mutex lock;
+    static std::map<int, std::shared_ptr<const Refrigerant>> built;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& r = built[code];
+    if (!r)
+        r = Refrigerant::fromCode(code);
+    return r;
+}
+
 CoilModel::CoilModel(const CoilInput& input) : in_(input) {
     if (in_.application == Application::DxEvaporator || in_.application == Application::AirCooledCondenser)
-        refrigerant_ = Refrigerant::fromCode(in_.refrigerantCode);
+        refrigerant_ = sharedRefrigerant(in_.refrigerantCode);
     else
         liquid_ =
             std::make_unique<SecondaryFluid>(static_cast<SecondaryKind>(in_.fluidCode), in_.concentration);
@@ -560,20 +572,31 @@ CoilModel::CoilModel(const CoilInput& input) : in_(input) {
 
 CoilModel::~CoilModel() = default;
 
-RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
+double CoilModel::maximumCapacity() const {
+    const double p = psychro::pressureAtAltitude(in_.altitude);
+    const double w = std::max(psychro::humidityRatioFromWetBulb(in_.airDryBulb, in_.airWetBulb, p), 0.0);
+    const double mAir = in_.airVolumeFlow / psychro::specificVolume(in_.airDryBulb, w, p);
+    const double hIn = psychro::enthalpy(in_.airDryBulb, w);
+    switch (in_.application) {
+    case Application::DxEvaporator:
+        return mAir * (hIn - psychro::saturatedEnthalpy(in_.evaporatingTemp, p)) * 1000.0;
+    case Application::ChilledWater:
+        return mAir * (hIn - psychro::saturatedEnthalpy(in_.fluidInletTemp, p)) * 1000.0;
+    case Application::HotWater:
+        return mAir * psychro::humidSpecificHeat(w) * 1000.0 * (in_.fluidInletTemp - in_.airDryBulb);
+    default:
+        return mAir * psychro::humidSpecificHeat(w) * 1000.0 *
+               (std::max(in_.gasInletTemp, in_.condensingTemp) - in_.airDryBulb);
+    }
+}
+
+RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
     CoilGeometry g = geometryIn;
     if (in_.assumptions.circuitPerFaceTube)
         g.circuits = g.tubesPerRow;
     g.update();
     RatingResult r;
-    CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_, deadline_);
-    auto timedOut = [&] {
-        if (!cs.timedOut())
-            return false;
-        r = RatingResult{};
-        r.failure = "The calculation ran out of time.";
-        return true;
-    };
+    CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_);
     const int nc = g.circuits;
     const double areaIn = M_PI * g.dIn * g.dIn / 4.0;
 
@@ -599,22 +622,36 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
                 return -1000.0;
             return last.out.h - hTarget;
         };
-        double mHi = 1.3 * qMax / ((hTarget - hIn) * 1000.0) / nc;
-        double mLo = 0.01 * mHi;
-        double fLo = f(mLo);
-        if (fLo < 0) {
+        // bracket the flow from a first guess (the previous rating's flow, or about 60 % of the
+        // most the air can give), stepping by a factor, then close it with Illinois steps
+        const bool guessed = flowGuess > 0;
+        const double m0 = guessed ? flowGuess / nc : 0.6 * qMax / ((hTarget - hIn) * 1000.0) / nc;
+        const double step = guessed ? 1.1 : 1.5;
+        double mLo = m0, fLo = f(m0), mHi = m0, fHi = fLo;
+        if (fLo > 0) {
+            for (int i = 0; i < 30 && fHi > 0; ++i) {
+                mLo = mHi;
+                fLo = fHi;
+                mHi *= step;
+                fHi = f(mHi);
+            }
+        } else {
+            for (int i = 0; i < 40 && fLo <= 0; ++i) {
+                mHi = mLo;
+                fHi = fLo;
+                mLo /= step;
+                fLo = f(mLo);
+            }
+        }
+        if (fLo <= 0) {
             r.failure = "The coil cannot reach the required superheat with this air.";
             return r;
         }
-        double fHi = f(mHi);
-        for (int i = 0; i < 5 && fHi > 0; ++i) {
-            mLo = mHi;
-            fLo = fHi;
-            mHi *= 2.0;
-            fHi = f(mHi);
+        if (fHi > 0) {
+            r.failure = "No refrigerant flow brings the outlet down to the required superheat.";
+            return r;
         }
-        const double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60);
-        last = cs.solve(m, inlet, pOut);
+        const double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60); // `last` holds its solve
         if (!last.converged || std::fabs(last.out.h - hTarget) > 0.5) {
             r.failure = "The refrigerant side does not settle (pressure drop too high for these circuits).";
             return r;
@@ -630,7 +667,6 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
         r.outletSaturationTemp = ref.dewTemperature(last.out.p);
         r.tubeMassFlux = m / areaIn;
         checkResult(r, last);
-        timedOut();
         return r;
     }
 
@@ -677,8 +713,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
             if (fHi > 0)
                 m = mHi;
             else
-                m = findRoot(f, mLo, fLo, mHi, fHi, 1e-6, 0.005, 40);
-            last = cs.solve(m, inlet, 0);
+                m = findRoot(f, mLo, fLo, mHi, fHi, 1e-6, 0.005, 40); // `last` holds its solve
             flowFound = fHi > 0 || std::fabs(subcool(last) - target) < 0.05;
         }
         fillAirResults(r, cs, last, g);
@@ -696,7 +731,6 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
             r.ok = false;
             r.failure = "The refrigerant flow that gives the required subcooling was not found.";
         }
-        timedOut();
         return r;
     }
 
@@ -714,7 +748,6 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn) const {
     r.fluidReynolds = m / areaIn * g.dIn / lp.mu;
     r.tubeMassFlux = m / areaIn;
     checkResult(r, o);
-    timedOut();
     return r;
 }
 

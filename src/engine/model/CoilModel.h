@@ -8,7 +8,6 @@
 #include "properties/Refrigerant.h"
 #include "properties/SecondaryFluid.h"
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,24 +54,28 @@ struct RatingResult {
     double fluidMassFlow = 0; // kg/s
 };
 
+/// The refrigerant of an input file code (null when unknown), built once per process and shared: its
+/// saturation tables are the costly part of a run, and it does not change once built.
+std::shared_ptr<const Refrigerant> sharedRefrigerant(int code);
+
 class CoilModel {
 public:
     /// The refrigerant or liquid is made from the input's codes.
     explicit CoilModel(const CoilInput& input);
     ~CoilModel();
     [[nodiscard]] const Refrigerant* refrigerant() const { return refrigerant_.get(); }
-    /// Rates the coil of the given geometry at the input's operating conditions.
-    [[nodiscard]] RatingResult rate(const CoilGeometry& geometry) const;
-    /// Point in time after which ratings give up (ok false, failure says so).
-    void setDeadline(std::chrono::steady_clock::time_point t) { deadline_ = t; }
-    [[nodiscard]] bool pastDeadline() const { return std::chrono::steady_clock::now() > deadline_; }
+    /// Rates the coil of the given geometry at the input's operating conditions. flowGuess (kg/s,
+    /// whole coil; 0: none) starts the evaporator's flow search, as the flow of a similar coil.
+    [[nodiscard]] RatingResult rate(const CoilGeometry& geometry, double flowGuess = 0) const;
+    /// Heat (W) that no coil of any size can exceed at these conditions: the air brought to the
+    /// tube fluid's entering temperature (saturated, where it can give up moisture).
+    [[nodiscard]] double maximumCapacity() const;
 
 private:
     CoilInput in_;
-    std::unique_ptr<Refrigerant> refrigerant_;
+    std::shared_ptr<const Refrigerant> refrigerant_;
     std::unique_ptr<SecondaryFluid> liquid_;
     int segments_ = 4; // per tube along the finned length (fewer on very long circuits)
-    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 } // namespace coilengine

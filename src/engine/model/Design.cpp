@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace coilengine {
 
@@ -13,12 +14,20 @@ double designDuty(const CoilInput& in) {
     return q * (1.0 + in.safetyPercent / 100.0);
 }
 
-DesignOutcome designCoil(const CoilInput& input, std::chrono::steady_clock::time_point deadline) {
+namespace {
+
+constexpr double kTenthInch = 0.00254; // m, the step of designed finned lengths
+constexpr int kMaxRatings = 40;        // a search never rates more coils than this
+
+} // namespace
+
+DesignOutcome designCoil(const CoilInput& input) {
     DesignOutcome d;
     CoilInput in = input;
     const double duty = designDuty(in);
     if (in.application == Application::AirCooledCondenser) {
-        // the flow that carries the duty with the required subcooling; the coil must reach it
+        // the flow that carries the duty with the required subcooling; the coil must reach it, which
+        // it does exactly when it rejects the duty
         CoilModel probe(in);
         const Refrigerant* ref = probe.refrigerant();
         const double pIn = ref->dewPressure(in.condensingTemp);
@@ -27,14 +36,7 @@ DesignOutcome designCoil(const CoilInput& input, std::chrono::steady_clock::time
         in.refrigerantFlow = duty / ((hIn - hOut) * 1000.0);
     }
     in.mode = Mode::Rating;
-    CoilModel model(in);
-    model.setDeadline(deadline);
-    auto outOfTime = [&] {
-        if (!model.pastDeadline())
-            return false;
-        d.failure = "The search ran out of time before it found a coil.";
-        return true;
-    };
+    const CoilModel model(in);
     auto meets = [&](const RatingResult& r) {
         if (!r.ok)
             return false;
@@ -42,88 +44,207 @@ DesignOutcome designCoil(const CoilInput& input, std::chrono::steady_clock::time
             return r.fullyCondensed && r.subcoolingReached >= in.subcooling - 0.05;
         return r.capacity >= duty;
     };
-    CoilGeometry g = in.geometry;
-    if (input.mode == Mode::DesignRows) {
-        const int maxRows = static_cast<int>(input.limit);
-        for (int rows = 1; rows <= maxRows; ++rows) {
-            g.rows = rows;
-            if (g.circuits > g.rows * g.tubesPerRow)
-                continue;
-            const RatingResult r = model.rate(g);
-            ++d.ratings;
-            if (outOfTime())
-                return d;
-            if (meets(r)) {
-                d.ok = true;
-                d.geometry = g;
-                d.rating = r;
-                return d;
-            }
-        }
-        d.failure = "No coil up to " + std::to_string(maxRows) + " rows meets the required duty.";
+    // each rating starts from the refrigerant flow of the one before
+    double flowGuess = 0;
+    auto rate = [&](const CoilGeometry& geometry) {
+        RatingResult r = model.rate(geometry, flowGuess);
+        ++d.ratings;
+        if (r.ok && r.refrigerantFlow > 0)
+            flowGuess = r.refrigerantFlow;
+        return r;
+    };
+    auto found = [&](const CoilGeometry& geometry, const RatingResult& r) {
+        d.ok = true;
+        d.geometry = geometry;
+        d.rating = r;
+        return d;
+    };
+    if (duty > model.maximumCapacity()) { // no coil can: say so without rating any
+        char b[200];
+        std::snprintf(b, sizeof b,
+                      "The required duty is more than this air can exchange with the tube fluid (at most "
+                      "%.0f BTU/h with an endless coil).",
+                      model.maximumCapacity() / 0.29307107);
+        d.failure = b;
         return d;
     }
-    // finned length: step up from a short coil until the duty is met, then bisect. Stepping up (not
-    // starting at the limit) keeps clear of very long circuits whose pressure drop has no solution.
-    // the maximum face velocity sets the shortest coil the search may offer
-    double lo = 0.0, hi = 0.0;
+    CoilGeometry g = in.geometry;
+    if (input.mode == Mode::DesignRows) {
+        // The capacity rises with the rows: the rows double from the fewest the circuits allow until
+        // the duty is met, then bisection finds the fewest. A rating that fails (a circuit too long
+        // for its pressure drop) makes the search count the rows up one by one instead.
+        const int maxRows = static_cast<int>(input.limit);
+        const int firstRows = std::max(1, (g.circuits + g.tubesPerRow - 1) / g.tubesPerRow);
+        std::map<int, RatingResult> rated;
+        std::string lastFailure;
+        auto rateRows = [&](int rows) -> const RatingResult& {
+            auto it = rated.find(rows);
+            if (it == rated.end()) {
+                g.rows = rows;
+                it = rated.emplace(rows, rate(g)).first;
+                if (!it->second.ok)
+                    lastFailure = it->second.failure;
+            }
+            return it->second;
+        };
+        auto foundRows = [&](int rows) {
+            g.rows = rows;
+            return found(g, rated.at(rows));
+        };
+        int below = firstRows - 1, above = 0; // below: too few (or none); above: meets the duty
+        bool failed = false;
+        for (int rows = firstRows; rows <= maxRows && !failed;) {
+            const RatingResult& r = rateRows(rows);
+            failed = !r.ok;
+            if (meets(r)) {
+                above = rows;
+                break;
+            }
+            if (failed)
+                break;
+            below = rows;
+            if (rows == maxRows)
+                break;
+            rows = std::min(maxRows, 2 * rows);
+        }
+        while (!failed && above > 0 && above - below > 1) {
+            const int mid = (below + above) / 2;
+            const RatingResult& r = rateRows(mid);
+            failed = !r.ok;
+            if (meets(r))
+                above = mid;
+            else
+                below = mid;
+        }
+        if (!failed && above > 0)
+            return foundRows(above);
+        if (failed) // count up from the last coil known to fall short
+            for (int rows = below + 1; rows <= maxRows; ++rows)
+                if (meets(rateRows(rows)))
+                    return foundRows(rows);
+        d.failure = "No coil up to " + std::to_string(maxRows) + " rows meets the required duty." +
+                    (lastFailure.empty() ? "" : " " + lastFailure);
+        return d;
+    }
+
+    // Finned length. The capacity rises with the length, and more slowly the longer the coil: the
+    // search steps up from a short coil (long circuits can have no solution for their pressure
+    // drop) with secant steps on capacity - duty, then closes the bracket with Illinois steps and
+    // settles on the shortest tenth of an inch that meets the duty.
+    double minLength = 0.0; // the maximum face velocity sets the shortest coil the search may offer
     if (in.maxFaceVelocity > 0) {
-        lo = in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity);
-        if (lo > input.limit) {
+        minLength = in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity);
+        if (minLength > input.limit) {
             char b[200];
             std::snprintf(b, sizeof b,
                           "The maximum face velocity needs a finned length of at least %.1f in, above the "
                           "limit of %.1f in.",
-                          lo / 0.0254, input.limit / 0.0254);
+                          minLength / 0.0254, input.limit / 0.0254);
             d.failure = b;
             return d;
         }
     }
-    RatingResult best;
-    for (double length = std::max(6.0 * 0.0254, lo);; length *= 1.25) {
-        const bool last = length >= input.limit;
-        g.length = std::min(length, input.limit);
-        const RatingResult r = model.rate(g);
-        ++d.ratings;
-        if (outOfTime())
-            return d;
-        if (meets(r)) {
-            hi = g.length;
-            best = r;
-            break;
+    const double gridMin = std::ceil(minLength / kTenthInch - 1e-9) * kTenthInch;
+    const double maxLength = std::floor(input.limit / kTenthInch + 1e-9) * kTenthInch;
+    struct Point {
+        double length = 0, f = 0; // f: capacity - duty (W)
+        bool known = false;
+    };
+    Point below, above, belowPrev; // below: short of the duty; above: meets it
+    RatingResult aboveRating;      // the rating of the shortest length found to meet the duty
+    double ceiling = maxLength;    // ratings at or above this length fail
+    std::string failure;
+    auto onGrid = [&](double length) {
+        return std::clamp(std::round(length / kTenthInch) * kTenthInch, gridMin, maxLength);
+    };
+    // rates one length; false when the rating fails (no result at that length)
+    auto rateAt = [&](double length) {
+        g.length = length;
+        const RatingResult r = rate(g);
+        if (!r.ok) {
+            ceiling = std::min(ceiling, length);
+            failure = r.failure;
+            return false;
         }
-        lo = g.length;
-        if (last) {
-            d.failure = "No finned length up to the limit meets the required duty.";
-            return d;
-        }
-    }
-    double bestLength = hi;
-    while (hi - lo > 0.0025) { // 0.1 in
-        const double mid = 0.5 * (lo + hi);
-        g.length = mid;
-        const RatingResult r = model.rate(g);
-        ++d.ratings;
-        if (outOfTime())
-            return d;
+        const Point p{length, r.capacity - duty, true};
         if (meets(r)) {
-            hi = mid;
-            best = r;
-            bestLength = mid;
+            above = p;
+            aboveRating = r;
         } else {
-            lo = mid;
+            belowPrev = below;
+            below = p;
+        }
+        return true;
+    };
+    double length = onGrid(6.0 * 0.0254);
+    // bracket: one length short of the duty, one that meets it
+    while (!(below.known && above.known) && d.ratings < kMaxRatings) {
+        if (!rateAt(length)) {
+            const double floor = below.known ? below.length : gridMin;
+            if (ceiling - floor <= kTenthInch * 1.0001 || (!below.known && length <= gridMin))
+                break;
+            length = onGrid(0.5 * (floor + ceiling)); // halfway back to the last length that rated
+            if (length >= ceiling)
+                length = ceiling - kTenthInch;
+            continue;
+        }
+        if (above.known && !below.known) { // the first coil meets the duty: is a shorter one enough?
+            if (length <= gridMin + 1e-12)
+                break;
+            length = onGrid(std::max(gridMin, length / 1.6));
+            continue;
+        }
+        if (length >= std::min(maxLength, ceiling) - 1e-12)
+            break;
+        double next = length * 1.6;
+        if (belowPrev.known && below.f > belowPrev.f) // secant on the rising capacity
+            next = below.length + (below.length - belowPrev.length) * (-below.f) / (below.f - belowPrev.f);
+        next = std::clamp(next, length * 1.25, length * 3.0);
+        if (ceiling < maxLength) // keep clear of the lengths that failed
+            next = std::min(next, 0.5 * (length + ceiling));
+        length = std::min(onGrid(next), ceiling - kTenthInch);
+        if (length <= below.length)
+            length = below.length + kTenthInch;
+    }
+    if (above.known && !below.known) { // the shortest coil the search may offer meets the duty
+        g.length = above.length;
+        return found(g, aboveRating);
+    }
+    if (!(below.known && above.known)) {
+        d.failure = "No finned length up to the limit meets the required duty.";
+        if (!failure.empty())
+            d.failure += " " + failure;
+        return d;
+    }
+    // Illinois steps on the tenth-inch grid until the bracket is one tenth wide
+    int side = 0;
+    double fBelow = below.f, fAbove = above.f;
+    while (above.length - below.length > kTenthInch * 1.0001 && d.ratings < kMaxRatings) {
+        double c = below.length + (above.length - below.length) * (-fBelow) / (fAbove - fBelow);
+        c = std::clamp(std::round(c / kTenthInch) * kTenthInch, below.length + kTenthInch,
+                       above.length - kTenthInch);
+        if (!rateAt(c)) {
+            d.failure = "The rating at " + std::to_string(c / 0.0254) + " in failed: " + failure;
+            return d;
+        }
+        if (above.length == c) { // c met the duty
+            fAbove = above.f;
+            if (side == 1)
+                fBelow /= 2;
+            side = 1;
+        } else {
+            fBelow = below.f;
+            if (side == -1)
+                fAbove /= 2;
+            side = -1;
         }
     }
-    // round up to a tenth of an inch and rate the coil as it will be built
-    g.length = std::ceil(bestLength / 0.00254 - 1e-9) * 0.00254;
-    const RatingResult r = model.rate(g);
-    ++d.ratings;
-    d.ok = true;
-    d.geometry = g;
-    d.rating = meets(r) ? r : best;
-    if (!meets(r))
-        d.geometry.length = bestLength;
-    return d;
+    if (above.length - below.length > kTenthInch * 1.0001) {
+        d.failure = "The search did not settle on a finned length.";
+        return d;
+    }
+    g.length = above.length;
+    return found(g, aboveRating);
 }
 
 } // namespace coilengine

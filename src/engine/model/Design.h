@@ -3,8 +3,6 @@
 
 #include "model/CoilModel.h"
 
-#include <chrono>
-
 namespace coilengine {
 
 struct DesignOutcome {
@@ -19,9 +17,8 @@ struct DesignOutcome {
 /// the compressor power is added.
 double designDuty(const CoilInput& in);
 
-/// deadline: when reached, the design stops and reports that it ran out of time.
-DesignOutcome
-designCoil(const CoilInput& in,
-           std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+/// The work is bounded by counts of ratings and iterations, never by the clock: the same input
+/// gives the same coil on any machine under any load.
+DesignOutcome designCoil(const CoilInput& in);
 
 } // namespace coilengine

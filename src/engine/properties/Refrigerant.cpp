@@ -1,58 +1,26 @@
 #include "properties/Refrigerant.h"
 
-#include "properties/PengRobinson.h"
+#include "properties/FluidModel.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 namespace coilengine {
 
 namespace {
 
-struct FluidRecord {
-    const char* name;
-    CubicFluidConstants c;
-    double anchorT;   // C, saturated liquid density anchor of the volume translation
-    double anchorRho; // kg/m3
-    double liquidKFactor;
-    const char* blend; // components with mass fractions, e.g. "R32:0.5,R125:0.5"
-};
+// Input-file codes 1..18 in order (worksheets store them: new fluids are appended); water is offered
+// by the query only.
+const char* const kCodeNames[] = {"",      "R22",   "R134a", "R404A", "R407C",     "R410A", "R507A",
+                                  "R32",   "R290",  "R717",  "R744",  "R1234yf",   "R454B", "R454C",
+                                  "R452B", "R513A", "R448A", "R449A", "R1234ze(E)"};
+constexpr int kLastCode = 18;
 
-// Critical constants, acentric factors and molar masses: cubic-fluid constants as published with
-// CoolProp (blends: pseudo-pure constants of Lemmon 2003). Ideal-gas cp at 300 K with a power-law
-// temperature dependence. Anchor densities: saturated liquid at the given temperature from standard
-// refrigerant tables.
-const FluidRecord kFluids[] = {
-    {"R22", {369.295, 4990.0, 0.22082, 86.468, 0.659, 0.50}, 25.0, 1191.0, 1.0, ""},
-    {"R134a", {374.21, 4059.28, 0.32684, 102.032, 0.852, 0.55}, 25.0, 1206.7, 1.0, ""},
-    {"R404A",
-     {345.27, 3734.8, 0.293, 97.6038, 0.870, 0.57},
-     25.0,
-     1044.0,
-     1.0,
-     "R125:0.44,R143a:0.52,R134a:0.04"},
-    {"R407C",
-     {359.345, 4631.7, 0.363, 86.2036, 0.832, 0.53},
-     25.0,
-     1134.0,
-     1.0,
-     "R32:0.23,R125:0.25,R134a:0.52"},
-    {"R410A", {344.494, 4901.2, 0.296, 72.5854, 0.811, 0.51}, 25.0, 1062.0, 1.0, "R32:0.5,R125:0.5"},
-    {"R507A", {343.765, 3704.9, 0.286, 98.8592, 0.865, 0.58}, 25.0, 1040.0, 1.0, "R125:0.5,R143a:0.5"},
-    {"R32", {351.255, 5782.0, 0.2769, 52.024, 0.827, 0.47}, 25.0, 961.0, 1.0, ""},
-    {"R290", {369.89, 4251.2, 0.1521, 44.09562, 1.679, 0.75}, 25.0, 492.0, 1.0, ""},
-    {"R717", {405.4, 11333.0, 0.25601, 17.03026, 2.097, 0.20}, 25.0, 602.8, 1.9, ""},
-    {"R744", {304.1282, 7377.3, 0.22394, 44.0098, 0.846, 0.45}, 0.0, 927.4, 1.0, ""},
-    {"R1234yf", {367.85, 3382.2, 0.276, 114.042, 0.910, 0.55}, 25.0, 1092.0, 1.0, ""},
-    {"water", {647.096, 22064.0, 0.3442920843, 18.015268, 1.864, 0.10}, 25.0, 997.0, 2.5, ""},
-    // components of the blends (for bubble and dew points only)
-    {"R125", {339.173, 3617.7, 0.3052, 120.022, 0.795, 0.55}, 25.0, 1190.0, 1.0, ""},
-    {"R143a", {345.857, 3761.0, 0.2615, 84.04, 0.935, 0.60}, 25.0, 930.0, 1.0, ""},
-};
-
-const char* const kCodeNames[] = {"",      "R22", "R134a", "R404A", "R407C", "R410A",
-                                  "R507A", "R32", "R290",  "R717",  "R744",  "R1234yf"};
+// The blends R404A, R407C, R410A and R507A computed with the mixture model, for comparison with their
+// pseudo-pure equations (query only).
+const char* const kComparisonNames[] = {"R404A-mix", "R407C-mix", "R410A-mix", "R507A-mix"};
 
 std::string lower(std::string s) {
     for (auto& ch : s)
@@ -60,366 +28,412 @@ std::string lower(std::string s) {
     return s;
 }
 
-const FluidRecord* findRecord(const std::string& name) {
+/// The engine's own name of a fluid (its letter case), or "" when unknown.
+std::string canonicalName(const std::string& name) {
     const std::string n = lower(name);
-    for (const auto& r : kFluids)
-        if (lower(r.name) == n)
-            return &r;
     if (n == "ammonia" || n == "nh3")
-        return findRecord("R717");
+        return "R717";
     if (n == "co2")
-        return findRecord("R744");
+        return "R744";
     if (n == "propane")
-        return findRecord("R290");
+        return "R290";
     if (n == "h2o" || n == "r718")
-        return findRecord("water");
-    return nullptr;
+        return "water";
+    for (const std::string& known : Refrigerant::names())
+        if (lower(known) == n)
+            return known;
+    for (const char* known : kComparisonNames)
+        if (lower(known) == n)
+            return known;
+    if (n == "r1234ze")
+        return "R1234ze(E)";
+    return "";
 }
 
-// Wagner and Pruss (1993) saturation pressure of water: the cubic alone is poor at low reduced
-// temperature, and water is checked against steam tables.
-double waterSaturationPressure(double T) {
-    const double tau = 1.0 - T / 647.096;
-    const double s = -7.85951783 * tau + 1.84408259 * std::pow(tau, 1.5) - 11.7866497 * std::pow(tau, 3) +
-                     22.6807411 * std::pow(tau, 3.5) - 15.9618719 * std::pow(tau, 4) +
-                     1.80122502 * std::pow(tau, 7.5);
-    return 22064.0 * std::exp(647.096 / T * s);
+constexpr double kStep = 0.5;                        // K between saturation rows
+constexpr int kBlock = 4;                            // rows computed together
+constexpr double kPressureStep = 0.0198026272961797; // ln(1.02)
+constexpr int kSuperheats = 160;                     // 0 .. 159 K of superheat
+constexpr int kVapourBlock = 8;
+
+struct SatRow {
+    double t, lnPb, lnPd, rhoL, lnRhoV, hL, hV, cpL, cpV, muL, muV, kL, kV, sigma;
+};
+
+struct VapourPoint {
+    double h, lnRho, cp, mu, k;
+};
+
+struct VapourColumn {
+    double p = 0, tDew = 0;
+    std::vector<VapourPoint> points;
+    int computed = 0; // points filled so far
+};
+
+} // namespace
+
+/// Tables of one fluid, shared by every Refrigerant of that fluid in the process (thread).
+struct RefrigerantTables {
+    std::unique_ptr<props::FluidModel> model;
+    double hOffset = 0; // kJ/kg: the saturated liquid at 0 C has 200 kJ/kg
+    double tMin = 0, tMax = 0;
+    int rowCount = 0;
+    std::vector<SatRow> rows;
+    std::vector<char> blockDone;
+    std::map<int, VapourColumn> columns;
+    int bubbleHint = -1, dewHint = -1, liquidHint = -1; // segments of the last inversions
+
+    const SatRow& row(int i) {
+        i = std::clamp(i, 0, rowCount - 1);
+        const int b = i / kBlock;
+        if (!blockDone[b]) {
+            for (int j = b * kBlock; j < std::min(rowCount, (b + 1) * kBlock); ++j)
+                rows[j] = computeRow(tMin + j * kStep);
+            blockDone[b] = 1;
+        }
+        return rows[i];
+    }
+
+    [[nodiscard]] SatRow computeRow(double tC) const {
+        props::SaturatedPhases s;
+        SatRow r{};
+        r.t = tC;
+        if (!model->saturation(tC + 273.15, s)) {
+            const double nan = std::nan("");
+            return {tC, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan, nan};
+        }
+        r.lnPb = std::log(s.liquid.p);
+        r.lnPd = std::log(s.vapour.p);
+        r.rhoL = s.liquid.rho;
+        r.lnRhoV = std::log(s.vapour.rho);
+        r.hL = s.liquid.h + hOffset;
+        r.hV = s.vapour.h + hOffset;
+        r.cpL = s.liquid.cp;
+        r.cpV = s.vapour.cp;
+        r.muL = s.liquid.mu;
+        r.muV = s.vapour.mu;
+        r.kL = s.liquid.k;
+        r.kV = s.vapour.k;
+        r.sigma = s.sigma;
+        return r;
+    }
+
+    /// Position in the table: row index and fraction towards the next row.
+    [[nodiscard]] std::pair<int, double> locate(double tC) const {
+        const double pos = std::clamp((tC - tMin) / kStep, 0.0, static_cast<double>(rowCount - 1));
+        int i = std::min(static_cast<int>(pos), rowCount - 2);
+        return {i, pos - i};
+    }
+
+    SatRow interpolate(double tC) {
+        const auto [i, f] = locate(tC);
+        const SatRow& a = row(i);
+        const SatRow& b = row(i + 1);
+        auto lerp = [f](double x, double y) { return x + f * (y - x); };
+        return {tC,
+                lerp(a.lnPb, b.lnPb),
+                lerp(a.lnPd, b.lnPd),
+                lerp(a.rhoL, b.rhoL),
+                lerp(a.lnRhoV, b.lnRhoV),
+                lerp(a.hL, b.hL),
+                lerp(a.hV, b.hV),
+                lerp(a.cpL, b.cpL),
+                lerp(a.cpV, b.cpV),
+                lerp(a.muL, b.muL),
+                lerp(a.muV, b.muV),
+                lerp(a.kL, b.kL),
+                lerp(a.kV, b.kV),
+                lerp(a.sigma, b.sigma)};
+    }
+
+    /// t where a tabulated quantity (rising with t) reaches y; Newton steps on the piecewise-linear
+    /// table, which land in the right segment after a few steps.
+    template <class Get> double invert(double y, double tGuess, Get get, int& hint) {
+        if (hint >= 0 && hint + 1 < rowCount) { // start from the segment of the last call
+            const double ya = get(row(hint)), yb = get(row(hint + 1));
+            if (y >= ya && y <= yb && yb > ya)
+                return tMin + hint * kStep + kStep * (y - ya) / (yb - ya);
+            tGuess = tMin + hint * kStep + kStep * (y - ya) / (yb - ya);
+        }
+        double t = std::clamp(tGuess, tMin, tMax);
+        for (int it = 0; it < 40; ++it) {
+            const auto [i, f] = locate(t);
+            const double ya = get(row(i)), yb = get(row(i + 1));
+            const double slope = (yb - ya) / kStep;
+            if (!(slope > 0))
+                break;
+            const double next = std::clamp(tMin + i * kStep + (y - ya) / slope, tMin, tMax);
+            const bool inSegment = next >= tMin + i * kStep - 1e-9 && next <= tMin + (i + 1) * kStep + 1e-9;
+            if (inSegment)
+                hint = i;
+            if (inSegment || std::fabs(next - t) < 1e-9)
+                return next;
+            t = next;
+        }
+        // bisection over the rows as a last resort
+        int lo = 0, hi = rowCount - 1;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (get(row(mid)) > y ? hi : lo) = mid;
+        }
+        const double ya = get(row(lo)), yb = get(row(hi));
+        return tMin + lo * kStep + kStep * std::clamp((y - ya) / (yb - ya), 0.0, 1.0);
+    }
+
+    double saturationTemperature(double p, bool bubble) {
+        auto lnP = [bubble](const SatRow& r) { return bubble ? r.lnPb : r.lnPd; };
+        const double y = std::log(std::max(p, 1e-9));
+        const SatRow& first = row(0);
+        if (y <= lnP(first)) {
+            // below the table: ln p linear in 1/T
+            const SatRow& second = row(1);
+            const double t0 = first.t + 273.15, t1 = second.t + 273.15;
+            const double slope = (lnP(second) - lnP(first)) / (1.0 / t1 - 1.0 / t0);
+            return 1.0 / (1.0 / t0 + (y - lnP(first)) / slope) - 273.15;
+        }
+        // first guess: ln p linear in 1/T between the table's first row and the critical point
+        const double tc = model->criticalTemperature(), t0 = first.t + 273.15;
+        const double slope = (std::log(model->criticalPressure()) - lnP(first)) / (1.0 / tc - 1.0 / t0);
+        const double guess = 1.0 / (1.0 / t0 + (y - lnP(first)) / slope) - 273.15;
+        if (y >= lnP(row(rowCount - 1)))
+            return tMax;
+        return invert(y, guess, lnP, bubble ? bubbleHint : dewHint);
+    }
+
+    /// Vapour column at pressure index k (p = exp(k ln 1.02) kPa); null where there is none.
+    VapourColumn* column(int k) {
+        auto [it, inserted] = columns.try_emplace(k);
+        VapourColumn& c = it->second;
+        if (inserted) {
+            c.p = std::exp(k * kPressureStep);
+            // no column outside the saturation table, nor near the critical point, where the vapour's
+            // properties bend too sharply for the grid: those states are evaluated directly
+            if (c.p >= 0.7 * model->criticalPressure() || c.p <= std::exp(row(0).lnPd))
+                c.p = 0;
+            else
+                c.tDew = saturationTemperature(c.p, false);
+            c.points.resize(kSuperheats);
+        }
+        return c.p > 0 ? &c : nullptr;
+    }
+
+    /// Vapour point j of a column, computing its block when needed; false when it failed.
+    bool point(VapourColumn& c, int j) {
+        while (c.computed <= j) {
+            const int end = std::min(kSuperheats, c.computed + kVapourBlock);
+            for (int n = c.computed; n < end; ++n) {
+                props::PhaseState s;
+                const double guess = n > 0 ? std::exp(c.points[n - 1].lnRho) : 0.0;
+                if (!model->single(c.tDew + n + 273.15, c.p, false, s, guess))
+                    s.rho = s.h = s.cp = s.mu = s.k = std::nan("");
+                c.points[n] = {s.h + hOffset, std::log(s.rho), s.cp, s.mu, s.k};
+            }
+            c.computed = end;
+        }
+        return std::isfinite(c.points[j].h);
+    }
+};
+
+namespace {
+
+// One set of tables per fluid and thread, built as the calculation reaches them.
+std::shared_ptr<RefrigerantTables> tablesFor(const std::string& name) {
+    thread_local std::map<std::string, std::shared_ptr<RefrigerantTables>> cache;
+    auto it = cache.find(name);
+    if (it != cache.end())
+        return it->second;
+    auto model = props::makeFluidModel(name);
+    if (!model)
+        return nullptr;
+    auto t = std::make_shared<RefrigerantTables>();
+    const double tLow = std::max(-70.0, model->minimumTemperature() - 273.15);
+    t->tMin = name == "water" ? 0.0 : std::ceil(tLow / kStep) * kStep;
+    t->rowCount = static_cast<int>(std::floor((model->maximumTemperature() - 273.15 - t->tMin) / kStep)) + 1;
+    t->tMax = t->tMin + (t->rowCount - 1) * kStep;
+    t->rows.resize(t->rowCount);
+    t->blockDone.assign((t->rowCount + kBlock - 1) / kBlock, 0);
+    props::SaturatedPhases s0;
+    if (model->saturation(273.15, s0))
+        t->hOffset = 200.0 - s0.liquid.h;
+    t->model = std::move(model);
+    cache.emplace(name, t);
+    return t;
 }
 
-std::unique_ptr<PengRobinson> makeCubic(const FluidRecord& r) {
-    auto eos = std::make_unique<PengRobinson>(r.c);
-    if (std::string(r.name) == "water")
-        eos->setSaturationPressureCorrelation(waterSaturationPressure);
-    eos->calibrateVolumeShift(r.anchorT + 273.15, r.anchorRho);
-    return eos;
+PhaseProperties fromState(const props::PhaseState& s, double hOffset) {
+    return {s.T - 273.15, s.h + hOffset, s.rho, s.cp, s.mu, s.k};
 }
 
 } // namespace
 
+std::vector<std::string> Refrigerant::names() {
+    std::vector<std::string> n(std::begin(kCodeNames) + 1, std::end(kCodeNames));
+    n.emplace_back("water");
+    return n;
+}
+
 std::unique_ptr<Refrigerant> Refrigerant::create(const std::string& name) {
-    const FluidRecord* r = findRecord(name);
-    if (!r)
+    const std::string n = canonicalName(name);
+    if (n.empty())
         return nullptr;
-    std::vector<std::pair<std::unique_ptr<EquationOfState>, double>> comps;
-    const std::string blend = r->blend;
-    if (!blend.empty()) {
-        // mass fractions -> mole fractions
-        size_t pos = 0;
-        std::vector<std::pair<const FluidRecord*, double>> parts;
-        while (pos < blend.size()) {
-            size_t comma = blend.find(',', pos);
-            if (comma == std::string::npos)
-                comma = blend.size();
-            const std::string item = blend.substr(pos, comma - pos);
-            const size_t colon = item.find(':');
-            parts.emplace_back(findRecord(item.substr(0, colon)), std::stod(item.substr(colon + 1)));
-            pos = comma + 1;
-        }
-        double sum = 0;
-        for (auto& [rec, w] : parts)
-            sum += w / rec->c.molar;
-        for (auto& [rec, w] : parts)
-            comps.emplace_back(makeCubic(*rec), (w / rec->c.molar) / sum);
-    }
-    return std::make_unique<Refrigerant>(r->name, makeCubic(*r), std::move(comps), r->liquidKFactor);
+    auto tables = tablesFor(n);
+    if (!tables)
+        return nullptr;
+    return std::unique_ptr<Refrigerant>(new Refrigerant(n, std::move(tables)));
 }
 
 std::unique_ptr<Refrigerant> Refrigerant::fromCode(int code) {
-    if (code < 1 || code > 11)
+    if (code < 1 || code > kLastCode)
         return nullptr;
     return create(kCodeNames[code]);
 }
 
-std::string Refrigerant::nameOfCode(int code) {
-    return (code >= 1 && code <= 11) ? kCodeNames[code] : "";
+int Refrigerant::lastCode() {
+    return kLastCode;
 }
 
-Refrigerant::Refrigerant(std::string name, std::unique_ptr<EquationOfState> eos,
-                         std::vector<std::pair<std::unique_ptr<EquationOfState>, double>> components,
-                         double liquidKFactor)
-    : name_(std::move(name)), eos_(std::move(eos)), components_(std::move(components)),
-      liquidKFactor_(liquidKFactor) {
-    const double tc = eos_->criticalTemperature() - 273.15;
-    tMin_ = std::max(-70.0, 0.4 * eos_->criticalTemperature() - 273.15);
-    if (name_ == "water")
-        tMin_ = 0.0;
-    tMax_ = tc - 1.0;
-    SaturationValues s0;
-    hOffset_ = 0;
-    if (eos_->saturation(273.15, s0))
-        hOffset_ = 200.0 - s0.hLiquid;
-    // normal boiling point, for the liquid conductivity
-    double lo = tMin_ + 273.15, hi = tMax_ + 273.15;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        SaturationValues s;
-        if (eos_->saturation(mid, s) && s.pressure > 101.325)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    tBoilK_ = 0.5 * (lo + hi);
-    SaturationValues s07;
-    if (eos_->saturation(0.7 * eos_->criticalTemperature(), s07))
-        omegaCs_ = -std::log10(s07.pressure / eos_->criticalPressure()) - 1.0;
-    buildTable();
+std::string Refrigerant::nameOfCode(int code) {
+    return (code >= 1 && code <= kLastCode) ? kCodeNames[code] : "";
 }
+
+Refrigerant::Refrigerant(std::string name, std::shared_ptr<RefrigerantTables> tables)
+    : name_(std::move(name)), tables_(std::move(tables)), tMin_(tables_->tMin), tMax_(tables_->tMax) {}
+
+Refrigerant::~Refrigerant() = default;
 
 double Refrigerant::criticalPressure() const {
-    return eos_->criticalPressure();
-}
-
-double Refrigerant::glideFactor(double T, bool bubble) const {
-    if (components_.empty())
-        return 1.0;
-    // Ideal-solution (Raoult) ratio of bubble or dew pressure to the geometric mean of both; the
-    // pseudo-pure equation supplies the level, the components the glide.
-    double pb = 0, inv = 0;
-    for (const auto& [eos, x] : components_) {
-        SaturationValues s;
-        double p;
-        if (T < eos->criticalTemperature() && eos->saturation(T, s))
-            p = s.pressure;
-        else // above a component's critical point: extrapolate ln p linearly in 1/T
-        {
-            const double tc = eos->criticalTemperature();
-            SaturationValues s1, s2;
-            (void)eos->saturation(tc - 6.0, s1);
-            (void)eos->saturation(tc - 3.0, s2);
-            const double slope = std::log(s2.pressure / s1.pressure) / (1.0 / (tc - 3.0) - 1.0 / (tc - 6.0));
-            p = s2.pressure * std::exp(slope * (1.0 / T - 1.0 / (tc - 3.0)));
-        }
-        pb += x * p;
-        inv += x / p;
-    }
-    const double pd = 1.0 / inv;
-    const double mean = std::sqrt(pb * pd);
-    return bubble ? pb / mean : pd / mean;
+    return tables_->model->criticalPressure();
 }
 
 bool Refrigerant::saturationAt(double tC, SaturationReport& out) const {
-    if (tC < tMin_ - 1e-9 || tC > tMax_ + 1e-9)
+    if (!(tC >= tMin_ - 1e-9 && tC <= tMax_ + 1e-9))
         return false;
-    const double T = tC + 273.15;
-    SaturationValues s;
-    if (!eos_->saturation(T, s))
+    props::SaturatedPhases s;
+    if (!tables_->model->saturation(tC + 273.15, s))
         return false;
-    out.pBubble = s.pressure * glideFactor(T, true);
-    out.pDew = s.pressure * glideFactor(T, false);
-    out.rhoLiquid = s.rhoLiquid;
-    out.rhoVapour = s.rhoVapour;
-    out.hLiquid = s.hLiquid + hOffset_;
-    out.hVapour = s.hVapour + hOffset_;
+    const double off = tables_->hOffset;
+    out = {s.liquid.p,       s.vapour.p,  s.liquid.rho, s.vapour.rho, s.liquid.h + off,
+           s.vapour.h + off, s.liquid.cp, s.vapour.cp,  s.liquid.mu,  s.vapour.mu,
+           s.liquid.k,       s.vapour.k,  s.sigma};
     return true;
 }
 
-// Letsou and Stiel (1973) corresponding-states liquid viscosity.
-double Refrigerant::liquidViscosity(double T) const {
-    const double tr = std::min(T / eos_->criticalTemperature(), 0.98);
-    const double xi = 2173.424 * std::pow(eos_->criticalTemperature(), 1.0 / 6.0) /
-                      (std::sqrt(eos_->molarMass()) * std::pow(eos_->criticalPressure() * 1000.0, 2.0 / 3.0));
-    const double m0 = (1.5174 - 2.135 * tr + 0.75 * tr * tr) * 1e-5;
-    const double m1 = (4.2552 - 7.674 * tr + 3.4 * tr * tr) * 1e-5;
-    return std::max((m0 + omegaCs_ * m1) / xi, 2e-5);
-}
-
-// Chung et al. (1988) low-pressure gas viscosity without polar terms.
-double Refrigerant::vapourViscosity(double T) const {
-    const double vc =
-        0.27 * 83.14 * eos_->criticalTemperature() / (eos_->criticalPressure() / 100.0); // cm3/mol
-    const double ts = 1.2593 * T / eos_->criticalTemperature();
-    const double omegaV = 1.16145 * std::pow(ts, -0.14874) + 0.52487 * std::exp(-0.7732 * ts) +
-                          2.16178 * std::exp(-2.43787 * ts);
-    const double fc = 1.0 - 0.2756 * omegaCs_;
-    const double microPoise =
-        40.785 * fc * std::sqrt(eos_->molarMass() * T) / (std::pow(vc, 2.0 / 3.0) * omegaV);
-    return microPoise * 1e-7;
-}
-
-// Sato-Riedel liquid thermal conductivity.
-double Refrigerant::liquidConductivity(double T) const {
-    const double tc = eos_->criticalTemperature();
-    const double tr = std::min(T / tc, 0.98);
-    const double tbr = tBoilK_ / tc;
-    const double k = 1.11 / std::sqrt(eos_->molarMass()) * (3.0 + 20.0 * std::pow(1.0 - tr, 2.0 / 3.0)) /
-                     (3.0 + 20.0 * std::pow(1.0 - tbr, 2.0 / 3.0));
-    return k * liquidKFactor_;
-}
-
-// Modified Eucken gas conductivity.
-double Refrigerant::vapourConductivity(double T, double mu) const {
-    const double rgas = 8.314462618 / eos_->molarMass(); // kJ/(kg K)
-    const double cv = eos_->idealGasCp(T) - rgas;
-    return mu * cv * 1000.0 * (1.32 + 1.77 * rgas / cv);
-}
-
-void Refrigerant::buildTable() {
-    table_.clear();
-    const int n = static_cast<int>(std::floor((tMax_ - tMin_) / tStep_)) + 1;
-    table_.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const double tC = tMin_ + i * tStep_;
-        const double T = tC + 273.15;
-        SaturationReport s;
-        if (!saturationAt(tC, s))
-            break;
-        Row r{};
-        r.t = tC;
-        r.pBub = s.pBubble;
-        r.pDew = s.pDew;
-        r.rhoL = s.rhoLiquid;
-        r.rhoV = s.rhoVapour;
-        r.hL = s.hLiquid;
-        r.hV = s.hVapour;
-        r.muL = liquidViscosity(T);
-        r.muV = vapourViscosity(T);
-        r.kL = liquidConductivity(T);
-        r.kV = vapourConductivity(T, r.muV);
-        const double dT = 0.05;
-        const double pv = s.pDew * 0.999;
-        r.cpV = (eos_->enthalpy(T + dT, pv, Phase::Vapour) - eos_->enthalpy(T - dT, pv, Phase::Vapour)) /
-                (2 * dT);
-        table_.push_back(r);
-    }
-    tMax_ = table_.back().t;
-    for (size_t i = 0; i < table_.size(); ++i) {
-        const size_t a = i == 0 ? 0 : i - 1, b = std::min(i + 1, table_.size() - 1);
-        table_[i].cpL = (table_[b].hL - table_[a].hL) / (table_[b].t - table_[a].t);
-    }
-}
-
-Refrigerant::Row Refrigerant::interpolateT(double tC) const {
-    const double pos = std::clamp((tC - tMin_) / tStep_, 0.0, static_cast<double>(table_.size() - 1));
-    size_t i = static_cast<size_t>(pos);
-    if (i >= table_.size() - 1)
-        i = table_.size() - 2;
-    const double f = pos - static_cast<double>(i);
-    const Row& a = table_[i];
-    const Row& b = table_[i + 1];
-    auto lerp = [f](double x, double y) { return x + f * (y - x); };
-    Row r{};
-    r.t = tC;
-    r.pBub = std::exp(lerp(std::log(a.pBub), std::log(b.pBub)));
-    r.pDew = std::exp(lerp(std::log(a.pDew), std::log(b.pDew)));
-    r.rhoL = lerp(a.rhoL, b.rhoL);
-    r.rhoV = std::exp(lerp(std::log(a.rhoV), std::log(b.rhoV)));
-    r.hL = lerp(a.hL, b.hL);
-    r.hV = lerp(a.hV, b.hV);
-    r.muL = lerp(a.muL, b.muL);
-    r.muV = lerp(a.muV, b.muV);
-    r.kL = lerp(a.kL, b.kL);
-    r.kV = lerp(a.kV, b.kV);
-    r.cpL = lerp(a.cpL, b.cpL);
-    r.cpV = lerp(a.cpV, b.cpV);
-    return r;
-}
-
 double Refrigerant::bubblePressure(double tC) const {
-    return interpolateT(tC).pBub;
-}
-double Refrigerant::dewPressure(double tC) const {
-    return interpolateT(tC).pDew;
+    return std::exp(tables_->interpolate(tC).lnPb);
 }
 
-double Refrigerant::temperatureFromPressure(double p, bool bubble) const {
-    auto pAt = [&](size_t i) { return bubble ? table_[i].pBub : table_[i].pDew; };
-    if (p <= pAt(0)) {
-        // extrapolate ln p linear in 1/T
-        const double t0 = table_[0].t + 273.15, t1 = table_[1].t + 273.15;
-        const double slope = std::log(pAt(1) / pAt(0)) / (1.0 / t1 - 1.0 / t0);
-        return 1.0 / (1.0 / t0 + std::log(std::max(p, 1e-6) / pAt(0)) / slope) - 273.15;
-    }
-    size_t lo = 0, hi = table_.size() - 1;
-    if (p >= pAt(hi))
-        return table_[hi].t;
-    while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (pAt(mid) > p)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    const double f = std::log(p / pAt(lo)) / std::log(pAt(hi) / pAt(lo));
-    return table_[lo].t + f * (table_[hi].t - table_[lo].t);
+double Refrigerant::dewPressure(double tC) const {
+    return std::exp(tables_->interpolate(tC).lnPd);
 }
 
 double Refrigerant::bubbleTemperature(double p) const {
-    return temperatureFromPressure(p, true);
+    return tables_->saturationTemperature(p, true);
 }
+
 double Refrigerant::dewTemperature(double p) const {
-    return temperatureFromPressure(p, false);
+    return tables_->saturationTemperature(p, false);
 }
 
 PhaseProperties Refrigerant::saturatedLiquid(double p) const {
-    const Row r = interpolateT(bubbleTemperature(p));
+    const SatRow r = tables_->interpolate(bubbleTemperature(p));
     return {r.t, r.hL, r.rhoL, r.cpL, r.muL, r.kL};
 }
 
 PhaseProperties Refrigerant::saturatedVapour(double p) const {
-    const Row r = interpolateT(dewTemperature(p));
-    return {r.t, r.hV, r.rhoV, r.cpV, r.muV, r.kV};
+    const SatRow r = tables_->interpolate(dewTemperature(p));
+    return {r.t, r.hV, std::exp(r.lnRhoV), r.cpV, r.muV, r.kV};
+}
+
+double Refrigerant::quality(double p, double h) const {
+    const double hL = saturatedLiquid(p).h, hV = saturatedVapour(p).h;
+    return (h - hL) / (hV - hL);
+}
+
+double Refrigerant::temperature(double p, double h) const {
+    const double x = quality(p, h);
+    if (x <= 0)
+        return liquidTemperature(h);
+    if (x >= 1)
+        return vapourTemperature(h, p);
+    const double tb = bubbleTemperature(p), td = dewTemperature(p);
+    return tb + x * (td - tb);
 }
 
 PhaseProperties Refrigerant::liquid(double tC) const {
-    const Row r = interpolateT(tC);
+    const SatRow r = tables_->interpolate(tC);
     return {tC, r.hL, r.rhoL, r.cpL, r.muL, r.kL};
 }
 
 double Refrigerant::liquidTemperature(double h) const {
-    size_t lo = 0, hi = table_.size() - 1;
-    if (h <= table_[lo].hL)
-        return table_[lo].t + (h - table_[lo].hL) / std::max(table_[lo].cpL, 0.1);
-    if (h >= table_[hi].hL)
-        return table_[hi].t;
-    while (hi - lo > 1) {
-        const size_t mid = (lo + hi) / 2;
-        if (table_[mid].hL > h)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    const double f = (h - table_[lo].hL) / (table_[hi].hL - table_[lo].hL);
-    return table_[lo].t + f * (table_[hi].t - table_[lo].t);
+    RefrigerantTables& t = *tables_;
+    const SatRow& first = t.row(0);
+    if (h <= first.hL)
+        return first.t + (h - first.hL) / std::max(first.cpL, 0.1);
+    if (h >= t.row(t.rowCount - 1).hL)
+        return tMax_;
+    const SatRow& zero = t.row(static_cast<int>(std::lround(-tMin_ / kStep)));
+    return t.invert(
+        h, zero.t + (h - zero.hL) / zero.cpL, [](const SatRow& r) { return r.hL; }, t.liquidHint);
 }
 
 PhaseProperties Refrigerant::vapour(double tC, double p) const {
-    const double T = tC + 273.15;
-    PhaseProperties v;
-    v.t = tC;
-    v.h = eos_->enthalpy(T, p, Phase::Vapour) + hOffset_;
-    v.rho = eos_->density(T, p, Phase::Vapour);
-    const double dT = 0.05;
-    v.cp = (eos_->enthalpy(T + dT, p, Phase::Vapour) - eos_->enthalpy(T - dT, p, Phase::Vapour)) / (2 * dT);
-    v.mu = vapourViscosity(T);
-    v.k = vapourConductivity(T, v.mu);
-    return v;
+    RefrigerantTables& t = *tables_;
+    p = std::max(p, 1e-6); // a state the coil model has driven below vacuum stays finite
+    const double pos = std::log(p) / kPressureStep;
+    const int k = static_cast<int>(std::floor(pos));
+    const double w = pos - k;
+    VapourColumn* a = t.column(k);
+    VapourColumn* b = a ? t.column(k + 1) : nullptr;
+    if (a && b) {
+        // superheat in each column at this temperature, interpolated between the columns
+        // superheat on the columns' own dew temperatures; a state a little below it (the columns'
+        // dew line is straight in ln p) is extrapolated from the first kelvin
+        const double s = tC - ((1 - w) * a->tDew + w * b->tDew);
+        const int j = std::max(0, static_cast<int>(std::floor(s)));
+        if (s >= -1.0 && j + 1 < kSuperheats && t.point(*a, j + 1) && t.point(*b, j + 1)) {
+            const double f = s - j;
+            auto at = [f, j](const VapourColumn& c, auto member) {
+                return c.points[j].*member + f * (c.points[j + 1].*member - c.points[j].*member);
+            };
+            auto both = [&](auto member) { return (1 - w) * at(*a, member) + w * at(*b, member); };
+            return {tC,
+                    both(&VapourPoint::h),
+                    std::exp(both(&VapourPoint::lnRho)),
+                    both(&VapourPoint::cp),
+                    both(&VapourPoint::mu),
+                    both(&VapourPoint::k)};
+        }
+    }
+    props::PhaseState s;
+    if (!t.model->single(tC + 273.15, p, false, s)) {
+        const double nan = std::nan("");
+        return {tC, nan, nan, nan, nan, nan};
+    }
+    return fromState(s, t.hOffset);
 }
 
 double Refrigerant::vapourTemperature(double h, double p) const {
-    double t = dewTemperature(p);
-    double tLo = t, tHi = t + 250.0;
-    // secant within a bracket; the vapour enthalpy rises monotonically with temperature
-    auto f = [&](double tc) { return eos_->enthalpy(tc + 273.15, p, Phase::Vapour) + hOffset_ - h; };
-    double fLo = f(tLo);
-    if (fLo >= 0)
-        return tLo;
-    double fHi = f(tHi);
-    for (int i = 0; i < 60 && tHi - tLo > 1e-4; ++i) {
-        double tm = tLo - fLo * (tHi - tLo) / (fHi - fLo);
-        if (!(tm > tLo && tm < tHi))
-            tm = 0.5 * (tLo + tHi);
-        const double fm = f(tm);
-        if (fm > 0) {
-            tHi = tm;
-            fHi = fm;
-        } else {
-            tLo = tm;
-            fLo = fm;
-        }
-        if (std::fabs(fm) < 1e-6)
-            return tm;
+    const double tDew = dewTemperature(p);
+    PhaseProperties v = vapour(tDew, p);
+    if (h <= v.h)
+        return tDew;
+    // Newton with the vapour's heat capacity; the enthalpy rises monotonically with temperature
+    double t = tDew + (h - v.h) / v.cp;
+    double lo = tDew, hi = tDew + 400.0;
+    for (int i = 0; i < 50; ++i) {
+        v = vapour(t, p);
+        const double err = v.h - h;
+        if (std::fabs(err) < 1e-7)
+            return t;
+        (err > 0 ? hi : lo) = t;
+        double next = t - err / v.cp;
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        if (std::fabs(next - t) < 1e-7)
+            return next;
+        t = next;
     }
-    return 0.5 * (tLo + tHi);
+    return t;
 }
 
 } // namespace coilengine

@@ -2,14 +2,20 @@
 // Refrigerant properties as the coil models use them: saturation (bubble and dew) by pressure or
 // temperature, single-phase liquid and vapour, transport properties. Units: degrees C, kPa, kJ/kg,
 // kg/m3, Pa s, W/(m K), kJ/(kg K).
-
-#include "properties/EquationOfState.h"
+//
+// The values come from the fluid's reference equation of state (properties/) through tables that
+// are built once per process and fluid, a piece at a time as the calculation reaches them:
+// saturation every 0.5 K, superheated vapour every 1 K of superheat on pressures 2 % apart.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace coilengine {
+
+namespace props {
+class FluidModel;
+}
 
 struct PhaseProperties {
     double t = 0;   // C
@@ -20,23 +26,33 @@ struct PhaseProperties {
     double k = 0;   // W/(m K)
 };
 
-/// Saturation state at one temperature, as the engineers' query reports it.
+/// Saturation state at one temperature, as the engineers' query reports it: liquid values at the
+/// bubble point, vapour values at the dew point.
 struct SaturationReport {
     double pBubble = 0, pDew = 0, rhoLiquid = 0, rhoVapour = 0, hLiquid = 0, hVapour = 0;
+    double cpLiquid = 0, cpVapour = 0; // kJ/(kg K)
+    double muLiquid = 0, muVapour = 0; // Pa s
+    double kLiquid = 0, kVapour = 0;   // W/(m K)
+    double sigma = 0;                  // N/m
 };
+
+struct RefrigerantTables;
 
 class Refrigerant {
 public:
-    /// Known names: R22, R134a, R404A, R407C, R410A, R507A, R32, R290, R717, R744, R1234yf, water.
-    /// Returns null for an unknown name (letter case ignored).
+    /// Known names: see names(); also ammonia, CO2, propane; letter case ignored. Null when unknown.
     static std::unique_ptr<Refrigerant> create(const std::string& name);
-    /// Fluid code of the engine input file (1..11), null when unknown.
+    /// Fluid code of the engine input file, null when unknown.
     static std::unique_ptr<Refrigerant> fromCode(int code);
     static std::string nameOfCode(int code);
+    /// Highest fluid code of the input file (codes run from 1).
+    static int lastCode();
+    /// Every fluid the engine offers, in the order of their input codes (water last).
+    static std::vector<std::string> names();
 
-    Refrigerant(std::string name, std::unique_ptr<EquationOfState> eos,
-                std::vector<std::pair<std::unique_ptr<EquationOfState>, double>> components,
-                double liquidKFactor);
+    ~Refrigerant();
+    Refrigerant(const Refrigerant&) = delete;
+    Refrigerant& operator=(const Refrigerant&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] double criticalPressure() const;
@@ -54,6 +70,13 @@ public:
     [[nodiscard]] PhaseProperties saturatedLiquid(double p) const;
     [[nodiscard]] PhaseProperties saturatedVapour(double p) const;
 
+    // Two-phase states along the glide, from pressure and enthalpy. The quality is the enthalpy's
+    // share between the saturated liquid (bubble) and vapour (dew) at p, below 0 for subcooled
+    // liquid and above 1 for superheated vapour; the two-phase temperature runs linearly with it from
+    // the bubble to the dew temperature.
+    [[nodiscard]] double quality(double p, double h) const;
+    [[nodiscard]] double temperature(double p, double h) const;
+
     // Single phase
     [[nodiscard]] PhaseProperties liquid(double tC) const; // subcooled, pressure effect neglected
     [[nodiscard]] double liquidTemperature(double h) const;
@@ -61,28 +84,11 @@ public:
     [[nodiscard]] double vapourTemperature(double h, double p) const;
 
 private:
-    struct Row {
-        double t, pBub, pDew, rhoL, rhoV, hL, hV, muL, muV, kL, kV, cpL, cpV;
-    };
-    void buildTable();
-    [[nodiscard]] Row interpolateT(double tC) const;
-    [[nodiscard]] double temperatureFromPressure(double p, bool bubble) const;
-    [[nodiscard]] double glideFactor(double T, bool bubble) const;
-    [[nodiscard]] double liquidViscosity(double T) const;
-    [[nodiscard]] double vapourViscosity(double T) const;
-    [[nodiscard]] double liquidConductivity(double T) const;
-    [[nodiscard]] double vapourConductivity(double T, double mu) const;
+    Refrigerant(std::string name, std::shared_ptr<RefrigerantTables> tables);
 
     std::string name_;
-    std::unique_ptr<EquationOfState> eos_;
-    std::vector<std::pair<std::unique_ptr<EquationOfState>, double>> components_; // mole fractions
-    double liquidKFactor_ = 1.0;
-    double hOffset_ = 0; // kJ/kg so that the saturated liquid at 0 C has 200 kJ/kg
-    double tMin_ = -70, tMax_ = 0, tStep_ = 0.5;
-    double tBoilK_ = 250;
-    // acentric factor of the equation itself, for the corresponding-states viscosities
-    double omegaCs_ = 0.25;
-    std::vector<Row> table_;
+    std::shared_ptr<RefrigerantTables> tables_;
+    double tMin_ = 0, tMax_ = 0;
 };
 
 } // namespace coilengine

@@ -1,21 +1,22 @@
 #include "properties/SecondaryFluid.h"
 
+#include "properties/Refrigerant.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace coilengine {
 
 SecondaryFluid::SecondaryFluid(SecondaryKind kind, double massPercent)
     : kind_(kind), c_(kind == SecondaryKind::Water ? 0.0 : std::clamp(massPercent, 0.0, 60.0)) {}
 
+// Liquid water from IAPWS-95 at saturation (the pressure effect on a liquid is far below what a coil
+// notices), viscosity IAPWS 2008 and conductivity IAPWS 2011, through the saturation table.
 LiquidProperties SecondaryFluid::water(double tC) {
-    const double t = std::clamp(tC, 0.0, 150.0);
-    LiquidProperties p;
-    p.rho = 1000.0 - 0.0178 * std::pow(std::fabs(t - 4.0), 1.7);
-    p.cp = 4.2174 - 0.0056181 * t + 0.0012992 * std::pow(t, 1.52) - 0.000115 * t * t + 4.149e-7 * t * t * t;
-    p.mu = 2.414e-5 * std::pow(10.0, 247.8 / (t + 133.15));
-    p.k = 0.5706 + 0.001756 * t - 6.46e-6 * t * t;
-    return p;
+    thread_local const std::unique_ptr<Refrigerant> w = Refrigerant::create("water");
+    const PhaseProperties l = w->liquid(std::clamp(tC, 0.0, 150.0));
+    return {l.rho, l.cp, l.mu, l.k};
 }
 
 // Glycol solutions: ratios to water fitted to ASHRAE Handbook tables for 10..50 % by mass; viscosity

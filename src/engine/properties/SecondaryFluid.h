@@ -18,7 +18,7 @@ public:
     [[nodiscard]] LiquidProperties at(double tC) const;
     /// Freezing point of the solution, C.
     [[nodiscard]] double freezingPoint() const;
-    /// Water properties (IAPWS-quality fits for 0..150 C).
+    /// Liquid water (IAPWS formulations), 0..150 C.
     static LiquidProperties water(double tC);
 
 private:
