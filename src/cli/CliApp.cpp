@@ -1,5 +1,7 @@
 #include "CliApp.h"
 
+#include "BatchCommand.h"
+
 #include "archive/DataArchive.h"
 #include "calculation/EngineInput.h"
 #include "calculation/EngineOutputParser.h"
@@ -16,6 +18,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ParallelRunner.h"
 #include "platform/ProgramFolders.h"
 #include "scripting/ScriptEvents.h"
 #include "text/CodePage.h"
@@ -77,12 +80,24 @@ const char* kUsage =
     "                               ContactLine of section [ZV Program] in the settings file\n"
     "                               ($XDG_CONFIG_HOME/coilsizer/coilsizer.ini); no logo by default\n"
     "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
-    "        [--tidy]               multiple calculation: set the field labelled LABEL (without its\n"
+    "        [--tidy] [--jobs N]    multiple calculation: set the field labelled LABEL (without its\n"
     "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
     "                               write one CSV line per run, then the other inputs (exit status 3\n"
     "                               when a run gave no results; C must be above zero). --tidy writes\n"
     "                               the table only: one header row \"name (unit)\", RFC 4180 quoting.\n"
-    "                               CSV files are UTF-8 unless CsvInCodePage=1 in the settings file\n"
+    "                               CSV files are UTF-8 unless CsvInCodePage=1 in the settings file.\n"
+    "                               Up to N engines run at once (default: one per processor); the file\n"
+    "                               is the same whatever N is\n"
+    "  batch FILE.tav... [--list LIST] -o OUT.csv [--jobs N] [--shard K/N]\n"
+    "  batch FILE.tav --sets SETS.csv -o OUT.csv [--jobs N] [--shard K/N]\n"
+    "                               calculate many worksheets (given, or one path a line in LIST), or\n"
+    "                               one worksheet once per line of SETS.csv (header: field labels\n"
+    "                               without colon, or field numbers; each line's values are entered as\n"
+    "                               with set, starting from the saved worksheet). Writes one CSV row\n"
+    "                               per run: worksheet or set number, the set's values, status, model,\n"
+    "                               then one column per result, headed \"name (unit)\". --shard K/N\n"
+    "                               takes runs K, K+N, K+2N, ... (counted from 1), so N machines share\n"
+    "                               one list (exit status 3 when a run gave no results)\n"
     "  export FILE.tav -o OUT.csv   calculate, then append the result values to OUT.csv as one line\n"
     "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
@@ -681,8 +696,12 @@ int CmdSweep(Worksheet& doc, const std::string& sheet, std::vector<std::string> 
         words.erase(tidyFlag);
     std::map<std::string, std::string> named;
     std::string problem;
-    if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc"}, named, problem))
+    if (!ParseNamed(words, {"-o", "--field", "--values", "--min", "--max", "--inc", "--jobs"}, named,
+                    problem))
         return Usage(problem);
+    int jobs = ParallelRunner::DefaultJobs();
+    if (named.count("--jobs") && !ParseJobs(named["--jobs"], jobs))
+        return Usage("--jobs needs a whole number from 1 to 256");
     if (named["-o"].empty() || named["--field"].empty())
         return Usage("sweep needs --field LABEL and -o OUT.csv");
     if (OutputIsTheWorksheet(named["-o"], sheet))
@@ -707,10 +726,12 @@ int CmdSweep(Worksheet& doc, const std::string& sheet, std::vector<std::string> 
         return kExitUsage;
     }
     dialog.tidy = tidy;
-    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"]);
+    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, named["-o"], jobs);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
         return r.failedRuns > 0 ? kExitNoResults : kExitOk;
+    case MultipleCalcResult::Code::FolderBusy:
+        return kExitNoResults;
     default:
         return kExitUsage;
     }
@@ -782,9 +803,9 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         options.programDir = ProgramFolders::RunningProgramFolder(executablePath);
 
     const std::string& command = options.words[0];
-    static const std::map<std::string, size_t> kMinimumWords = {{"apps", 1},   {"new", 2},   {"show", 2},
-                                                                {"set", 3},    {"input", 2}, {"calc", 2},
-                                                                {"report", 2}, {"sweep", 2}, {"export", 2}};
+    static const std::map<std::string, size_t> kMinimumWords = {
+        {"apps", 1}, {"new", 2},    {"show", 2},  {"set", 3},    {"input", 2},
+        {"calc", 2}, {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}};
     auto known = kMinimumWords.find(command);
     if (known == kMinimumWords.end())
         return Usage("unknown command " + command);
@@ -800,6 +821,12 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return CmdApps(session);
     if (command == "new")
         return CmdNew(session, options.words);
+    if (command == "batch") {
+        BatchOptions batch;
+        if (!ParseBatchArguments(options.words, ParallelRunner::DefaultJobs(), batch, problem))
+            return Usage(problem);
+        return RunBatch(session.Folders(), batch, EnterValue);
+    }
 
     const std::string& path = options.words[1];
     Worksheet doc(session.Folders());

@@ -2,7 +2,9 @@
 
 #include "MainWindow.h"
 #include "StartScreen.h"
+#include "StartupProbe.h"
 #include "TextCodec.h"
+#include "WebModule.h"
 
 #include "archive/DataArchive.h"
 #include "text/TextFile.h"
@@ -62,6 +64,8 @@ Application::Application(const AppOptions& options)
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                   : AbsolutePath(PathToBytes(options_.workDir));
     desktop_.programFolder = folders_.program;
+    // The QtWebEngine module sits in the program folder, loaded when a page is first needed.
+    WebModule::SetSearchFolder(PathFromBytes(folders_.program));
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())
@@ -122,6 +126,7 @@ bool Application::Start(bool showMaximised) {
         (void)OpenDataArchive();
     if (startScreen)
         frame_->startScreen = [this] { ShowStartScreen(); };
+    StartupProbe::Watch(frame_.get());
     if (showMaximised)
         frame_->showMaximized();
     else

@@ -6,6 +6,7 @@
 #include "text/TextFile.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,11 +38,23 @@ void CalculatorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (html_)
         return;
-    html_ = HtmlView::CreateFromPlaceholder(placeholder_);
+    QString error;
+    html_ = HtmlView::CreateFromPlaceholder(placeholder_, &error);
+    if (!html_) {
+        auto* reason = new QLabel(tr("The calculator page cannot be shown: %1").arg(error), placeholder_);
+        reason->setWordWrap(true);
+        reason->setGeometry(placeholder_->rect());
+        reason->show();
+        return;
+    }
     placeholder_ = nullptr;
     connect(html_, &HtmlView::AppCommand, this, [this](int command) { selectionResult_ = command; });
     const std::string page = JoinPath(programFolder_, kPage);
-    html_->load(QUrl::fromLocalFile(PathFromBytes(page)));
+    html_->Load(QUrl::fromLocalFile(PathFromBytes(page)));
+}
+
+QWidget* CalculatorDialog::Html() const {
+    return html_ ? html_->Widget() : nullptr;
 }
 
 } // namespace cs::gui

@@ -19,8 +19,9 @@ public:
 
     explicit CalculatorDialog(std::string programFolder, QWidget* parent = nullptr);
 
-    // The HTML control; nullptr until the dialog has been shown.
-    HtmlView* Html() const { return html_; }
+    // The HTML control's view (a QWebEngineView); nullptr until the dialog has been shown, or when the
+    // QtWebEngine module cannot be loaded (the dialog then says so in place of the page).
+    QWidget* Html() const;
     // The number of the last "app:" address clicked on the page (0 when none was); nothing uses it.
     int SelectionResult() const { return selectionResult_; }
 

@@ -2,11 +2,13 @@
 
 #include "QtPlatform.h"
 #include "TextCodec.h"
+#include "WebModule.h"
 #include "WorksheetView.h"
 
 #include "calculation/ReportCommands.h"
 #include "lookups/LinePicker.h"
 #include "platform/Dialogs.h"
+#include "platform/ParallelRunner.h"
 #include "platform/Platform.h"
 #include "text/TextFile.h"
 
@@ -22,12 +24,13 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+
+#include <memory>
 
 namespace cs::gui {
 
@@ -188,34 +191,28 @@ QPrinter& ReportPrinter() {
 
 namespace {
 
-// Prints the page through the browser engine on the printer, waiting until it is done.
+// Prints the page through the browser engine on the printer, waiting until it is done (or the time
+// limit has passed).
 bool PrintWithBrowserEngine(const QString& page, QPrinter& printer) {
-    QWebEngineView view;
-    view.page()->profile()->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    WebModule* module = WebModule::Instance();
+    if (!module)
+        return false;
     QEventLoop loop;
-    int loaded = -1;
-    int printed = -1;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
-        loaded = ok ? 1 : 0;
-        loop.quit();
-    });
-    QObject::connect(&view, &QWebEngineView::printFinished, &loop, [&](bool ok) {
-        printed = ok ? 1 : 0;
-        loop.quit();
+    auto printed = std::make_shared<int>(-1);
+    // The answer may come after the wait has given up: it then finds no loop to end.
+    QPointer<QEventLoop> waiting(&loop);
+    module->PrintPage(QUrl::fromLocalFile(page), &printer, [printed, waiting](bool ok) {
+        *printed = ok ? 1 : 0;
+        if (waiting)
+            waiting->quit();
     });
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(kPrintTimeoutMs);
-    view.load(QUrl::fromLocalFile(page));
-    while (loaded < 0 && limit.isActive())
+    while (*printed < 0 && limit.isActive())
         loop.exec();
-    if (loaded != 1)
-        return false;
-    view.print(&printer);
-    while (printed < 0 && limit.isActive())
-        loop.exec();
-    return printed == 1;
+    return *printed == 1;
 }
 
 } // namespace
@@ -314,7 +311,10 @@ void MultipleCalcCommand(WorksheetView& view) {
                                    QStringLiteral("*.csv"), QStringLiteral("csv"), true);
     if (path.isEmpty())
         return;
-    view.RunCalculation([&core, &calc, &path] { (void)MultipleCalc(core, calc, PathToBytes(path)); });
+    // Every processor runs an engine; the file is the same as one run after another would write.
+    view.RunCalculation([&core, &calc, &path] {
+        (void)MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
+    });
 }
 
 void ExportResultsCommand(WorksheetView& view) {

@@ -106,16 +106,21 @@ TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
         {"sweep_codepage", {"sweep", "--field", "Air Flow", "--values", "10"}, 0},
         {"sweep_tidy", {"sweep", "--tidy", "--field", "Air Flow", "--values", ",10,20"}, 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.caseName);
-        std::vector<std::string> args = c.options;
-        args.insert(args.begin() + 1, Sheet(c.caseName));
-        args.insert(args.end(), {"-o", Out(std::string(c.caseName) + ".csv")});
-        clitest::CliResult r = box_.Run(args);
-        EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(ReadAll(Out(std::string(c.caseName) + ".csv")),
-                  ReadAll(CaseFile(c.caseName, "expected.csv")));
-    }
+    // One engine at a time, or several side by side: the same bytes.
+    for (const auto& c : cases)
+        for (const char* jobs : {"1", "3"}) {
+            SCOPED_TRACE(std::string(c.caseName) + " --jobs " + jobs);
+            std::vector<std::string> args = c.options;
+            args.insert(args.begin() + 1, Sheet(c.caseName));
+            args.insert(args.end(), {"-o", Out(std::string(c.caseName) + ".csv"), "--jobs", jobs});
+            clitest::CliResult r = box_.Run(args);
+            EXPECT_EQ(r.status, c.status) << r.err;
+            EXPECT_EQ(ReadAll(Out(std::string(c.caseName) + ".csv")),
+                      ReadAll(CaseFile(c.caseName, "expected.csv")));
+        }
+    // The private run folders are gone afterwards.
+    for (const auto& entry : clitest::fs::directory_iterator(box_.Work()))
+        EXPECT_EQ(entry.path().filename().string().rfind(".runs-", 0), std::string::npos) << entry.path();
 
     const std::string sheet = Sheet("export_twice");
     for (int i = 0; i < 2; ++i)
@@ -125,6 +130,53 @@ TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
     // Without results nothing is appended.
     EXPECT_EQ(box_.Run({"export", Sheet("report_no_results"), "-o", Out("export.csv")}).status, 3);
     EXPECT_EQ(ReadAll(Out("export.csv")), ReadAll(CaseFile("export_twice", "expected.csv")));
+}
+
+TEST_F(ReportCliTest, BatchWritesOneRowPerRunInOrder) {
+    const std::string sheet = Sheet("sweep_values");
+    const std::string sets = Out("sets.csv");
+    // A quoted header cell, an empty value (the stand-in engine then finds no design), CR LF and LF.
+    // Results are written as shown, with their decimals.
+    clitest::WriteAll(sets, "\"Air Flow\"\r\n5\r\n\"\"\n12\n7.5\n");
+    const std::string header = "set,Air Flow (m3/h),status,model,<b>Capacity</b> (k&W),Air Temp (C),"
+                               "Wet Fraction,Rows (rows)\r\n";
+    const std::string rows[] = {
+        "1,5,ok,Coil Model: <& 1,5.00,40.0,0.50,7\r\n",
+        "2,,no coil can be designed with the given data,,,,,\r\n",
+        "3,12,ok,Coil Model: <& 3,12.00,,0.50,7\r\n",
+        "4,7.5,ok,Coil Model: <& 2,7.50,40.0,0.50,7\r\n",
+    };
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string expected;
+    } cases[] = {
+        {{"--jobs", "1"}, 3, header + rows[0] + rows[1] + rows[2] + rows[3]},
+        {{"--jobs", "3"}, 3, header + rows[0] + rows[1] + rows[2] + rows[3]},
+        {{"--shard", "1/2"}, 0, header + rows[0] + rows[2]},
+        {{"--shard", "2/2", "--jobs", "2"}, 3, header + rows[1] + rows[3]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> args{"batch", sheet, "--sets", sets, "-o", Out("batch.csv")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        clitest::CliResult r = box_.Run(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(ReadAll(Out("batch.csv")), c.expected);
+    }
+
+    // Many worksheets: one that cannot be read keeps its row and its place.
+    clitest::fs::copy_file(sheet, Out("a.tav"));
+    clitest::WriteAll(Out("list.txt"), Out("missing.tav") + "\n\n" + Out("a.tav") + "\n");
+    clitest::CliResult r =
+        box_.Run({"batch", Out("a.tav"), "--list", Out("list.txt"), "-o", Out("many.csv")});
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string many = ReadAll(Out("many.csv"));
+    EXPECT_EQ(many.substr(0, many.find("\r\n")), "worksheet,status,model,<b>Capacity</b> (k&W),Air Temp (C),"
+                                                 "Wet Fraction,Rows (rows)");
+    EXPECT_NE(many.find("\r\n" + Out("missing.tav") + ",the worksheet cannot be read,,,,,\r\n"),
+              std::string::npos)
+        << many;
 }
 
 TEST_F(ReportCliTest, Refusals) {
@@ -144,6 +196,12 @@ TEST_F(ReportCliTest, Refusals) {
         {{"sweep", sheet, "--field", "Air Flow", "--min", "1", "--max", "2", "-o", out}, "all of --min"},
         {{"sweep", sheet, "--field", "Air Flow", "--values", "", "-o", out}, "at least one value"},
         {{"sweep", sheet, "--values", "1", "-o", out}, "sweep needs --field"},
+        {{"sweep", sheet, "--field", "Air Flow", "--values", "1", "-o", out, "--jobs", "0"}, "--jobs needs"},
+        {{"batch", sheet}, "batch needs -o"},
+        {{"batch", sheet, "-o", out, "--shard", "3/2"}, "--shard needs K/N"},
+        {{"batch", sheet, "-o", out, "--shard", "1"}, "--shard needs K/N"},
+        {{"batch", sheet, sheet, "--sets", out, "-o", out}, "exactly one worksheet"},
+        {{"batch", sheet, "--sets", Out("none.csv"), "-o", out}, "cannot read"},
         {{"sweep", sheet, "--field", "Air Flow", "--values", "1", "-o", out, "extra"},
          "unexpected argument extra"},
         {{"report", sheet}, "report needs -o"},

@@ -12,6 +12,7 @@
 #include "PickerDialogs.h"
 #include "StartScreen.h"
 #include "TimedMessageBox.h"
+#include "WebModule.h"
 
 #include "archive/DataArchive.h"
 #include "platform/HeadlessPlatform.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <functional>
@@ -91,7 +93,7 @@ private:
     }
 
     // Clicks the link with the given address in the calculator page.
-    static void ClickLink(HtmlView* html, const QString& href) {
+    static void ClickLink(QWebEngineView* html, const QString& href) {
         html->page()->runJavaScript(
             QStringLiteral("document.querySelector('a[href=\"%1\"]').click();").arg(href));
     }
@@ -101,6 +103,7 @@ private slots:
         QVERIFY(home_.isValid());
         qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
         TimedMessageBox::SetTimeoutForAll(200);
+        WebModule::SetSearchFolder(kProgramDir); // the calculator dialog is also made without the program
         for (const char* file : {"/Data.Dat", "/DataDE.Dat", "/lang.dat", "/Calc.html", "/start.bmp"})
             QVERIFY2(QFile::exists(kProgramDir + file), file);
     }
@@ -407,7 +410,7 @@ private slots:
         QCOMPARE(dialog.Html(), nullptr); // no HTML engine before the dialog is shown
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.show();
-        HtmlView* html = dialog.Html();
+        auto* html = qobject_cast<QWebEngineView*>(dialog.Html());
         QVERIFY(html);
         QCOMPARE(html->objectName(), QString("calculatorPage"));
         QSignalSpy loaded(html, &QWebEngineView::loadFinished);
@@ -449,9 +452,10 @@ private slots:
             });
             QVERIFY(dialog->isModal());
             QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-            QSignalSpy loaded(dialog->Html(), &QWebEngineView::loadFinished);
-            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() || dialog->Html()->title() == "Engineering calculator",
-                                     30000);
+            auto* html = qobject_cast<QWebEngineView*>(dialog->Html());
+            QVERIFY(html);
+            QSignalSpy loaded(html, &QWebEngineView::loadFinished);
+            QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() || html->title() == "Engineering calculator", 30000);
             for (QWidget* target : {static_cast<QWidget*>(dialog), static_cast<QWidget*>(dialog->Html()),
                                     QApplication::focusWidget(), static_cast<QWidget*>(Frame())}) {
                 if (!target)
@@ -473,12 +477,28 @@ private slots:
         QVERIFY(Frame()->Views().isEmpty());
     }
 
+    void htmlIsRenderedToPdf() {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("report.pdf");
+        QVERIFY(
+            WebModule::RenderPdfAndWait(QStringLiteral("<html><body><h1>Coil \u00B0C</h1></body></html>"),
+                                        QUrl::fromLocalFile(folder.path() + "/"), pdf,
+                                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        // A folder that cannot be written: false, no file.
+        QVERIFY(
+            !WebModule::RenderPdfAndWait("<p>x</p>", QUrl(), folder.filePath("missing/r.pdf"),
+                                         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})));
+    }
+
     void openCalculatorShowsTheBundledPage() {
         StartApp({}, false);
         QString title;
         WhenModal<CalculatorDialog>([&title](CalculatorDialog* dialog) {
             QTimer::singleShot(30000, dialog, &QDialog::reject); // a page that never loads fails the test
-            HtmlView* html = dialog->Html();
+            auto* html = qobject_cast<QWebEngineView*>(dialog->Html());
             auto finish = [dialog, html, &title] {
                 title = html->title();
                 html->page()->runJavaScript("location.href = 'app:cmd=3';");

@@ -1,5 +1,6 @@
 #include "calculation/MultipleCalculation.h"
 
+#include "calculation/CalculationSeries.h"
 #include "calculation/HtmlReport.h"
 #include "calculation/ReportCommands.h"
 #include "calculation/WorksheetCalculation.h"
@@ -75,14 +76,6 @@ std::string TidyHeader(const std::string& label, const std::string& unit) {
 } // namespace
 
 namespace cs {
-
-std::string CsvCell(const std::string& text) {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quote)
-        return text;
-    return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
-}
 
 std::string ShownNumber(const std::string& valueText) {
     const std::string text = Trim(valueText);
@@ -181,7 +174,7 @@ std::string ResultsCsvLine(const ResultsTable& results) {
 }
 
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
-                                const std::string& path) {
+                                const std::string& path, int jobs) {
     MultipleCalcResult result;
     Field* chosen = dialog.chosenField;
     if (!chosen || !view.GetScreenSet()) {
@@ -222,12 +215,15 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     std::map<int, std::string> tidyHeaders;
     std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
     const ResultsTable& results = view.Results();
-    for (const std::string& value : list) {
-        chosen->SetText(value);
-        CalculateResult run = view.Calculate();
+    CalculationSeries series;
+    series.prepare = [&](size_t k) {
+        chosen->SetText(list[k]);
+        return &view;
+    };
+    series.finish = [&](size_t k, WorksheetCalculation*, const CalculateResult* run) {
         ++result.runs;
         std::map<int, std::string> cells;
-        if (run.outcome != CalculateOutcome::ResultsShown) {
+        if (!run || run->outcome != CalculateOutcome::ResultsShown) {
             ++result.failedRuns;
         } else {
             for (const ResultRow& row : results.Rows()) {
@@ -236,7 +232,15 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
                 cells[row.slot] = ResultCell(row);
             }
         }
-        runs.emplace_back(value, std::move(cells));
+        runs.emplace_back(list[k], std::move(cells));
+    };
+    std::string busy;
+    if (!RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
+                              view.engineSettings, &busy)) {
+        // Another calculation kept the working folder: nothing was calculated, no file is written.
+        (void)Platform().Messages().MessageBox(busy, cs::kApplicationName, MessageButtons::Ok);
+        result.code = MultipleCalcResult::Code::FolderBusy;
+        return result;
     }
 
     const std::string chosenUnit = cs::Trim(UnitText(*chosen));

@@ -6,6 +6,8 @@
 // The dialogs (the "Multiple run" dialog's widgets, the file dialogs) belong to the desktop program;
 // MultipleCalculation here holds what the dialog lists and what it resolves on OK.
 
+#include "text/Csv.h"
+
 #include <string>
 #include <vector>
 
@@ -49,9 +51,6 @@ inline constexpr const char* kTooManyRunsMessage =
 // cannot read UTF-8; otherwise it is UTF-8 with a byte-order mark.
 inline constexpr const char* kCsvInCodePageKey = "CsvInCodePage";
 
-// A CSV cell as RFC 4180 has it: in double quotes (doubled inside) when it holds a comma, a quote, a
-// line break or leading or trailing blanks; as it stands otherwise.
-std::string CsvCell(const std::string& text);
 // The number at the start of a result's value text as it is shown, empty when the text does not begin
 // with a number (a result the engine left undefined is not written as 0).
 std::string ShownNumber(const std::string& valueText);
@@ -76,6 +75,7 @@ struct MultipleCalcResult {
         Done,        // the file was written (runs may have failed)
         NoField,     // no field was chosen; nothing happened
         BadValues,   // the value list was refused (message shown); no file was touched
+        FolderBusy,  // another calculation kept the working folder (message shown); no file was touched
         CannotWrite, // "Error Can't Write OutputFile" was shown
     };
     Code code = Code::NoField;
@@ -84,17 +84,13 @@ struct MultipleCalcResult {
 };
 
 // Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to
-// path. The chosen field keeps the last value.
+// path. Up to jobs engines run at once, each in a private folder; the file is the same whatever jobs is.
+// The chosen field keeps the last value.
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
-                                const std::string& path);
+                                const std::string& path, int jobs = 1);
 
 // The header cell of a result pair: label without ":", then "( unit )" when the value has a unit.
 std::string ResultHeaderCell(const std::string& label, const std::string& value);
-namespace cs {
-// A CSV cell: the text as it is, or in double quotes (with its quotes doubled) when it holds a comma, a
-// quote or a line break.
-std::string CsvCell(const std::string& text);
-} // namespace cs
 
 // The line of the results CSV file: for each result row its number with "%g" (nothing when the row is
 // undefined) and ",", then a line feed.

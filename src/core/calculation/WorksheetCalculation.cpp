@@ -130,33 +130,50 @@ std::string EngineFailureMessage(const cs::EngineRunOutcome& engine, const std::
 } // namespace
 
 CalculateResult WorksheetCalculation::Calculate() {
-    CalculateResult result;
+    PreparedCalculation run;
+    // The engine's files have fixed names: calculations sharing the working folder take turns.
+    cs::FolderLock turn(folders_.working);
+    if (turn.Busy()) {
+        if (onModified)
+            onModified();
+        results_.Clear();
+        run.result.outcome = CalculateOutcome::FolderBusy;
+        run.result.message = turn.BusyMessage();
+        Platform().Messages().ShowMessage(run.result.message, "Error");
+        return run.result;
+    }
+    if (PrepareCalculation(folders_.working, run)) {
+        std::string program;
+        if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, run.result.engineError))
+            (void)cs::RunEngineProcess(program, folders_.working, progress, &run.result.engineError,
+                                       engineSettings, &run.result.engine);
+    }
+    FinishCalculation(folders_.working, run);
+    return run.result;
+}
+
+bool WorksheetCalculation::PrepareCalculation(const std::string& folder, PreparedCalculation& run) {
+    CalculateResult& result = run.result;
+    result = {};
+    run.prepared = false;
     if (onModified)
         onModified();
     results_.Clear();
     ScreenSet* set = GetScreenSet();
     if (!set) {
         result.outcome = CalculateOutcome::InputNotWritable;
-        return result;
+        return false;
     }
     IMessages& messages = Platform().Messages();
     auto fail = [&](CalculateOutcome outcome, const std::string& message, const char* caption) {
         result.outcome = outcome;
         result.message = message;
         messages.ShowMessage(message, caption);
-        return result;
+        return false;
     };
 
-    // The engine's files have fixed names: calculations sharing the working folder take turns.
-    cs::FolderLock turn(folders_.working);
-    if (turn.Busy()) {
-        Platform().Messages().ShowMessage(turn.BusyMessage(), "Error");
-        result.outcome = CalculateOutcome::FolderBusy;
-        return result;
-    }
-
     // Whatever an earlier run left goes first, so that no path can read it as this run's output.
-    const std::string outputPath = EngineOutputPath();
+    const std::string outputPath = cs::JoinPath(folder, line_.EngineOutputFile());
     if (line_.EngineOutputFile().empty() || !RemoveEarlierFile(outputPath))
         return fail(CalculateOutcome::EngineFailed,
                     "The output file of an earlier calculation cannot be removed:\n" + outputPath +
@@ -164,7 +181,7 @@ CalculateResult WorksheetCalculation::Calculate() {
                     "Error");
 
     // The input file is created (emptied) before the checks, as a stopped calculation leaves it empty.
-    std::string inputPath = EngineInputPath();
+    const std::string inputPath = cs::JoinPath(folder, line_.EngineInputFile());
     std::FILE* input = nullptr;
     if (!line_.EngineInputFile().empty() && RemoveEarlierFile(inputPath))
         input = std::fopen(inputPath.c_str(), "wb");
@@ -179,7 +196,7 @@ CalculateResult WorksheetCalculation::Calculate() {
         if (!refusal.empty())
             return fail(CalculateOutcome::InputRefused, refusal, "Error");
         result.outcome = CalculateOutcome::StoppedByScript;
-        return result;
+        return false;
     }
     bool written = std::fwrite(text.data(), 1, text.size(), input) == text.size();
     if (std::fclose(input) != 0)
@@ -188,32 +205,47 @@ CalculateResult WorksheetCalculation::Calculate() {
         return fail(CalculateOutcome::InputNotWritable,
                     "The engine input file cannot be written:\n" + inputPath, "Error");
 
-    std::string program;
-    if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, result.engineError))
-        (void)cs::RunEngineProcess(program, folders_.working, progress, &result.engineError, engineSettings,
-                                   &result.engine);
+    run.optionsFile = set->OptionsFileName();
+    run.caption = ModelCaption(line_, *set);
+    run.fields = FieldSnapshot(*set);
+    run.inputs = InputsFingerprint();
+    run.prepared = true;
+    return true;
+}
+
+void WorksheetCalculation::FinishCalculation(const std::string& folder, PreparedCalculation& run) {
+    CalculateResult& result = run.result;
+    results_.Clear();
+    if (!run.prepared)
+        return; // the preparation told why there is no calculation
+
+    IMessages& messages = Platform().Messages();
+    auto fail = [&](CalculateOutcome outcome, const std::string& message, const char* caption) {
+        result.outcome = outcome;
+        result.message = message;
+        messages.ShowMessage(message, caption);
+    };
+
     // Whatever a failed, crashed or stopped engine left is not this run's result.
     if (result.engine.result != cs::EngineRunResult::Ended)
         return fail(CalculateOutcome::EngineFailed,
                     EngineFailureMessage(result.engine, result.engineError, engineSettings), "Error");
 
     EngineOutputRequest request;
-    request.outputFile = outputPath;
-    request.optionsFile = set->OptionsFileName();
+    request.outputFile = cs::JoinPath(folder, line_.EngineOutputFile());
+    request.optionsFile = run.optionsFile;
     request.marker = line_.ResultsMarker();
     request.commasOnly = line_.CommasOnly();
-    ResultFieldAccess access{*set, [set](int slot) {
-                                 Field* field = set->FieldAt(slot);
-                                 return field ? field->GetText() : std::string();
-                             }};
+    FieldSnapshot& fields = run.fields;
+    ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
     result.parserCode = ParseEngineOutput(request, access, lines);
 
     switch (result.parserCode) {
     case kOutputOk:
-        ShowResults(lines);
+        ShowResults(lines, run.caption, run.inputs);
         result.outcome = CalculateOutcome::ResultsShown;
-        return result;
+        return;
     case kOutputFileMissing:
         return fail(CalculateOutcome::NoResults, "Error reading output file", "");
     case kOptionsFileMissing:
@@ -226,7 +258,6 @@ CalculateResult WorksheetCalculation::Calculate() {
         break;
     }
     result.outcome = CalculateOutcome::NoResults;
-    return result;
 }
 
 bool WorksheetCalculation::EngineInputBytes(std::string& bytes, std::string* refusal) {
@@ -261,12 +292,11 @@ bool WorksheetCalculation::ResultsOutOfDate() const {
     return results_.HasCaption() && InputsFingerprint() != resultsInputs_;
 }
 
-void WorksheetCalculation::ShowResults(ResultLines& lines) {
-    resultsInputs_ = InputsFingerprint();
-    ScreenSet* set = GetScreenSet();
+void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& caption, const std::string& inputs) {
+    resultsInputs_ = inputs;
     const cs::Rect& area = screens_->screenArea;
     results_.Place({area.left, area.bottom + 20, area.right, viewBottom}, viewWidth);
-    results_.AddLine(ModelCaption(line_, *set));
+    results_.AddLine(caption);
     results_.AddLine("");
     results_.AddLine("");
     for (const std::string& line : lines)

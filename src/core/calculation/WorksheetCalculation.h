@@ -3,6 +3,7 @@
 // table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
 // desktop program shows it; the command-line tool drives it directly.
 
+#include "calculation/FieldSnapshot.h"
 #include "calculation/ProgramOptions.h"
 #include "calculation/ProjectData.h"
 #include "calculation/ResultsTable.h"
@@ -33,6 +34,17 @@ struct CalculateResult {
     cs::EngineRunOutcome engine;
     std::string engineError; // why the engine could not be started
     std::string message;     // what the user was told when there are no results (empty when nothing)
+};
+
+// One calculation between writing its engine input and reading its output: what the output is read
+// against (the options file, the model caption and the fields as they were for this input).
+struct PreparedCalculation {
+    CalculateResult result;
+    std::string optionsFile;
+    std::string caption;
+    FieldSnapshot fields;
+    std::string inputs; // the view's InputsFingerprint for this input
+    bool prepared = false; // the input is written and the engine is to run
 };
 
 class WorksheetCalculation {
@@ -76,6 +88,13 @@ public:
     // Every field's text and value in calculation units, as one text to compare.
     std::string InputsFingerprint() const;
 
+    // Calculate in two halves around the engine run, for runs whose engines run elsewhere or side by
+    // side. PrepareCalculation clears the results, writes the engine input into folder (the working
+    // folder for Calculate) and returns true when the engine is to run. FinishCalculation reads the
+    // output from folder and shows the results or the message that explains their absence.
+    [[nodiscard]] bool PrepareCalculation(const std::string& folder, PreparedCalculation& run);
+    void FinishCalculation(const std::string& folder, PreparedCalculation& run);
+
     // Paths of the engine files in the working folder.
     std::string EngineInputPath() const;
     std::string EngineOutputPath() const;
@@ -93,7 +112,7 @@ public:
     ProjectData projectData;
 
 private:
-    void ShowResults(ResultLines& lines);
+    void ShowResults(ResultLines& lines, const std::string& caption, const std::string& inputs);
 
     cs::ProgramFolders folders_;
     CatalogueLine line_;

@@ -157,29 +157,37 @@ namespace {
 constexpr int kWatchedEngines = 8;
 std::atomic<pid_t> g_watched[kWatchedEngines];
 
-class WatchedEngine {
-public:
-    explicit WatchedEngine(pid_t pid) {
-        for (int i = 0; i < kWatchedEngines; ++i) {
-            pid_t none = 0;
-            if (g_watched[i].compare_exchange_strong(none, pid)) {
-                slot_ = i;
-                break;
-            }
+} // namespace
+
+WatchedEngine::WatchedEngine(pid_t pid) {
+    for (int i = 0; i < kWatchedEngines; ++i) {
+        pid_t none = 0;
+        if (g_watched[i].compare_exchange_strong(none, pid)) {
+            slot_ = i;
+            break;
         }
     }
-    ~WatchedEngine() {
-        if (slot_ >= 0)
-            g_watched[slot_].store(0);
+}
+
+WatchedEngine::~WatchedEngine() {
+    if (slot_ >= 0)
+        g_watched[slot_].store(0);
+}
+
+EngineRunOutcome EndedEngineOutcome(int waitStatus) {
+    EngineRunOutcome out;
+    out.result = EngineRunResult::Ended;
+    if (waitStatus == -1)
+        return out;
+    if (WIFSIGNALED(waitStatus)) {
+        out.result = EngineRunResult::Crashed;
+        out.detail = WTERMSIG(waitStatus);
+    } else if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0) {
+        out.result = EngineRunResult::Failed;
+        out.detail = WEXITSTATUS(waitStatus);
     }
-    WatchedEngine(const WatchedEngine&) = delete;
-    WatchedEngine& operator=(const WatchedEngine&) = delete;
-
-private:
-    int slot_ = -1;
-};
-
-} // namespace
+    return out;
+}
 
 void KillRunningEngines() {
     for (auto& watched : g_watched) {
@@ -249,18 +257,11 @@ EngineRunResult RunEngineProcess(const std::string& program, const std::string& 
         }
     }
     bar.End();
-    const int status = engine.WaitStatus();
-    if (result == EngineRunResult::Ended && status != -1) {
-        if (WIFSIGNALED(status)) {
-            result = EngineRunResult::Crashed;
-            out.detail = WTERMSIG(status);
-        } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-            result = EngineRunResult::Failed;
-            out.detail = WEXITSTATUS(status);
-        }
-    }
-    out.result = result;
-    return result;
+    if (result == EngineRunResult::Ended)
+        out = EndedEngineOutcome(engine.WaitStatus());
+    else
+        out.result = result;
+    return out.result;
 }
 
 } // namespace cs

@@ -67,6 +67,21 @@ struct EngineRunOutcome {
     int detail = 0;
 };
 
+// How an engine that ended by itself ended, from its wait status (-1: unknown, taken as a normal end).
+EngineRunOutcome EndedEngineOutcome(int waitStatus);
+
+// While it lives, the engine's process group is among those KillRunningEngines ends (up to eight at once).
+class WatchedEngine {
+public:
+    explicit WatchedEngine(pid_t pid);
+    ~WatchedEngine();
+    WatchedEngine(const WatchedEngine&) = delete;
+    WatchedEngine& operator=(const WatchedEngine&) = delete;
+
+private:
+    int slot_ = -1;
+};
+
 // Safe to call from a signal handler: kills the process group of every engine now being waited for, so
 // that a program ended by an interrupt leaves no engine running in its working folder.
 void KillRunningEngines();

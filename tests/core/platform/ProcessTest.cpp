@@ -155,22 +155,28 @@ TEST_F(EngineRunTest, ExitStatusAndSignalAreReported) {
     }
 }
 
+// The wait's slices are shortened (the count stays): a slow engine takes a few of them.
 TEST_F(EngineRunTest, SlowEngineMovesTheBar) {
-    const std::string engine = Engine("slow.sh", "sleep 1\necho done > mirt.txt\n");
+    const std::string engine = Engine("slow.sh", "sleep 0.3\necho done > mirt.txt\n");
     RecordingProgress progress;
-    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress), cs::EngineRunResult::Ended);
+    cs::EngineRunSettings slices;
+    slices.sliceMilliseconds = 20;
+    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress, nullptr, slices), cs::EngineRunResult::Ended);
     EXPECT_EQ(ReadAll(work_ + "/mirt.txt"), "done\n");
     ASSERT_FALSE(progress.positions.empty());
     for (size_t i = 0; i < progress.positions.size(); ++i)
         EXPECT_EQ(progress.positions[i], static_cast<int>(5 * (i + 1)));
 }
 
-// Runs for the full 80 slices (about 8 seconds) by design.
+// 80 shortened slices (the command-line tests wait the real 8 seconds once).
 TEST_F(EngineRunTest, EndlessEngineIsTerminatedWithItsChildren) {
     const std::string engine = Engine("endless.sh", "sleep 1000 &\necho $! > child.pid\n"
                                                     "echo partial > mirt.txt\nwhile :; do sleep 1; done\n");
     RecordingProgress progress;
-    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress), cs::EngineRunResult::Terminated);
+    cs::EngineRunSettings slices;
+    slices.sliceMilliseconds = 10;
+    EXPECT_EQ(cs::RunEngineProcess(engine, work_, &progress, nullptr, slices),
+              cs::EngineRunResult::Terminated);
     std::vector<int> expected;
     for (int round = 0; round < 2; ++round)
         for (int p = 5; p <= 200; p += 5)

@@ -1,0 +1,373 @@
+#include "BatchCommand.h"
+
+#include "calculation/CalculationSeries.h"
+#include "calculation/EngineOutputParser.h"
+#include "controls/LabelControl.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
+#include "document/Worksheet.h"
+#include "text/CodePage.h"
+#include "text/Csv.h"
+#include "text/StringUtil.h"
+#include "text/TextFile.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace cs {
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+constexpr int kExitNoResults = 3;
+constexpr int kMaxJobs = 256;
+
+bool ParseWhole(const std::string& text, int low, int high, int& value) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || v < low || v > high)
+        return false;
+    value = v;
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    text.clear();
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+std::string LabelOf(const Field& field) {
+    const LabelControl* label = field.LabelWindow();
+    return Trim(ReplaceAll(label ? label->Text() : field.Label(), ":", ""));
+}
+
+std::string UnitOf(const Field& field) {
+    const LabelControl* unit = field.UnitWindow();
+    return Trim(unit ? unit->Text() : std::string());
+}
+
+// "name (unit)", or the name alone without a unit.
+std::string HeaderCell(const std::string& name, const std::string& unit) {
+    return unit.empty() ? name : name + " (" + unit + ")";
+}
+
+// A value set's column: a field number, or the field's label without its colon.
+Field* FindField(ScreenSet& set, const std::string& name) {
+    int number = 0;
+    if (ParseWhole(name, 1, ScreenSet::kMaxFieldNumber, number))
+        return set.FieldAt(number - 1);
+    for (int slot = 0; slot < set.FieldCount(); ++slot) {
+        Field* field = set.FieldAt(slot);
+        if (field && LabelOf(*field) == name)
+            return field;
+    }
+    return nullptr;
+}
+
+// Texts of the data archive (labels, units, the model caption) in its code page, as UTF-8.
+std::string FromArchive(const std::string& text) {
+    return CodePageToUtf8(text, CodePageFromSettings());
+}
+
+std::string Status(const CalculateResult& r) {
+    switch (r.outcome) {
+    case CalculateOutcome::ResultsShown:
+        return "ok";
+    case CalculateOutcome::StoppedByScript:
+        return "stopped by a field's script";
+    case CalculateOutcome::InputNotWritable:
+        return "the engine input cannot be written";
+    case CalculateOutcome::InputRefused:
+        return "a value was refused: " + r.message;
+    case CalculateOutcome::FolderBusy:
+        return "the working folder is busy";
+    case CalculateOutcome::EngineFailed:
+        switch (r.engine.result) {
+        case EngineRunResult::NotStarted:
+            return "the engine could not be started: " + r.engineError;
+        case EngineRunResult::Terminated:
+            return "the engine did not finish in time";
+        case EngineRunResult::Failed:
+            return "the engine exited with status " + std::to_string(r.engine.detail);
+        case EngineRunResult::Crashed:
+            return "the engine crashed (signal " + std::to_string(r.engine.detail) + ")";
+        case EngineRunResult::Ended:
+            break;
+        }
+        return r.message;
+    case CalculateOutcome::NoResults:
+        break;
+    }
+    switch (r.parserCode) {
+    case kOutputFileMissing:
+        return "no engine output";
+    case kOptionsFileMissing:
+        return "no program options file";
+    case kOutputNoResults:
+        return "no coil can be designed with the given data";
+    case kOutputDesignImpossible:
+    case kOutputInputError:
+        return "the engine reported an error";
+    default:
+        return "no results";
+    }
+}
+
+struct Row {
+    std::vector<std::string> inputs;
+    std::string status;
+    std::string model;
+    std::vector<std::pair<std::string, std::string>> results; // header cell, value
+};
+
+} // namespace
+
+bool ParseJobs(const std::string& text, int& jobs) {
+    return ParseWhole(text, 1, kMaxJobs, jobs);
+}
+
+bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs, BatchOptions& options,
+                         std::string& problem) {
+    options = {};
+    options.jobs = defaultJobs;
+    std::string list;
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const bool named = w == "-o" || w == "--sets" || w == "--list" || w == "--jobs" || w == "--shard";
+        if (!named) {
+            if (!w.empty() && w[0] == '-' && w.size() > 1) {
+                problem = "unexpected argument " + w;
+                return false;
+            }
+            positional.push_back(w);
+            continue;
+        }
+        if (i + 1 >= words.size()) {
+            problem = "option " + w + " needs a value";
+            return false;
+        }
+        const std::string& value = words[++i];
+        if (w == "-o") {
+            options.output = value;
+        } else if (w == "--sets") {
+            options.setsFile = value;
+        } else if (w == "--list") {
+            list = value;
+        } else if (w == "--jobs") {
+            if (!ParseJobs(value, options.jobs)) {
+                problem = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
+                return false;
+            }
+        } else {
+            const size_t slash = value.find('/');
+            if (slash == std::string::npos ||
+                !ParseWhole(value.substr(slash + 1), 1, 1000000, options.shards) ||
+                !ParseWhole(value.substr(0, slash), 1, options.shards, options.shard)) {
+                problem = "--shard needs K/N with 1 <= K <= N";
+                return false;
+            }
+        }
+    }
+    if (options.output.empty()) {
+        problem = "batch needs -o OUT.csv";
+        return false;
+    }
+    if (!options.setsFile.empty()) {
+        if (positional.size() != 1 || !list.empty()) {
+            problem = "batch --sets needs exactly one worksheet";
+            return false;
+        }
+        options.worksheet = positional[0];
+        return true;
+    }
+    options.worksheets = positional;
+    if (!list.empty()) {
+        std::string text;
+        if (!ReadWholeFile(list, text)) {
+            problem = "cannot read the list \"" + list + "\"";
+            return false;
+        }
+        for (const std::string& line : SplitString(text, '\n')) {
+            std::string path = Trim(line);
+            if (!path.empty())
+                options.worksheets.push_back(path);
+        }
+    }
+    if (options.worksheets.empty()) {
+        problem = "batch needs worksheets, a --list of them, or one worksheet with --sets";
+        return false;
+    }
+    return true;
+}
+
+int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
+             const std::function<void(Field&, const std::string&)>& enterValue) {
+    const bool withSets = !options.setsFile.empty();
+
+    // The runs: one per worksheet, or one per value set (the line after the header).
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> sets;
+    std::vector<int> slots; // value-set mode: the field slot of each column
+    if (withSets) {
+        std::string text;
+        size_t badLine = 0;
+        std::vector<std::vector<std::string>> records;
+        if (!ReadWholeFile(options.setsFile, text)) {
+            std::fprintf(stderr, "coilsizer-cli: cannot read \"%s\"\n", options.setsFile.c_str());
+            return kExitUsage;
+        }
+        // The value sets are UTF-8 (a byte-order mark allowed); labels and values go to the fields in the
+        // archive's code page.
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            text.erase(0, 3);
+        text = Utf8ToCodePage(text, CodePageFromSettings());
+        if (!ParseCsv(text, records, &badLine)) {
+            std::fprintf(stderr, "coilsizer-cli: \"%s\" line %zu: a quoted cell is not closed properly\n",
+                         options.setsFile.c_str(), badLine);
+            return kExitUsage;
+        }
+        if (records.empty()) {
+            std::fprintf(stderr, "coilsizer-cli: \"%s\" has no header row\n", options.setsFile.c_str());
+            return kExitUsage;
+        }
+        Worksheet probe(folders);
+        if (probe.Open(options.worksheet) != DocumentResult::Ok) {
+            std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n",
+                         options.worksheet.c_str());
+            return kExitUsage;
+        }
+        ScreenSet& set = *probe.View().GetScreenSet();
+        for (const std::string& name : records[0]) {
+            Field* field = FindField(set, Trim(name));
+            if (!field) {
+                std::fprintf(stderr, "coilsizer-cli: the worksheet has no field \"%s\"\n",
+                             FromArchive(name).c_str());
+                return kExitUsage;
+            }
+            header.push_back(HeaderCell(FromArchive(LabelOf(*field)), FromArchive(UnitOf(*field))));
+            for (int slot = 0; slot < set.FieldCount(); ++slot)
+                if (set.FieldAt(slot) == field)
+                    slots.push_back(slot);
+        }
+        for (size_t r = 1; r < records.size(); ++r) {
+            if (records[r].size() != slots.size()) {
+                std::fprintf(stderr, "coilsizer-cli: \"%s\" value set %zu has %zu values for %zu fields\n",
+                             options.setsFile.c_str(), r, records[r].size(), slots.size());
+                return kExitUsage;
+            }
+        }
+        sets.assign(records.begin() + 1, records.end());
+    }
+    const size_t all = withSets ? sets.size() : options.worksheets.size();
+
+    // This machine's share of the runs.
+    std::vector<size_t> mine;
+    for (size_t i = static_cast<size_t>(options.shard - 1); i < all; i += static_cast<size_t>(options.shards))
+        mine.push_back(i);
+
+    std::vector<Row> rows(mine.size());
+    std::map<size_t, std::unique_ptr<Worksheet>> open;
+    CalculationSeries series;
+    series.prepare = [&](size_t k) -> WorksheetCalculation* {
+        const size_t item = mine[k];
+        Row& row = rows[k];
+        const std::string& path = withSets ? options.worksheet : options.worksheets[item];
+        row.inputs.push_back(withSets ? std::to_string(item + 1) : path);
+        auto doc = std::make_unique<Worksheet>(folders);
+        if (doc->Open(path) != DocumentResult::Ok) {
+            row.status = "the worksheet cannot be read";
+            return nullptr;
+        }
+        if (withSets) {
+            ScreenSet& set = *doc->View().GetScreenSet();
+            for (size_t c = 0; c < slots.size(); ++c) {
+                row.inputs.push_back(FromArchive(sets[item][c]));
+                enterValue(*set.FieldAt(slots[c]), sets[item][c]);
+            }
+            set.RefreshAll();
+        }
+        WorksheetCalculation* view = &doc->View();
+        open[k] = std::move(doc);
+        return view;
+    };
+    series.finish = [&](size_t k, WorksheetCalculation* view, const CalculateResult* result) {
+        Row& row = rows[k];
+        if (view && result) {
+            row.status = FromArchive(Status(*result));
+            const ResultsTable& table = view->Results();
+            if (result->outcome == CalculateOutcome::ResultsShown) {
+                row.model = table.Labels().empty() ? std::string() : FromArchive(table.Labels()[0].text);
+                for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size();
+                     ++p) {
+                    const std::string& value = table.Values()[static_cast<size_t>(p - 1)].text;
+                    const size_t space = value.find_first_of(" \t\r\n\v\f");
+                    const std::string number = value.substr(0, space);
+                    const std::string unit =
+                        space == std::string::npos ? std::string() : Trim(value.substr(space));
+                    row.results.emplace_back(
+                        HeaderCell(FromArchive(Trim(ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                                   FromArchive(unit)),
+                        number);
+                }
+            }
+        }
+        open.erase(k);
+    };
+    std::string busy;
+    if (!RunCalculationSeries(mine.size(), options.jobs, folders.working, series, nullptr, {}, &busy)) {
+        std::fprintf(stderr, "coilsizer-cli: %s\n", EscapeControls(busy).c_str());
+        return kExitNoResults;
+    }
+
+    // One header row: the inputs, status, model, then every result column in the order first met.
+    std::vector<std::string> columns;
+    columns.push_back(withSets ? "set" : "worksheet");
+    columns.insert(columns.end(), header.begin(), header.end());
+    columns.push_back("status");
+    columns.push_back("model");
+    const size_t fixed = columns.size();
+    std::map<std::string, size_t> where;
+    for (const Row& row : rows)
+        for (const auto& [name, value] : row.results)
+            if (where.emplace(name, columns.size()).second)
+                columns.push_back(name);
+
+    // Text cells never start a spreadsheet formula.
+    for (std::string& column : columns)
+        column = CsvTextCell(column);
+    std::string out = CsvRecord(columns);
+    bool allOk = true;
+    for (const Row& row : rows) {
+        std::vector<std::string> cells(columns.size());
+        for (size_t i = 0; i < row.inputs.size() && i + 2 < fixed; ++i)
+            cells[i] = row.inputs[i];
+        cells[fixed - 2] = row.status;
+        cells[fixed - 1] = row.model;
+        for (const auto& [name, value] : row.results)
+            cells[where[name]] = value;
+        for (std::string& cell : cells)
+            cell = CsvTextCell(cell);
+        out += CsvRecord(cells);
+        allOk = allOk && row.status == "ok";
+    }
+    if (!SaveFile(options.output, out)) {
+        std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", options.output.c_str());
+        return kExitUsage;
+    }
+    return allOk ? kExitOk : kExitNoResults;
+}
+
+} // namespace cs

@@ -1,0 +1,179 @@
+#include "platform/ParallelRunner.h"
+
+#include "platform/FolderLock.h"
+#include "text/TextFile.h"
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <sched.h>
+#include <stdlib.h>
+#include <thread>
+#include <vector>
+
+namespace cs {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A folder of private run folders inside the working folder, removed with everything in it.
+class PrivateFolders {
+public:
+    PrivateFolders(const std::string& working, int count) {
+        std::string pattern = JoinPath(working, ".runs-XXXXXX");
+        if (!mkdtemp(pattern.data()))
+            return;
+        base_ = pattern;
+        for (int i = 0; i < count; ++i) {
+            std::string folder = JoinPath(base_, std::to_string(i + 1));
+            std::error_code error;
+            if (!std::filesystem::create_directory(folder, error))
+                return;
+            folders_.push_back(folder);
+        }
+    }
+    ~PrivateFolders() {
+        if (base_.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(base_, error);
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+
+    const std::vector<std::string>& Folders() const { return folders_; }
+
+private:
+    std::string base_;
+    std::vector<std::string> folders_;
+};
+
+struct Slot {
+    std::string folder;
+    ChildProcess engine;
+    std::unique_ptr<WatchedEngine> watched;
+    bool busy = false;
+    bool ended = false;
+    EngineRunOutcome outcome;
+    std::string error;
+    Clock::time_point deadline;
+};
+
+} // namespace
+
+ParallelRunner::ParallelRunner(std::string workingFolder, int jobs)
+    : working_(std::move(workingFolder)), jobs_(jobs < 1 ? 1 : jobs) {}
+
+int ParallelRunner::DefaultJobs() {
+    // The processors this process may run on (a container or taskset may offer fewer than exist).
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progress,
+                         const EngineRunSettings& settings, std::string* busy) {
+    if (count == 0)
+        return true;
+    IEngineProgress none;
+    IEngineProgress& bar = progress ? *progress : none;
+
+    // One run at a time uses the working folder itself, taking turns with other calculations there;
+    // side by side, every engine gets a private folder, since the engine's file names are fixed.
+    int jobs = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs_), count));
+    std::unique_ptr<PrivateFolders> privateFolders;
+    if (jobs > 1) {
+        privateFolders = std::make_unique<PrivateFolders>(working_, jobs);
+        if (static_cast<int>(privateFolders->Folders().size()) != jobs) {
+            privateFolders.reset();
+            jobs = 1;
+        }
+    }
+    // One after another in the working folder: the whole series holds its turn there.
+    std::unique_ptr<FolderLock> turn;
+    if (!privateFolders) {
+        turn = std::make_unique<FolderLock>(working_);
+        if (turn->Busy()) {
+            if (busy)
+                *busy = turn->BusyMessage();
+            return false;
+        }
+    }
+    std::vector<Slot> slots(static_cast<size_t>(jobs));
+    for (size_t i = 0; i < slots.size(); ++i)
+        slots[i].folder = privateFolders ? privateFolders->Folders()[i] : working_;
+
+    const auto slice = std::chrono::milliseconds(settings.sliceMilliseconds);
+    const auto limit = slice * (2 * EngineRunSettings::kBarHigh / EngineRunSettings::kBarStep);
+    bar.Begin(0, EngineRunSettings::kBarHigh, EngineRunSettings::kBarStep);
+    int position = 0;
+    auto nextStep = Clock::now() + slice;
+
+    std::deque<size_t> order; // slots in the order of their runs
+    size_t prepared = 0;
+    size_t finished = 0;
+    while (finished < count) {
+        // Start runs, in order, while a slot is free.
+        for (Slot& slot : slots) {
+            if (slot.busy || prepared >= count)
+                continue;
+            slot.busy = true;
+            slot.ended = true;
+            slot.outcome = {};
+            slot.error.clear();
+            std::string program;
+            if (runs.Prepare(prepared, slot.folder, program, slot.error) &&
+                slot.engine.Start(program, EngineArguments(), slot.folder, &slot.error)) {
+                slot.watched = std::make_unique<WatchedEngine>(slot.engine.Pid());
+                slot.ended = false;
+                slot.deadline = Clock::now() + limit;
+            }
+            order.push_back(static_cast<size_t>(&slot - slots.data()));
+            ++prepared;
+        }
+
+        // Finish the oldest run as soon as its engine has ended.
+        Slot& oldest = slots[order.front()];
+        if (oldest.ended) {
+            runs.Finish(finished, oldest.folder, oldest.outcome, oldest.error);
+            oldest.watched.reset();
+            oldest.busy = false;
+            order.pop_front();
+            ++finished;
+            continue;
+        }
+
+        bool anyEnded = false;
+        const auto now = Clock::now();
+        for (Slot& slot : slots) {
+            if (!slot.busy || slot.ended)
+                continue;
+            if (slot.engine.WaitFor(0)) {
+                slot.ended = true;
+                slot.outcome = EndedEngineOutcome(slot.engine.WaitStatus());
+                anyEnded = true;
+            } else if (now >= slot.deadline) {
+                slot.engine.TerminateGroup();
+                slot.ended = true;
+                slot.outcome = {EngineRunResult::Terminated, 0};
+                anyEnded = true;
+            }
+        }
+        if (anyEnded)
+            continue;
+        if (now >= nextStep) {
+            position = position >= EngineRunSettings::kBarHigh ? EngineRunSettings::kBarStep
+                                                               : position + EngineRunSettings::kBarStep;
+            bar.Position(position);
+            nextStep += slice;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bar.End();
+    return true;
+}
+
+} // namespace cs
