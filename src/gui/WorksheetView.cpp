@@ -223,7 +223,12 @@ void WorksheetView::UpdateFormSize() {
             right = std::max(right, panel->geometry().right());
             bottom = std::max(bottom, panel->geometry().bottom());
         }
-    QSize size(right + kFormMargin, bottom + kFormMargin);
+    // The margin never makes a scroll bar by itself: content that fits the viewport keeps the form
+    // within it.
+    int width = right + kFormMargin;
+    if (right <= viewport()->width())
+        width = std::min(width, viewport()->width());
+    QSize size(width, bottom + kFormMargin);
     if (form_->size() != size)
         form_->resize(size);
 }

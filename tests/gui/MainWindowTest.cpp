@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -265,6 +266,8 @@ private slots:
         // The results stand below the screens.
         int screensBottom = view->Doc().View().Screens()->screenArea.bottom;
         QVERIFY(view->ResultLabels().first()->geometry().top() > screensBottom);
+        // Nothing stands beyond the right edge, so there is nothing to scroll sideways.
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     }
 
     void saveThenOpenGivesTheSameValues() {
