@@ -436,7 +436,8 @@ private slots:
             ScreenPagePeer* screen = view->ScreenPeer(i);
             QVERIFY(screen);
             for (QWidget* child : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (!child->isVisibleTo(screen) || child->geometry().isEmpty())
+                // Fields without a place of their own are parked left of the screen, out of sight.
+                if (!child->isVisibleTo(screen) || child->geometry().isEmpty() || child->geometry().right() < 0)
                     continue;
                 QVERIFY2(screen->rect().contains(child->geometry()),
                          qPrintable(QStringLiteral("screen %1: %2 at %3,%4 %5x%6 outside %7x%8")
