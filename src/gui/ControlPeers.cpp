@@ -340,7 +340,8 @@ void ComboPeer::CloseUp() {
 
 ArrowButtonPeer::ArrowButtonPeer(LookupButton* lookup, CoilButton* coil, QWidget* parent)
     : QAbstractButton(parent), lookup_(lookup), coil_(coil) {
-    setFocusPolicy(Qt::ClickFocus);
+    // Reachable by Tab; Space, F4 or Alt+Down opens the look-up as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     Control* object = Object();
     object->onChanged = [this] { Sync(); };
     object->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
@@ -379,6 +380,17 @@ void ArrowButtonPeer::Unbind() {
     coil_ = nullptr;
 }
 
+void ArrowButtonPeer::keyPressEvent(QKeyEvent* event) {
+    const bool f4 = event->key() == Qt::Key_F4 && !(event->modifiers() & ~Qt::KeypadModifier);
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (f4 || altDown) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void ArrowButtonPeer::paintEvent(QPaintEvent*) {
     // The button's own text is never drawn: a black frame on white and a downward double arrow in a
     // font two pixels smaller than the button, a third of the width in from the left.
@@ -394,6 +406,11 @@ void ArrowButtonPeer::paintEvent(QPaintEvent*) {
     painter.setFont(arrowFont);
     painter.drawText(QRect(static_cast<int>(w * 0.333), 2, w, h),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString(QChar(0x21D3)));
+    if (hasFocus()) {
+        QPen dotted(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.drawRect(2, 2, w - 5, h - 5);
+    }
 }
 
 void UnbindPeer(QWidget* peer) {

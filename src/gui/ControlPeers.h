@@ -137,6 +137,7 @@ public:
     void Unbind();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CalculatorDialog.h"
+#include "ControlPeers.h"
 #include "DesktopOpen.h"
 #include "LockKeyIndicators.h"
 #include "PickerDialogs.h"
@@ -19,10 +20,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -58,24 +61,28 @@ public:
     explicit AboutDialog(QWidget* parent) : QDialog(parent) {
         setObjectName("aboutDialog");
         setWindowTitle(tr("About"));
+        // Laid out, so the texts keep their whole width and height in any font.
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(16, 16, 16, 16);
+        grid->setHorizontalSpacing(16);
         auto* icon = new QLabel(this);
         icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-        icon->setGeometry(16, 16, 32, 32);
+        grid->addWidget(icon, 0, 0, Qt::AlignTop);
         const char* lines[] = {"Heat Transfer Calculation Program Version 1.1",
                                "Open-source software; the data and the engine are part of the program.",
                                "Support: see the README of the program's source."};
-        int y = 16;
+        int row = 0;
         for (const char* line : lines) {
             auto* label = new QLabel(QString::fromLatin1(line), this);
-            label->setGeometry(64, y, 420, 20);
-            y += 24;
+            label->setObjectName(QStringLiteral("aboutLine%1").arg(row + 1));
+            grid->addWidget(label, row++, 1);
         }
         auto* ok = new QPushButton(tr("OK"), this);
         ok->setObjectName("okButton");
         ok->setDefault(true);
-        ok->setGeometry(400, y + 8, 80, 26);
+        grid->addWidget(ok, row, 1, Qt::AlignRight);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        setFixedSize(500, y + 48);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
     }
 
 protected:
@@ -195,7 +202,7 @@ void MainWindow::CreateActions() {
         ->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
     MakeAction(ID_FILE_SAVE_AS, tr("Save &As..."), "actionSaveAs");
     MakeAction(ID_MAKE_HTML, tr("&Make HTML"), "actionMakeHtml");
-    MakeAction(ID_FILE_SEND_MAIL, tr("Send HTML as Mail"), "actionSendMail");
+    MakeAction(ID_FILE_SEND_MAIL, tr("Sen&d HTML as Mail"), "actionSendMail");
     MakeAction(ID_FILE_PRINT, tr("&Print..."), "actionPrint", QKeySequence(Qt::CTRL | Qt::Key_P))
         ->setIcon(QIcon::fromTheme("document-print", st->standardIcon(QStyle::SP_FileDialogDetailedView)));
     MakeAction(ID_APP_EXIT, tr("E&xit"), "actionExit");
@@ -207,41 +214,44 @@ void MainWindow::CreateActions() {
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
     MakeAction(ID_EDIT_PASTE, tr("&Paste"), "actionPaste", QKeySequence(Qt::CTRL | Qt::Key_V))
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
-    QAction* calc = MakeAction(ID_CALCULATE, tr("Calculate"), "actionCalculate");
+    QAction* calc = MakeAction(ID_CALCULATE, tr("&Calculate"), "actionCalculate");
     calc->setStatusTip(tr("Calculate a Coil"));
     calc->setToolTip(tr("Calculate(Enter)"));
     calc->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
-    MakeAction(ID_OPEN_CALCULATOR, tr("Open Calculator"), "actionOpenCalculator");
-    MakeAction(ID_MULTIPLE_CALC, tr("Multiple Calc"), "actionMultipleCalc");
-    MakeAction(ID_EXPORT_RESULTS, tr("Export Results..."), "actionExportResults");
-    MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor Table..."), "actionCompressorTable");
-    MakeAction(ID_ADVANCED_DATA, tr("Advanced Data..."), "actionAdvancedData");
+    MakeAction(ID_OPEN_CALCULATOR, tr("&Open Calculator"), "actionOpenCalculator");
+    MakeAction(ID_MULTIPLE_CALC, tr("&Multiple Calc"), "actionMultipleCalc");
+    MakeAction(ID_EXPORT_RESULTS, tr("&Export Results..."), "actionExportResults");
+    MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor &Table..."), "actionCompressorTable");
+    MakeAction(ID_ADVANCED_DATA, tr("&Advanced Data..."), "actionAdvancedData");
     QAction* toolbar = MakeAction(ID_VIEW_TOOLBAR, tr("&Toolbar"), "actionToolbar");
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
     QAction* status = MakeAction(ID_VIEW_STATUS_BAR, tr("&Status Bar"), "actionStatusBar");
     status->setCheckable(true);
     status->setChecked(true);
-    QAction* next = MakeAction(ID_NEXT_SCREEN, tr("Next Screen"), "actionNextScreen");
+    QAction* next = MakeAction(ID_NEXT_SCREEN, tr("&Next Screen"), "actionNextScreen");
     next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab)});
     next->setStatusTip(tr("Show Next Screen"));
     next->setToolTip(tr("Show Next Screen(Ctrl-Tab)"));
     next->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("Previos Screen"), "actionPreviousScreen");
+    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("&Previos Screen"), "actionPreviousScreen");
     previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
     previous->setStatusTip(tr("Show Previoes Screen"));
     previous->setToolTip(tr("Show Previoes Screen(Shift-Ctrl-Tab)"));
     previous->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    MakeAction(ID_SET_DEFAULT_FONT, tr("Set Default Font"), "actionSetDefaultFont");
-    MakeAction(ID_SET_FONT, tr("Set Font"), "actionSetFont");
+    MakeAction(ID_SET_DEFAULT_FONT, tr("Set &Default Font"), "actionSetDefaultFont");
+    MakeAction(ID_SET_FONT, tr("&Set Font"), "actionSetFont");
     MakeAction(ID_WINDOW_CASCADE, tr("&Cascade"), "actionCascade");
     MakeAction(ID_WINDOW_TILE, tr("&Tile"), "actionTile");
     MakeAction(ID_WINDOW_ARRANGE, tr("&Arrange Icons"), "actionArrangeIcons");
-    MakeAction(ID_NEW_WINDOW, tr("New Window"), "actionNewWindow");
+    MakeAction(ID_NEW_WINDOW, tr("&New Window"), "actionNewWindow");
+    MakeAction(ID_WINDOW_NEXT, tr("Ne&xt Window"), "actionNextWindow", QKeySequence(Qt::CTRL | Qt::Key_F6));
+    MakeAction(ID_WINDOW_PREVIOUS, tr("Pre&vious Window"), "actionPreviousWindow",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6));
     MakeAction(ID_APP_ABOUT, tr("&About..."), "actionAbout")
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxQuestion));
-    MakeAction(ID_QUICK_HELP, tr("Quick Help"), "actionQuickHelp");
+    MakeAction(ID_QUICK_HELP, tr("&Quick Help"), "actionQuickHelp");
     SetStandardPrompts();
 
     // The shortcuts work wherever the focus is in the main window.
@@ -274,6 +284,8 @@ void MainWindow::CreateActions() {
     connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, &MainWindow::ArrangeIcons);
     connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
+    connect(Action(ID_WINDOW_NEXT), &QAction::triggered, mdi_, &QMdiArea::activateNextSubWindow);
+    connect(Action(ID_WINDOW_PREVIOUS), &QAction::triggered, mdi_, &QMdiArea::activatePreviousSubWindow);
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(Action(ID_QUICK_HELP), &QAction::triggered, this, &MainWindow::QuickHelp);
 
@@ -378,7 +390,7 @@ void MainWindow::CreateToolBar() {
 
 void MainWindow::CreateMenus() {
     auto recentMenu = [this](QMenu* file) {
-        QMenu* recent = file->addMenu(tr("Recent File"));
+        QMenu* recent = file->addMenu(tr("Recent &File"));
         recent->setObjectName("menuRecentFiles");
         recentMenus_.append(recent);
     };
@@ -425,7 +437,7 @@ void MainWindow::CreateMenus() {
         auto* edit = new QMenu(tr("&Edit"), this);
         for (int command : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
             edit->addAction(Action(command));
-        auto* action = new QMenu(tr("Action"), this);
+        auto* action = new QMenu(tr("&Action"), this);
         action->addAction(Action(ID_CALCULATE));
         action->addAction(Action(ID_OPEN_CALCULATOR));
         action->addAction(Action(ID_MULTIPLE_CALC));
@@ -437,12 +449,16 @@ void MainWindow::CreateMenus() {
         addView(view);
         view->addAction(Action(ID_NEXT_SCREEN));
         view->addAction(Action(ID_PREVIOUS_SCREEN));
-        QMenu* fonts = view->addMenu(tr("Fonts"));
+        QMenu* fonts = view->addMenu(tr("F&onts"));
         fonts->addAction(Action(ID_SET_DEFAULT_FONT));
         fonts->addAction(Action(ID_SET_FONT));
         auto* window = new QMenu(tr("&Window"), this);
-        for (int command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_NEW_WINDOW})
+        window->setObjectName("menuWindow");
+        for (int command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE, ID_NEW_WINDOW,
+                            ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS})
             window->addAction(Action(command));
+        windowMenu_ = window;
+        connect(window, &QMenu::aboutToShow, this, &MainWindow::FillWindowList);
         auto* help = new QMenu(tr("&Help"), this);
         addHelp(help);
         worksheetMenus_List_ = {file, edit, action, view, window, help};
@@ -457,10 +473,37 @@ void MainWindow::UpdateMenus() {
     menuBar()->clear();
     for (QMenu* menu : worksheet ? worksheetMenus_List_ : frameMenus_)
         menuBar()->addMenu(menu);
-    for (int command : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN,
-                        ID_NEW_WINDOW, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
-                        ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
+    for (int command :
+         {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN, ID_NEW_WINDOW,
+          ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
+          ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
         Action(command)->setEnabled(worksheet);
+}
+
+// The open worksheets at the foot of the Window menu, the active one checked; a choice activates it.
+void MainWindow::FillWindowList() {
+    for (QAction* item : std::as_const(windowListItems_))
+        delete item;
+    windowListItems_.clear();
+    const QList<QMdiSubWindow*> children = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty())
+        return;
+    windowListItems_.append(windowMenu_->addSeparator());
+    for (int i = 0; i < children.size(); ++i) {
+        QMdiSubWindow* child = children[i];
+        QString text = child->windowTitle();
+        text.replace('&', QStringLiteral("&&"));
+        QString label = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(text) : text;
+        QAction* item = windowMenu_->addAction(label);
+        item->setObjectName(QStringLiteral("actionWindow%1").arg(i + 1));
+        item->setCheckable(true);
+        item->setChecked(child == mdi_->currentSubWindow());
+        connect(item, &QAction::triggered, this, [this, child = QPointer<QMdiSubWindow>(child)] {
+            if (child)
+                mdi_->setActiveSubWindow(child);
+        });
+        windowListItems_.append(item);
+    }
 }
 
 WorksheetView* MainWindow::ActiveView() const {
@@ -530,6 +573,15 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     });
     frame->showMaximized();
     mdi_->setActiveSubWindow(frame);
+    // The keyboard goes to the new worksheet at once: its first control that takes the Tab key.
+    view->setFocus(Qt::OtherFocusReason);
+    if (QWidget* screen = view->ScreenPeer(view->CurrentScreen()))
+        for (QWidget* w = screen->nextInFocusChain(); w && w != screen && screen->isAncestorOf(w);
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(screen) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
     UpdateMenus();
     UpdateNavigator();
     return frame;
@@ -549,7 +601,10 @@ bool MainWindow::OpenWorksheet(const QString& path) {
     std::unique_ptr<Worksheet> doc = MakeDocument();
     DocumentResult result = doc->Open(PathToBytes(path));
     if (result == DocumentResult::CannotRead) {
-        Platform().Messages().MessageBox("Cannot open the worksheet file.", kTitle, MessageButtons::Ok);
+        Platform().Messages().MessageBox(
+            "Cannot open the worksheet file.\n" +
+                ToBytes(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+            kTitle, MessageButtons::Ok);
         return false;
     }
     if (result != DocumentResult::Ok && result != DocumentResult::CatalogueMissing)
@@ -706,7 +761,10 @@ void MainWindow::SetDefaultFont() {
 
 void MainWindow::QuickHelp() {
     QString path = PathFromBytes(folders_.program) + "/help.html";
-    (void)OpenWithDesktop(QUrl::fromLocalFile(path)); // nothing is reported when it fails
+    if (!OpenWithDesktop(QUrl::fromLocalFile(path)))
+        Platform().Messages().MessageBox("No program could be started to show the help page\n" +
+                                             ToBytes(QDir::toNativeSeparators(path)),
+                                         kTitle, MessageButtons::Ok);
 }
 
 void MainWindow::OpenCalculator() {

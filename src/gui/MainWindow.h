@@ -68,6 +68,8 @@ public:
         ID_MULTIPLE_CALC = 162,
         ID_QUICK_HELP = 174,
         ID_SCREEN_NAVIGATOR = 32773,
+        ID_WINDOW_NEXT = 33001,
+        ID_WINDOW_PREVIOUS = 33002,
     };
 
     explicit MainWindow(cs::ProgramFolders folders, QWidget* parent = nullptr);
@@ -120,6 +122,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void UpdateMenus();
+    void FillWindowList();
     void UpdateNavigator();
     void NavigatorChosen(int index);
     void RebuildRecentMenus();
@@ -145,6 +148,8 @@ private:
     QHash<int, QAction*> actions_;
     QList<QMenu*> frameMenus_;
     QList<QMenu*> worksheetMenus_List_;
+    QMenu* windowMenu_ = nullptr;
+    QList<QAction*> windowListItems_;
     QList<QMenu*> recentMenus_;
     bool worksheetMenus_ = false;
     QStringList recent_;

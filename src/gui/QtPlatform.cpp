@@ -31,9 +31,14 @@ QWidget* DialogParent() {
     return nullptr;
 }
 
+// A message without a caption of its own bears the program's title, not the executable's name.
+static QString MessageCaption(const std::string& caption) {
+    return caption.empty() ? QStringLiteral("Coil sizing program") : FromBytes(caption);
+}
+
 void QtMessages::ShowMessage(const std::string& text, const std::string& caption) {
     shown.push_back({text, caption, true});
-    TimedMessageBox box(FromBytes(text), FromBytes(caption), DialogParent());
+    TimedMessageBox box(FromBytes(text), MessageCaption(caption), DialogParent());
     box.exec();
 }
 
@@ -60,7 +65,7 @@ MessageResult QtMessages::MessageBox(const std::string& text, const std::string&
         standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(QMessageBox::NoIcon, FromBytes(caption), FromBytes(text), standard, DialogParent());
+    QMessageBox box(QMessageBox::NoIcon, MessageCaption(caption), FromBytes(text), standard, DialogParent());
     box.setObjectName("standardMessageBox");
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -176,6 +176,11 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
     connect(ok, &QPushButton::clicked, this, [this] {
         calc_.OnOK(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
                    ToBytes(maximum_->text()), ToBytes(increment_->text()));
+        // Without a variable there is nothing to run: the dialog stays open with what was typed.
+        if (!calc_.chosenField) {
+            Platform().Messages().ShowMessage(kNoVariableMessage, kMultipleRunCaption);
+            return;
+        }
         calc_.tidy = tidy_->isChecked();
         accept();
     });

@@ -279,7 +279,12 @@ void WorksheetView::UpdateFormSize() {
         right = std::max(right, outOfDate_->geometry().right());
         bottom = std::max(bottom, outOfDate_->geometry().bottom());
     }
-    QSize size(right + kFormMargin, bottom + kFormMargin);
+    // The margin never makes a scroll bar by itself: content that fits the viewport keeps the form
+    // within it.
+    int width = right + kFormMargin;
+    if (right <= viewport()->width())
+        width = std::min(width, viewport()->width());
+    QSize size(width, bottom + kFormMargin);
     if (form_->size() != size)
         form_->resize(size);
 }

@@ -5,7 +5,9 @@
 
 #include "platform/Platform.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace cs::gui {
 
@@ -13,6 +15,14 @@ WorksheetWindow::WorksheetWindow(WorksheetView* view, QWidget* parent) : QMdiSub
     setObjectName("worksheetWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view_);
+    // The main window's Close command owns Ctrl+W; the system menu keeps its other keys (Ctrl+F4), so
+    // the key is never ambiguous.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                action->setShortcuts(keys);
+        }
     UpdateTitle();
     connect(view_, &WorksheetView::TitleChanged, this, &WorksheetWindow::UpdateTitle);
 }

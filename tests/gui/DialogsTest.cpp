@@ -529,12 +529,40 @@ private slots:
         QVERIFY(!view->Busy());
         QVERIFY(!view->ResultValues().isEmpty());
 
-        // OK without a variable runs nothing and asks for no file.
-        WhenModalClosing<MultipleCalculationDialog>(
-            [](MultipleCalculationDialog* dialog) { ButtonCaptioned(dialog, "OK")->click(); });
+        // The air flow (a number with its unit list) sweeps too: each run calculates with its own value.
+        WhenModalClosing<MultipleCalculationDialog>([](MultipleCalculationDialog* dialog) {
+            dialog->Variables()->setCurrentIndex(dialog->Variables()->findText("Air flow"));
+            QVERIFY(dialog->Variables()->currentIndex() >= 0);
+            dialog->findChild<QLineEdit*>("valuesEdit")->setText("2000,4000");
+            ButtonCaptioned(dialog, "OK")->click();
+        });
+        QString airCsv = home_.filePath("air.csv");
+        Platform().Answers().Push(airCsv.toStdString());
+        Frame()->Action(MainWindow::ID_MULTIPLE_CALC)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QList<QByteArray> air = FileBytes(airCsv).split('\n');
+        QVERIFY2(air.size() > 3, FileBytes(airCsv).constData());
+        QVERIFY(air[1].startsWith("2000,"));
+        QVERIFY(air[2].startsWith("4000,"));
+        QVERIFY(air[1].mid(5) != air[2].mid(5)); // results of their own, not the same run twice
+
+        // The air flow (a number with its unit list) is offered too. OK without a variable runs nothing,
+        // asks for no file and leaves the dialog open with what was typed.
+        bool stayedOpen = false;
+        WhenModalClosing<MultipleCalculationDialog>([this, &stayedOpen](MultipleCalculationDialog* dialog) {
+            QVERIFY(dialog->Variables()->findText("Air flow") >= 0);
+            dialog->findChild<QLineEdit*>("valuesEdit")->setText("1,2");
+            const size_t before = Messages().shown.size();
+            ButtonCaptioned(dialog, "OK")->click();
+            QCOMPARE(Messages().shown.size(), before + 1);
+            QCOMPARE(Messages().shown.back().text,
+                     std::string("Select the variable for the multiple calculation."));
+            stayedOpen = dialog->isVisible() && dialog->findChild<QLineEdit*>("valuesEdit")->text() == "1,2";
+        });
         Platform().Answers().Push(home_.filePath("never.csv").toStdString());
         Frame()->Action(MainWindow::ID_MULTIPLE_CALC)->trigger();
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(stayedOpen);
         QVERIFY(!Platform().Answers().Empty());
         QVERIFY(!QFile::exists(home_.filePath("never.csv")));
     }

@@ -25,10 +25,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -124,6 +128,8 @@ private slots:
 
     void cleanup() {
         Platform().Answers().Clear();
+        if (app_)
+            (void)Platform().Settings().WriteProfileString("FontSize", "15");
         app_.reset();
     }
 
@@ -371,6 +377,8 @@ private slots:
         // The results stand below the screens.
         int screensBottom = view->Doc().View().Screens()->screenArea.bottom;
         QVERIFY(view->ResultLabels().first()->geometry().top() > screensBottom);
+        // Nothing stands beyond the right edge, so there is nothing to scroll sideways.
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
     }
 
     // A decimal comma in the user's locale changes nothing: the same typed values give the same engine
@@ -505,6 +513,152 @@ private slots:
         QCOMPARE(Messages().shown.size(), before + 3);
         QTRY_COMPARE(Frame()->Views().size(), 0);
         QVERIFY(!Frame()->isVisible());
+    }
+
+    void keyboardReachesEveryCommandAndWorksheet() {
+        StartApp();
+        WorksheetView* first = NewDxEvaporator();
+        QVERIFY(first);
+        // The new worksheet has the keyboard at once.
+        QVERIFY(QApplication::focusWidget() && first->isAncestorOf(QApplication::focusWidget()));
+        WorksheetView* second = NewDxEvaporator();
+        QVERIFY(second && second != first);
+
+        // Every command of the worksheet menus has its Alt key, none used twice in one menu.
+        std::function<void(QMenu*)> checkMenu = [&checkMenu](QMenu* menu) {
+            QSet<QChar> keys;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isEnabled())
+                    continue;
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf('&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(menu->title() + ": " + text));
+                const QChar key = text[amp + 1].toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->title() + ": " + text));
+                keys.insert(key);
+                if (action->menu())
+                    checkMenu(action->menu());
+            }
+        };
+        auto* bar = new QMenu(Frame());
+        for (QAction* top : Frame()->menuBar()->actions())
+            bar->addAction(top);
+        checkMenu(bar);
+        delete bar;
+
+        // Ctrl+F6 and Ctrl+Shift+F6 switch between the worksheets.
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(Frame()->ActiveView(), first);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Frame(), Qt::Key_F6,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Frame()->ActiveView(), second);
+
+        // The Window menu lists both; choosing one activates it.
+        auto* windowMenu = Frame()->findChild<QMenu*>("menuWindow");
+        QVERIFY(windowMenu);
+        emit windowMenu->aboutToShow();
+        auto* item = windowMenu->findChild<QAction*>("actionWindow1");
+        QVERIFY(item);
+        QVERIFY(item->text().contains(first->Title()));
+        QVERIFY(windowMenu->findChild<QAction*>("actionWindow2")->isChecked());
+        item->trigger();
+        QCOMPARE(Frame()->ActiveView(), first);
+
+        // The look-up arrows take the focus and open with F4 or Alt+Down.
+        ArrowButtonPeer* arrow = first->findChild<ArrowButtonPeer*>();
+        QVERIFY(arrow);
+        QVERIFY(arrow->focusPolicy() & Qt::TabFocus);
+        arrow->Unbind(); // the click itself is counted, no look-up runs
+        QSignalSpy clicks(arrow, &QAbstractButton::clicked);
+        QTest::keyClick(arrow, Qt::Key_F4);
+        QTest::keyClick(arrow, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(clicks.count(), 2);
+
+        // Ctrl+W closes the active worksheet (an unchanged one, so nothing is asked).
+        EditOf(first, kDryBulb)->setFocus();
+        QTest::keyClick(EditOf(first, kDryBulb), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(Frame()->Views().size(), 1);
+        QCOMPARE(Frame()->Views().first(), second);
+    }
+
+    void everyControlOfEveryApplicationLiesInsideItsScreen_data() {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("fontSize");
+        const QList<QPair<QString, QString>> applications = {{"Refrigerant coils", "DX Evaporator "},
+                                                             {"Refrigerant coils", "Air Cooled Condenser "},
+                                                             {"Water coils", "Chilled Water Coil "},
+                                                             {"Water coils", "Hot Water Coil "}};
+        for (const QString& fontSize : {QString("15"), QString("20")})
+            for (const QString& units : {QString("British"), QString("Metric")})
+                for (const auto& [group, application] : applications)
+                    QTest::newRow(qPrintable(application + units + " " + fontSize + "px"))
+                        << group << application << units << fontSize;
+    }
+
+    void everyControlOfEveryApplicationLiesInsideItsScreen() {
+        QFETCH(QString, group);
+        QFETCH(QString, application);
+        QFETCH(QString, units);
+        QFETCH(QString, fontSize);
+        StartApp();
+        QVERIFY(Platform().Settings().WriteProfileString("FontSize", fontSize.toStdString()));
+        Platform().Answers().Push(group.toStdString());
+        Platform().Answers().Push(units.toStdString());
+        Platform().Answers().Push(application.toStdString());
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        for (int i = 0; i < view->ScreenCount(); ++i) {
+            QVERIFY(view->ShowScreen(i));
+            ScreenPagePeer* screen = view->ScreenPeer(i);
+            QVERIFY(screen);
+            for (QWidget* child : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                // Fields without a place of their own are parked left of the screen, out of sight.
+                if (!child->isVisibleTo(screen) || child->geometry().isEmpty() || child->geometry().right() < 0)
+                    continue;
+                QVERIFY2(screen->rect().contains(child->geometry()),
+                         qPrintable(QStringLiteral("screen %1: %2 at %3,%4 %5x%6 outside %7x%8")
+                                        .arg(i)
+                                        .arg(child->objectName())
+                                        .arg(child->x())
+                                        .arg(child->y())
+                                        .arg(child->width())
+                                        .arg(child->height())
+                                        .arg(screen->width())
+                                        .arg(screen->height())));
+            }
+        }
+    }
+
+    void aMissingWorksheetIsNamed() {
+        StartApp();
+        Messages().nextAnswers = {MessageResult::Ok};
+        QVERIFY(!Frame()->OpenWorksheet(home_.filePath("missing.tav")));
+        QVERIFY(!Messages().shown.empty());
+        QVERIFY(Messages().shown.back().text.find("missing.tav") != std::string::npos);
+        QVERIFY(Frame()->Views().isEmpty());
+    }
+
+    void aboutShowsItsWholeText() {
+        StartApp();
+        bool checked = false;
+        WhenModalClosing<QDialog>([&checked](QDialog* dialog) {
+            QCOMPARE(dialog->objectName(), QString("aboutDialog"));
+            const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+            QVERIFY(labels.size() >= 3);
+            for (QLabel* label : labels) {
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+                QVERIFY(dialog->rect().contains(label->geometry()));
+            }
+            checked = true;
+            dialog->accept();
+        });
+        Frame()->Action(MainWindow::ID_APP_ABOUT)->trigger();
+        QVERIFY(checked);
     }
 
     void closingAnUnchangedWorksheetDoesNotAsk() {

@@ -351,16 +351,23 @@ private slots:
     }
 
     void quickHelpOpensTheHelpPage() {
+        // When no program starts, a message names the page that could not be shown.
         StartApp({}, false);
-        QList<QUrl> opened;
-        (void)SetDesktopOpener([&opened](const QUrl& url) {
-            opened << url;
-            return false; // a failure is not reported
-        });
-        Frame()->Action(MainWindow::ID_QUICK_HELP)->trigger();
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0], QUrl::fromLocalFile(kProgramDir + "/help.html"));
-        QVERIFY(Messages().shown.empty());
+        for (bool started : {true, false}) {
+            Messages().shown.clear();
+            Messages().nextAnswers = {MessageResult::Ok};
+            QList<QUrl> opened;
+            (void)SetDesktopOpener([&opened, started](const QUrl& url) {
+                opened << url;
+                return started;
+            });
+            Frame()->Action(MainWindow::ID_QUICK_HELP)->trigger();
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened[0], QUrl::fromLocalFile(kProgramDir + "/help.html"));
+            QCOMPARE(Messages().shown.size(), size_t(started ? 0 : 1));
+            if (!started)
+                QVERIFY(Messages().shown[0].text.find("help.html") != std::string::npos);
+        }
     }
 
     void addressesOfTheCalculatorPage_data() {
@@ -513,6 +520,21 @@ private slots:
         open->trigger(); // returns when the dialog has ended
         QCOMPARE(title, QString("Engineering calculator"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void escapeClosesTheCalculatorFromItsPage() {
+        StartApp({}, false);
+        int result = -1;
+        WhenModal<CalculatorDialog>([&result](CalculatorDialog* dialog) {
+            QTimer::singleShot(30000, dialog, &QDialog::accept); // Escape not taken fails the test
+            QObject::connect(dialog, &QDialog::finished, dialog, [&result](int code) { result = code; });
+            HtmlView* html = dialog->Html();
+            QWidget* page = html->focusProxy() ? html->focusProxy() : html;
+            page->setFocus();
+            QTest::keyClick(page, Qt::Key_Escape);
+        });
+        Frame()->Action(MainWindow::ID_OPEN_CALCULATOR)->trigger();
+        QCOMPARE(result, int(QDialog::Rejected));
     }
 };
 

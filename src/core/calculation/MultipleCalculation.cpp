@@ -105,14 +105,25 @@ bool MultipleCalculation::IsCandidate(const Field& field) {
     return field.Position() != -1 && field.KindName() == "text";
 }
 
+// The field a sweep sets: a number field itself, or the number of a field that pairs a number with a
+// list (air flow, fluid flow); nullptr for any other field.
+static Field* SweptPart(Field& field) {
+    if (MultipleCalculation::IsCandidate(field))
+        return &field;
+    Field* number = field.TextPart();
+    if (field.Position() != -1 && number && number->KindName() == "text")
+        return number;
+    return nullptr;
+}
+
 std::vector<std::string> MultipleCalculation::LabelList() const {
     std::vector<std::string> labels;
     if (!screenSet)
         return labels;
     for (int slot = 0; slot < screenSet->FieldCount(); ++slot) {
         Field* field = screenSet->FieldAt(slot);
-        if (field && IsCandidate(*field))
-            labels.push_back(WithoutColons(LabelText(*field)));
+        if (Field* part = field ? SweptPart(*field) : nullptr)
+            labels.push_back(WithoutColons(LabelText(*part)));
     }
     return labels;
 }
@@ -130,8 +141,9 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
         return;
     for (int slot = 0; slot < screenSet->FieldCount(); ++slot) {
         Field* field = screenSet->FieldAt(slot);
-        if (field && IsCandidate(*field) && LabelText(*field) == chosenLabel + ":") {
-            chosenField = field;
+        Field* part = field ? SweptPart(*field) : nullptr;
+        if (part && LabelText(*part) == chosenLabel + ":") {
+            chosenField = part;
             return;
         }
     }
@@ -268,7 +280,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         ScreenSet& set = *view.GetScreenSet();
         for (int slot = 0; slot < set.FieldCount(); ++slot) {
             Field* field = set.FieldAt(slot);
-            if (!field || field == chosen)
+            if (!field || field == chosen || field->TextPart() == chosen)
                 continue;
             const std::string unit = UnitText(*field);
             const cs::InputAsShown shown = cs::ShownInput(*field);

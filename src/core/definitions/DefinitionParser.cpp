@@ -105,7 +105,8 @@ cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName, bool runCheck)
         args.formulas = &formulas_;
         args.conversionIndex = record.conversionIndex;
         field->Create(args);
-        layout.lowestBottom = std::max(layout.lowestBottom, args.labelRect.bottom);
+        // A field of two rows (a number with its list below) reaches below its label's row.
+        layout.lowestBottom = std::max({layout.lowestBottom, args.labelRect.bottom, field->Area().bottom});
         field->SetText(record.initialValue);
         field->SetPosition(record.position);
     }

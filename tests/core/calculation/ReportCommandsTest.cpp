@@ -6,6 +6,8 @@
 #include "calculation/HtmlReport.h"
 #include "calculation/MultipleCalculation.h"
 #include "calculation/ResultsTable.h"
+#include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "platform/Desktop.h"
 
 #include <gtest/gtest.h>
@@ -397,19 +399,26 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
     reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
     MultipleCalculation dialog(sheet.View().GetScreenSet());
-    // Kind "text" fields placed on a screen: not the composite, the combo or the field without position.
+    // Kind "text" fields placed on a screen and the number of a number-with-list field ("Tube"); not
+    // the combo or the field without position.
     EXPECT_EQ(dialog.LabelList(),
-              (std::vector<std::string>{"Air Flow", "Face <Velocity>", "Fin Pitch", "Notes & \"Remarks\"",
-                                        "Bypass", "Evaporating Temp", "Superheat"}));
+              (std::vector<std::string>{"Air Flow", "Face <Velocity>", "Fin Pitch", "Tube",
+                                        "Notes & \"Remarks\"", "Bypass", "Evaporating Temp", "Superheat"}));
+    ScreenSet& set = *sheet.View().GetScreenSet();
     const struct {
         const char* label;
-        int slot; // -1: none
-    } choices[] = {{"Air Flow", 0}, {"Evaporating Temp", 7}, {"Air Flow:", -1}, {"Hidden", -1}, {"Tube", -1},
-                   {"", -1}};
+        Field* chosen;
+    } choices[] = {{"Air Flow", set.FieldAt(0)},
+                   {"Evaporating Temp", set.FieldAt(7)},
+                   {"Tube", set.FieldAt(3)->TextPart()},
+                   {"Air Flow:", nullptr},
+                   {"Hidden", nullptr},
+                   {"Refrigerant", nullptr},
+                   {"", nullptr}};
+    ASSERT_NE(set.FieldAt(3)->TextPart(), nullptr);
     for (const auto& c : choices) {
         dialog.OnOK(c.label, "1", "2", "3", "4");
-        EXPECT_EQ(dialog.chosenField, c.slot < 0 ? nullptr : sheet.View().GetScreenSet()->FieldAt(c.slot))
-            << c.label;
+        EXPECT_EQ(dialog.chosenField, c.chosen) << c.label;
         EXPECT_EQ(dialog.chosenLabel, c.label);
     }
     EXPECT_EQ(dialog.valuesText, "1");

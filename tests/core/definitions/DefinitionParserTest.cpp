@@ -242,6 +242,18 @@ TEST(ParseDefinitions, ScreenHeightFollowsLowestLabel) {
     EXPECT_LT(f.FieldNumber(3)->MainControl()->Rect().left, 0);
 }
 
+TEST(ParseDefinitions, ScreenHeightHoldsTheSecondRowOfANumberWithItsList) {
+    // The lowest field is a number with its list in the row below: the screen ends below that row.
+    Rec upper, composite;
+    upper.pos = 0;
+    composite.number = 2;
+    composite.kind = "s";
+    composite.pos = 2; // row 1: 80..100, its list in row 2: 110..130
+    ScreenFixture f({upper, composite});
+    EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 130);
+    EXPECT_GE(f.set->PageAt(0)->Rect().bottom, f.FieldNumber(2)->Area().bottom);
+}
+
 TEST(ParseDefinitions, TabOrderEvenPositionsFirstPerScreen) {
     std::vector<Rec> recs;
     int positions[] = {3, 0, 2, 1, 40};
