@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace cs::gui {
@@ -162,9 +163,13 @@ void StaticPeer::mousePressEvent(QMouseEvent* event) {
 
 // ---- EditPeer ----
 
+void StyleScreenEdit(QLineEdit& edit) {
+    edit.setTextMargins(0, 0, 0, 0);
+    edit.setStyleSheet("QLineEdit { padding: 0px 1px; }");
+}
+
 EditPeer::EditPeer(EditControl* object, QWidget* parent) : QLineEdit(parent), object_(object) {
-    setTextMargins(0, 0, 0, 0);
-    setStyleSheet("QLineEdit { padding: 0px 1px; }");
+    StyleScreenEdit(*this);
     object_->onChanged = [this] { Sync(); };
     object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QLineEdit::textChanged, this, [this] { TakeText(); });
@@ -187,8 +192,48 @@ void EditPeer::Sync() {
         setText(shown);
         if (hasFocus())
             setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+        else
+            home(false); // out of the focus a box shows the beginning of its text
     }
+    UpdateTooltip();
     syncing_ = false;
+}
+
+QRect EditPeer::TextRect() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // The style sheet's padding of one pixel each side.
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this).adjusted(1, 0, -1, 0);
+}
+
+bool EditPeer::Elided() const {
+    return fontMetrics().horizontalAdvance(text()) > TextRect().width();
+}
+
+void EditPeer::UpdateTooltip() {
+    const QString tip = Elided() ? text() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void EditPeer::paintEvent(QPaintEvent* event) {
+    if (hasFocus() || !Elided()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QRect room = TextRect();
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+}
+
+void EditPeer::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    UpdateTooltip();
 }
 
 void EditPeer::Unbind() {
@@ -207,6 +252,7 @@ void EditPeer::TakeText() {
     syncing_ = false;
     // The code page may not hold everything typed: show what the object keeps.
     Sync();
+    UpdateTooltip();
 }
 
 void EditPeer::keyPressEvent(QKeyEvent* event) {
@@ -274,8 +320,10 @@ void ComboPeer::Sync() {
     if (!object_ || syncing_)
         return;
     syncing_ = true;
+    // The closed box is as high as this font's list needs (the layout's rows leave room for that).
+    ApplyFont(*this, *object_);
     cs::Rect r = object_->Rect();
-    r.bottom = r.top + std::min(r.Height(), kClosedHeight);
+    r.bottom = r.top + std::min(r.Height(), std::max(kClosedHeight, sizeHint().height()));
     const QRect rect = ToQRect(r);
     ApplyState(*this, *object_, rect);
 

@@ -30,6 +30,9 @@ void ApplyCommonState(QWidget& widget, const Control& control);
 QList<QWidget*> CreateScreenPeers(ScreenPage& window, QWidget* screen, QList<QWidget*>& peers,
                                   QHash<const Control*, QWidget*>& peerOf);
 
+// The frame and padding of the screens' edit boxes.
+void StyleScreenEdit(QLineEdit& edit);
+
 // Cuts the link of any control peer (static, edit, combo, arrow button) to its object.
 void UnbindPeer(QWidget* peer);
 
@@ -90,8 +93,14 @@ public:
     EditControl* Object() const { return object_; }
     void Sync();
     void Unbind();
+    // Whether the text is wider than the box: out of the keyboard focus it then shows elided in the
+    // middle, with the whole text as its tooltip (never only its tail, which could read as another
+    // value).
+    bool Elided() const;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -100,6 +109,8 @@ protected:
 
 private:
     void TakeText();
+    void UpdateTooltip();
+    QRect TextRect() const;
     EditControl* object_;
     bool syncing_ = false;
 };

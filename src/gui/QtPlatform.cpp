@@ -1,12 +1,15 @@
 #include "QtPlatform.h"
 
+#include "ControlPeers.h"
 #include "PickerDialogs.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace cs::gui {
@@ -91,6 +94,31 @@ TextExtent QtTextMeasurer::Measure(const std::string& text, const std::string& f
 TextExtent QtTextMeasurer::MeasureBold(const std::string& text, const std::string& fontFace, int fontHeight) {
     QFontMetrics metrics(MakeFont(fontFace, fontHeight, true));
     return {metrics.horizontalAdvance(FromBytes(text)), metrics.height()};
+}
+
+ControlMetrics QtTextMeasurer::MeasureControls(const std::string& fontFace, int fontHeight) {
+    auto key = std::make_pair(fontFace, fontHeight);
+    if (auto known = known_.find(key); known != known_.end())
+        return known->second;
+    const QFont font = MakeFont(fontFace, fontHeight);
+    const QFontMetrics metrics(font);
+    ControlMetrics needs;
+    // The screens' own edit and list widgets, as they show a value.
+    QLineEdit edit;
+    StyleScreenEdit(edit);
+    edit.setFont(font);
+    needs.editHeight = std::max(needs.editHeight, edit.minimumSizeHint().height());
+    const QString sample = QStringLiteral("Mmmmmmmmmmmmmmmmmmmm");
+    QComboBox combo;
+    combo.setFont(font);
+    combo.addItem(sample);
+    const QSize comboHint = combo.sizeHint();
+    needs.comboHeight = std::max({needs.comboHeight, ComboPeer::kClosedHeight, comboHint.height()});
+    // Two pixels more for the rounding of text widths, which the box adds up its own way.
+    needs.comboMargin =
+        std::max(needs.comboMargin, comboHint.width() - metrics.horizontalAdvance(sample) + 2);
+    known_.emplace(key, needs);
+    return needs;
 }
 
 bool QtDialogs::PickLine(const std::string& listFile, std::string& value, std::string& label) {

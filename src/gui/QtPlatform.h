@@ -10,7 +10,9 @@
 
 #include <QFont>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -38,6 +40,12 @@ public:
     TextExtent Measure(const std::string& text, const std::string& fontFace, int fontHeight) override;
     TextExtent MeasureBold(const std::string& text, const std::string& fontFace, int fontHeight) override;
     bool HasFont(const std::string& fontFace) override { return !fontFace.empty(); }
+    // What the screens' edit boxes and lists need in this style and font (asked of the widgets
+    // themselves).
+    ControlMetrics MeasureControls(const std::string& fontFace, int fontHeight) override;
+
+private:
+    std::map<std::pair<std::string, int>, ControlMetrics> known_;
 };
 
 class QtPlatform : public PlatformServices {

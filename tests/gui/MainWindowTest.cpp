@@ -583,7 +583,7 @@ private slots:
         QCOMPARE(Frame()->Views().first(), second);
     }
 
-    void everyControlOfEveryApplicationLiesInsideItsScreen_data() {
+    void everyControlOfEveryApplicationLiesWholeAndApartOnItsScreen_data() {
         QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("application");
         QTest::addColumn<QString>("units");
@@ -592,14 +592,16 @@ private slots:
                                                              {"Refrigerant coils", "Air Cooled Condenser "},
                                                              {"Water coils", "Chilled Water Coil "},
                                                              {"Water coils", "Hot Water Coil "}};
-        for (const QString& fontSize : {QString("15"), QString("20")})
+        for (const QString& fontSize : {QString("15"), QString("22")})
             for (const QString& units : {QString("British"), QString("Metric")})
                 for (const auto& [group, application] : applications)
                     QTest::newRow(qPrintable(application + units + " " + fontSize + "px"))
                         << group << application << units << fontSize;
     }
 
-    void everyControlOfEveryApplicationLiesInsideItsScreen() {
+    // Every control is inside its screen, overlaps no other and has the room its font needs: at the
+    // default font and at a large one chosen with Set Font.
+    void everyControlOfEveryApplicationLiesWholeAndApartOnItsScreen() {
         QFETCH(QString, group);
         QFETCH(QString, application);
         QFETCH(QString, units);
@@ -612,26 +614,72 @@ private slots:
         QVERIFY(Frame()->NewWorksheet());
         WorksheetView* view = Frame()->ActiveView();
         QVERIFY(view);
+        auto describe = [](const QWidget* w) {
+            return QStringLiteral("%1 at %2,%3 %4x%5")
+                .arg(w->objectName())
+                .arg(w->x())
+                .arg(w->y())
+                .arg(w->width())
+                .arg(w->height());
+        };
         for (int i = 0; i < view->ScreenCount(); ++i) {
             QVERIFY(view->ShowScreen(i));
             ScreenPagePeer* screen = view->ScreenPeer(i);
             QVERIFY(screen);
+            QList<QWidget*> shown;
             for (QWidget* child : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 // Fields without a place of their own are parked left of the screen, out of sight.
-                if (!child->isVisibleTo(screen) || child->geometry().isEmpty() || child->geometry().right() < 0)
+                if (!child->isVisibleTo(screen) || child->geometry().isEmpty() ||
+                    child->geometry().right() < 0)
                     continue;
+                shown.append(child);
                 QVERIFY2(screen->rect().contains(child->geometry()),
-                         qPrintable(QStringLiteral("screen %1: %2 at %3,%4 %5x%6 outside %7x%8")
+                         qPrintable(QStringLiteral("screen %1: %2 outside %3x%4")
                                         .arg(i)
-                                        .arg(child->objectName())
-                                        .arg(child->x())
-                                        .arg(child->y())
-                                        .arg(child->width())
-                                        .arg(child->height())
+                                        .arg(describe(child))
                                         .arg(screen->width())
                                         .arg(screen->height())));
+                // Whole: texts, values and lists are not cut.
+                QSize needed;
+                if (auto* text = qobject_cast<StaticPeer*>(child))
+                    needed = QSize(text->fontMetrics().horizontalAdvance(text->Text()),
+                                   text->fontMetrics().height());
+                else if (auto* edit = qobject_cast<EditPeer*>(child))
+                    needed = QSize(0, edit->minimumSizeHint().height());
+                else if (auto* combo = qobject_cast<ComboPeer*>(child))
+                    needed = combo->sizeHint();
+                QVERIFY2(child->width() >= needed.width() && child->height() >= needed.height(),
+                         qPrintable(QStringLiteral("screen %1: %2 needs %3x%4")
+                                        .arg(i)
+                                        .arg(describe(child))
+                                        .arg(needed.width())
+                                        .arg(needed.height())));
             }
+            for (int a = 0; a < shown.size(); ++a)
+                for (int b = a + 1; b < shown.size(); ++b)
+                    QVERIFY2(!shown[a]->geometry().intersects(shown[b]->geometry()),
+                             qPrintable(QStringLiteral("screen %1: %2 overlaps %3")
+                                            .arg(i)
+                                            .arg(describe(shown[a]))
+                                            .arg(describe(shown[b]))));
         }
+    }
+
+    void aTextWiderThanItsBoxShowsElidedWithTheWholeTextAsTooltip() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        constexpr int kFan = 36;
+        EditPeer* fan = EditOf(view, kFan);
+        QVERIFY(fan);
+        const QString chosen = "FA630-6 400V 3ph 900 rpm";
+        FieldOf(view, kFan)->SetText(chosen.toStdString());
+        QVERIFY(fan->Elided());
+        QCOMPARE(fan->toolTip(), chosen);
+        QCOMPARE(fan->text(), chosen);
+        FieldOf(view, kFan)->SetText("EC");
+        QVERIFY(!fan->Elided());
+        QVERIFY(fan->toolTip().isEmpty());
     }
 
     void aMissingWorksheetIsNamed() {

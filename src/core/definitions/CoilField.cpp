@@ -39,9 +39,8 @@ void CoilField::Create(const FieldCreateArgs& args) {
     edit_ = std::make_unique<EditControl>(screen_, cr, nullptr, EditControl::kValueId);
     edit_->SetTabStop(true);
     edit_->SetColour(args.colour);
-    cs::Rect label = labelWindow_ ? labelWindow_->Rect() : args.labelRect;
-    button_ = std::make_unique<CoilButton>(
-        screen_, cs::Rect{cr.right + 3, label.top, cr.right + 18, label.bottom}, this);
+    button_ = std::make_unique<CoilButton>(screen_, ButtonRect(cr), this);
+    PlaceUnitAfter(*button_);
     button_->LoadTable(args.lookupData);
     translationRows_ = ReadTranslationFile(translationFile);
     kindName_ = "coil";
@@ -93,6 +92,13 @@ std::string CoilField::GetText() {
 void CoilField::SetText(const std::string& text) {
     if (edit_)
         edit_->SetText(text);
+}
+
+std::vector<Control*> CoilField::Windows() const {
+    std::vector<Control*> windows = Field::Windows();
+    if (button_)
+        windows.push_back(button_.get());
+    return windows;
 }
 
 Control* CoilField::MainControl() const {

@@ -25,6 +25,7 @@ public:
     std::string GetText() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
+    std::vector<Control*> Windows() const override;
     EditControl* Edit() const override { return edit_.get(); }
     const std::vector<std::string>* CoilRow() const override { return &coilRow_; }
 

@@ -24,11 +24,18 @@ void ComboField::Create(const FieldCreateArgs& args) {
     values_ = std::move(sections.values);
     third_ = std::move(sections.formulas);
     kindName_ = "combo";
+    // As wide as its widest item, the sub-list's too (the box shows it in place of the main list),
+    // plus the frame and arrow of a list in this font.
     int widest = 0;
     cs::FontSpec font = combo_->Font();
-    for (const auto& item : combo_->Items())
-        widest = std::max(widest, Platform().TextMeasurer().Measure(item, font.face, font.height).width);
-    combo_->SetRect({cr.left, cr.top, cr.left + widest + kWidthMargin, cr.top + kHeight});
+    ITextMeasurer& measurer = Platform().TextMeasurer();
+    for (const auto* list : {&combo_->Items(), &combo_->SubItems()})
+        for (const auto& item : *list)
+            widest = std::max(widest, measurer.Measure(item, font.face, font.height).width);
+    if (combo_->HasSubList())
+        widest = std::max(widest, measurer.Measure(ComboControl::kReturnEntry, font.face, font.height).width);
+    int margin = std::max(kWidthMargin, measurer.MeasureControls(font.face, font.height).comboMargin);
+    combo_->SetRect({cr.left, cr.top, cr.left + widest + margin, cr.top + kHeight});
     combo_->SetVisible(true);
 }
 

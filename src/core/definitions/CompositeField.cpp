@@ -18,8 +18,6 @@ std::pair<std::string, std::string> CutAtPlus(const std::string& text) {
     return {text.substr(0, plus), text.substr(plus + 1)};
 }
 
-constexpr int kRowStep = 30;
-
 } // namespace
 
 CompositeField::CompositeField(bool comboFirst) : comboFirst_(comboFirst) {
@@ -32,7 +30,7 @@ void CompositeField::Create(const FieldCreateArgs& args) {
     // The composite's own bookkeeping; its label and unit windows are those of the text part.
     const cs::Rect& lr = args.labelRect;
     const cs::Rect& cr = args.controlRect;
-    area_ = {lr.left, cr.top, cr.right + 25, cr.bottom + kRowStep};
+    area_ = {lr.left, cr.top, cr.right + 25, cr.bottom + args.rowStep};
     screen_ = args.screen;
     label_ = args.label;
     unit_ = args.unit;
@@ -51,8 +49,8 @@ void CompositeField::Create(const FieldCreateArgs& args) {
     auto [textCaption, comboCaption] = CutAtPlus(caption_);
     FieldCreateArgs first = args;
     FieldCreateArgs second = args;
-    second.labelRect.Offset(0, kRowStep);
-    second.controlRect.Offset(0, kRowStep);
+    second.labelRect.Offset(0, args.rowStep);
+    second.controlRect.Offset(0, args.rowStep);
     FieldCreateArgs textArgs = comboFirst_ ? second : first;
     FieldCreateArgs comboArgs = comboFirst_ ? first : second;
     textArgs.label = textLabel;
@@ -74,19 +72,13 @@ void CompositeField::Create(const FieldCreateArgs& args) {
     third_ = comboPart_->ThirdList();
 }
 
-void CompositeField::ShiftRight(int dx) {
-    if (side_ != 2)
-        return;
-    for (Field* part : {static_cast<Field*>(textPart_.get()), static_cast<Field*>(comboPart_.get())}) {
-        if (!part)
-            continue;
-        if (part->LabelWindow())
-            part->LabelWindow()->MoveBy(dx, 0);
-        if (part->UnitWindow())
-            part->UnitWindow()->MoveBy(dx, 0);
-        if (part->MainControl())
-            part->MainControl()->MoveBy(dx, 0);
-    }
+std::vector<Control*> CompositeField::Windows() const {
+    std::vector<Control*> windows;
+    for (Field* part : {static_cast<Field*>(textPart_.get()), static_cast<Field*>(comboPart_.get())})
+        if (part)
+            for (Control* window : part->Windows())
+                windows.push_back(window);
+    return windows;
 }
 
 void CompositeField::PlaceInTabOrder(Control* previous) {

@@ -11,7 +11,7 @@ public:
     ~CompositeField() override;
 
     void Create(const FieldCreateArgs& args) override;
-    void ShiftRight(int dx) override;
+    std::vector<Control*> Windows() const override;
     void PlaceInTabOrder(Control* previous) override;
     void Focus() override;
     // The composite runs no script of its own.

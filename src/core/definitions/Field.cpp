@@ -11,6 +11,7 @@
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -31,12 +32,30 @@ void Field::Focus() {
 void Field::ShiftRight(int dx) {
     if (side_ != 2)
         return;
-    if (LabelControl* label = LabelWindow())
-        label->MoveBy(dx, 0);
-    if (LabelControl* unit = UnitWindow())
-        unit->MoveBy(dx, 0);
-    if (Control* control = MainControl())
-        control->MoveBy(dx, 0);
+    for (Control* window : Windows())
+        window->MoveBy(dx, 0);
+}
+
+cs::Rect Field::ButtonRect(const cs::Rect& control) {
+    const int width = std::max(15, control.Height() - 5);
+    return {control.right + 3, control.top, control.right + 3 + width, control.bottom};
+}
+
+void Field::PlaceUnitAfter(const Control& button) {
+    if (!unitWindow_)
+        return;
+    cs::Rect r = unitWindow_->Rect();
+    if (r.left < button.Rect().right + 4)
+        unitWindow_->MoveBy(button.Rect().right + 4 - r.left, 0);
+}
+
+std::vector<Control*> Field::Windows() const {
+    std::vector<Control*> windows;
+    for (Control* window :
+         {static_cast<Control*>(LabelWindow()), MainControl(), static_cast<Control*>(UnitWindow())})
+        if (window)
+            windows.push_back(window);
+    return windows;
 }
 
 void Field::PlaceInTabOrder(Control* previous) {

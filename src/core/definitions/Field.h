@@ -34,6 +34,7 @@ struct FieldCreateArgs {
     cs::Rgb colour;
     const FormulaTable* formulas = nullptr;
     int conversionIndex = -1;
+    int rowStep = 30; // distance between the screen's rows (a field of two rows takes two)
 };
 
 class Field : public ControlOwner {
@@ -54,6 +55,8 @@ public:
     virtual void Create(const FieldCreateArgs& args) = 0;
     // Fields of the right column move their windows right by dx.
     virtual void ShiftRight(int dx);
+    // Every window the field made on its screen (label, boxes, unit, buttons, its parts' windows).
+    virtual std::vector<Control*> Windows() const;
     // Puts the field's windows after previous in the tab order (at the top when previous is null).
     virtual void PlaceInTabOrder(Control* previous);
     // Runs the field's script for an event; false stops a check run.
@@ -144,6 +147,12 @@ protected:
     // The creation every kind shares: area, label and unit windows, label, unit, script, conversion.
     // Returns the rectangle of the control's width just left of the control.
     cs::Rect CreateBase(const FieldCreateArgs& args);
+    // Moves the unit window right of a button that stands where the unit would (a unit has no text
+    // in most look-up fields, but one that has must not hide under the button).
+    void PlaceUnitAfter(const Control& button);
+    // The look-up button beside a control: as high as the control, 15 pixels wide in the 15 pixel
+    // font and wider as the rows grow.
+    static cs::Rect ButtonRect(const cs::Rect& control);
     // Text size of a window text in the screen's font.
     cs::Rect MeasuredRect(const std::string& text, int left, int top) const;
     // The "N/A" rules of the edit kinds applied to value.

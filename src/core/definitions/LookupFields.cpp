@@ -10,15 +10,21 @@ LookupField::~LookupField() = default;
 void LookupField::Create(const FieldCreateArgs& args) {
     TextField::Create(args);
     const cs::Rect& cr = args.controlRect;
-    cs::Rect label = labelWindow_ ? labelWindow_->Rect() : args.labelRect;
-    button_ = std::make_unique<LookupButton>(
-        screen_, cs::Rect{cr.right + 3, label.top, cr.right + 18, label.bottom}, this);
+    button_ = std::make_unique<LookupButton>(screen_, ButtonRect(cr), this);
+    PlaceUnitAfter(*button_);
 }
 
 void LookupField::ShowActiveState() {
     Field::ShowActiveState();
     if (button_)
         button_->SetEnabled(IsActive());
+}
+
+std::vector<Control*> LookupField::Windows() const {
+    std::vector<Control*> windows = Field::Windows();
+    if (button_)
+        windows.push_back(button_.get());
+    return windows;
 }
 
 void CompressorLookupField::OnLookup() {

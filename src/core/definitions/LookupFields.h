@@ -17,6 +17,7 @@ public:
     LookupButton* Button() const { return button_.get(); }
     // The button follows the edit: disabled while the field is switched off.
     void ShowActiveState() override;
+    std::vector<Control*> Windows() const override;
 
 protected:
     std::unique_ptr<LookupButton> button_;

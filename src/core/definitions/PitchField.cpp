@@ -5,6 +5,7 @@
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 PitchField::PitchField() {
@@ -21,17 +22,21 @@ void PitchField::Create(const FieldCreateArgs& args) {
     valueEdit_ = std::make_unique<EditControl>(screen_, valueRect, this, EditControl::kValueId, true);
     valueEdit_->SetTabStop(true);
     valueEdit_->SetColour(args.colour);
+    // value box, its unit, the millimetre box, "mm": the unit stands between the two boxes so that
+    // neither box covers it.
+    int mmLeft = valueRect.right + 15;
     if (unitWindow_) {
         const cs::Rect& ur = unitWindow_->Rect();
-        unitWindow_->SetRect(
-            {valueRect.right + 20, cr.top, valueRect.right + 20 + ur.Width(), cr.top + ur.Height()});
+        int unitLeft = valueRect.right + 4;
+        unitWindow_->SetRect({unitLeft, cr.top + 3, unitLeft + ur.Width(), cr.top + 3 + ur.Height()});
+        if (ur.Width() > 0)
+            mmLeft = unitLeft + ur.Width() + 15;
     }
-    cs::Rect mmRect = valueRect;
-    mmRect.Offset(valueRect.Width() + 15, 0);
+    cs::Rect mmRect{mmLeft, cr.top, mmLeft + cr.Width(), cr.bottom};
     mmEdit_ = std::make_unique<EditControl>(screen_, mmRect, this, EditControl::kValueId, true);
     mmEdit_->SetText("1");
-    cs::Rect mmText = MeasuredRect("mm", mmRect.right + 10, cr.top + 5);
-    mmText.right = mmText.left + 25;
+    cs::Rect mmText = MeasuredRect("mm", mmRect.right + 10, cr.top + 3);
+    mmText.right = std::max(mmText.right, mmText.left + 25);
     mmLabel_ = std::make_unique<LabelControl>(screen_, "mm", mmText);
     script_.clear();
 }
@@ -75,8 +80,19 @@ void PitchField::ShowActiveState() {
 }
 
 void PitchField::SetText(const std::string& text) {
-    if (valueEdit_)
-        valueEdit_->SetText(text);
+    if (!valueEdit_)
+        return;
+    valueEdit_->SetText(text);
+    // The millimetre box shows the pitch of the value it stands beside from the start.
+    OnEdited(valueEdit_.get());
+}
+
+std::vector<Control*> PitchField::Windows() const {
+    std::vector<Control*> windows = Field::Windows();
+    for (Control* window : {static_cast<Control*>(mmEdit_.get()), static_cast<Control*>(mmLabel_.get())})
+        if (window)
+            windows.push_back(window);
+    return windows;
 }
 
 Control* PitchField::MainControl() const {

@@ -91,6 +91,8 @@ public:
     int ContentWidth() const { return contentWidth_; }
     int ContentHeight() const { return contentHeight_; }
     const std::vector<ScreenLayout>& Layouts() const { return layouts_; }
+    // The rows and boxes of the screen font.
+    const RowMetrics& Rows() const { return rowMetrics_; }
 
     // ScriptTarget.
     ControlOwner* ScriptField(int slot) override;
@@ -103,12 +105,17 @@ public:
 
 private:
     void PlaceFieldsInTabOrder();
+    // Moves the right column of a screen clear of its left column.
+    void SeparateColumns(size_t screen, const RowMetrics& rows);
+    // The right and bottom edges of the windows of a screen's placed fields.
+    cs::Rect ContentBounds(size_t screen, const RowMetrics& rows) const;
 
     // Screen windows are declared first so that the fields (and their windows) go first.
     std::vector<std::unique_ptr<ScreenPage>> screens_;
     std::vector<std::unique_ptr<Field>> fields_;
     int stoppingSlot_ = -1;
     std::vector<ScreenLayout> layouts_;
+    RowMetrics rowMetrics_;
     cs::FontSpec font_;
     FormulaTable formulas_;
     std::string definitionHeader_;

@@ -39,6 +39,14 @@ struct TextExtent {
     int height = 0;
 };
 
+// What the input controls of a screen need beyond their text in a font, in pixels: the layout makes
+// its rows and boxes at least this big.
+struct ControlMetrics {
+    int editHeight = 20;  // an edit box showing one line whole
+    int comboHeight = 20; // a closed drop-down list
+    int comboMargin = 20; // a drop-down list's width beyond its widest item (frame and arrow)
+};
+
 // Text extents for the layout arithmetic: single line, no clipping, in pixels.
 class ITextMeasurer {
 public:
@@ -50,6 +58,8 @@ public:
     }
     // Whether a font of that face can be created (the layout falls back to "Tahoma" otherwise).
     virtual bool HasFont(const std::string& /*fontFace*/) { return true; }
+    // The controls' needs in that font; without a display the layout's own minimum sizes.
+    virtual ControlMetrics MeasureControls(const std::string& /*fontFace*/, int /*fontHeight*/) { return {}; }
 };
 
 // Answers for modal dialogs given in advance (tests, scripted runs). Each dialog that the core starts

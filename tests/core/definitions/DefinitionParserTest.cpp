@@ -225,6 +225,56 @@ TEST(ParseDefinitions, LayoutOfTheTwoColumns) {
     EXPECT_EQ(f.set->ContentWidth(), 2 * 100 + 365 + 150);
 }
 
+TEST(ParseDefinitions, WindowsStayApartAndTheRightColumnClearsTheLeft) {
+    // A list wider than the grid allows on the left, a pitch field with its unit and a look-up field
+    // with a unit: no window covers another, the right column starts 20 pixels after the left one's
+    // widest window, and the screen holds them all.
+    Rec list, right, pitch, lookup;
+    list.kind = "c";
+    list.list = "long.lst";
+    list.unit = "";
+    right.number = 2;
+    right.pos = 1;
+    pitch.number = 3;
+    pitch.kind = "f";
+    pitch.unit = "FPI";
+    pitch.init = "12";
+    pitch.pos = 2;
+    lookup.number = 4;
+    lookup.kind = "m";
+    lookup.unit = "rpm";
+    lookup.pos = 3;
+    ScreenFixture f({list, right, pitch, lookup}, {{"long.lst", std::string(30, 'x') + ",B|"}});
+    std::vector<std::pair<int, cs::Rect>> shown; // field number, rectangle
+    for (int number = 1; number <= 4; ++number)
+        for (Control* window : f.FieldNumber(number)->Windows()) {
+            cs::Rect r = window->Rect();
+            if (dynamic_cast<ComboControl*>(window))
+                r.bottom = r.top + f.set->Rows().height;
+            if (r.Width() > 0)
+                shown.emplace_back(number, r);
+        }
+    int leftRight = 0;
+    int rightLeft = 1 << 20;
+    for (size_t a = 0; a < shown.size(); ++a) {
+        const cs::Rect& r = shown[a].second;
+        if (f.FieldNumber(shown[a].first)->Position() % 2 == 0)
+            leftRight = std::max(leftRight, r.right);
+        else
+            rightLeft = std::min(rightLeft, r.left);
+        EXPECT_LE(r.right + 25, f.set->PageAt(0)->Rect().right) << "field " << shown[a].first;
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const cs::Rect& o = shown[b].second;
+            bool apart = r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top;
+            EXPECT_TRUE(apart) << "fields " << shown[a].first << " and " << shown[b].first;
+        }
+    }
+    EXPECT_EQ(rightLeft, leftRight + 20);
+    auto* field = dynamic_cast<PitchField*>(f.FieldNumber(3));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->MillimetreEdit()->Text(), "2.12");
+}
+
 TEST(ParseDefinitions, ScreenHeightFollowsLowestLabel) {
     Rec a, b, c;
     a.pos = 9;

@@ -301,7 +301,7 @@ TEST(MillimetreField, EachBoxSetsTheOther) {
     auto* field = dynamic_cast<PitchField*>(f.FieldNumber(1));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Script(), "");
-    EXPECT_EQ(field->MillimetreEdit()->Text(), "1");
+    EXPECT_EQ(field->MillimetreEdit()->Text(), "5.08") << "the pitch of the value it starts with";
     field->MillimetreEdit()->SetText("2");
     field->MillimetreEdit()->OnKeyUp();
     EXPECT_EQ(field->Edit()->Text(), "13");
