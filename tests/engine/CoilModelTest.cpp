@@ -553,6 +553,8 @@ TEST(Design, ByLengthKeepsTheFaceVelocityAtOrBelowItsMaximum) {
     ASSERT_TRUE(d.ok) << d.failure;
     EXPECT_LE(d.rating.faceVelocity, in.maxFaceVelocity * (1 + 1e-9));
     EXPECT_NEAR(d.geometry.length / 0.0254, 45.0, 0.15);
+    EXPECT_NE(d.note.find("maximum face velocity of 400 ft/min sets the finned length"), std::string::npos)
+        << d.note;
     // the limit below that length: no coil, with the reason
     in.limit = 40 * 0.0254;
     const DesignOutcome none = designCoil(in);
