@@ -287,9 +287,10 @@ public:
             singlePhase({s.t, 0, lp.rho, lp.cp, lp.mu, lp.k});
             return fp;
         }
-        const PhaseProperties sl = ref_->saturatedLiquid(s.p);
-        const PhaseProperties sv = ref_->saturatedVapour(s.p);
-        const double x = (s.h - sl.h) / (sv.h - sl.h);
+        const Refrigerant::TwoPhasePoint state = ref_->twoPhase(s.p, s.h);
+        const PhaseProperties& sl = state.liquid;
+        const PhaseProperties& sv = state.vapour;
+        const double x = state.x;
         fp.x = x;
         fp.hBubble = sl.h;
         fp.hDew = sv.h;
@@ -342,9 +343,10 @@ public:
         tp.x = x;
         fp.dpdz = tubeside::twoPhasePressureGradient(tp) * enh_.pressure;
         fp.twoPhase = true;
-        const double glide = sv.t - sl.t;
-        fp.t = sl.t + x * glide;
-        fp.capacity = glide > 0.01 ? m * tp.hfg / glide : 1e12;
+        // the temperature along the glide is the refrigerant's own (zeotropic blends warm as they
+        // evaporate and cool as they condense); a pure fluid's heat capacity rate is endless
+        fp.t = state.t;
+        fp.capacity = sv.t - sl.t > 0.01 ? m * state.dhdt * 1000.0 : 1e12;
         return fp;
     }
 
@@ -693,7 +695,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
             const double target = in_.subcooling;
             const double qMax = cs.airMassFlow() * psychro::humidSpecificHeat(cs.airInlet().w) * 1000.0 *
                                 (tGas - in_.airDryBulb);
-            const double hOutReq = ref.liquid(in_.condensingTemp - in_.subcooling).h;
+            const double hOutReq = ref.liquid(ref.bubbleTemperature(pIn) - in_.subcooling).h;
             auto f = [&](double mm) {
                 last = cs.solve(mm, inlet, 0);
                 if (last.pressureLost)

@@ -32,7 +32,8 @@ DesignOutcome designCoil(const CoilInput& input) {
         const Refrigerant* ref = probe.refrigerant();
         const double pIn = ref->dewPressure(in.condensingTemp);
         const double hIn = ref->vapour(std::max(in.gasInletTemp, in.condensingTemp + 0.01), pIn).h;
-        const double hOut = ref->liquid(in.condensingTemp - in.subcooling).h;
+        // the liquid leaves subcooled below the bubble point (below the dew point by the glide)
+        const double hOut = ref->liquid(ref->bubbleTemperature(pIn) - in.subcooling).h;
         in.refrigerantFlow = duty / ((hIn - hOut) * 1000.0);
     }
     in.mode = Mode::Rating;
