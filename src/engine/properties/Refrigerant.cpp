@@ -129,7 +129,8 @@ struct RefrigerantTables {
         const auto [i, f] = locate(tC);
         const SatRow& a = row(i);
         const SatRow& b = row(i + 1);
-        auto lerp = [f](double x, double y) { return x + f * (y - x); };
+        const double share = f;
+        auto lerp = [share](double x, double y) { return x + share * (y - x); };
         return {tC,
                 lerp(a.lnPb, b.lnPb),
                 lerp(a.lnPd, b.lnPd),
