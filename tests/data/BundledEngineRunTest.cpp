@@ -1,5 +1,7 @@
-// The worksheet's maximum face velocity reaches the engine in every application and unit system (line 7,
-// value 4, in ft/min), and a design by finned length keeps the coil at or below it.
+// Bundled worksheets through the real engine: the maximum face velocity reaches the engine in every
+// application and unit system (line 7, value 4, in ft/min) and a design by finned length keeps the coil
+// at or below it; the refrigerant coils rate the blends engineers select today in both unit systems and
+// both languages.
 
 #include "TestArchive.h"
 #include "archive/DataArchive.h"
@@ -22,16 +24,25 @@ namespace {
 const std::string kProgramDir = COILSIZER_PROGRAM_DIR;
 constexpr double kFpmPerMetrePerSecond = 196.850394;
 
-class FaceVelocityLimit : public ::testing::Test {
+class BundledWorksheet : public ::testing::Test {
 protected:
-    FaceVelocityLimit() : scoped_(platform_) {
+    BundledWorksheet() : scoped_(platform_) {
         folders_.program = kProgramDir;
         folders_.working = dir_.Path();
+        Use(COILSIZER_DATA_ARCHIVE);
+    }
+    static void Use(const std::string& archive) {
         DataArchive::Instance().Reset();
         std::string error;
-        EXPECT_TRUE(DataArchive::Instance().Open(COILSIZER_DATA_ARCHIVE, &error)) << error;
+        EXPECT_TRUE(DataArchive::Instance().Open(archive, &error)) << error;
     }
-    ~FaceVelocityLimit() override { DataArchive::Instance().Reset(); }
+    static std::string EngineOutput(Worksheet& doc) {
+        std::ifstream file(doc.View().EngineOutputPath(), std::ios::binary);
+        std::stringstream read;
+        read << file.rdbuf();
+        return read.str();
+    }
+    ~BundledWorksheet() override { DataArchive::Instance().Reset(); }
 
     static Field* FieldLabelled(Worksheet& doc, const std::string& label) {
         ScreenSet& set = *doc.View().GetScreenSet();
@@ -62,7 +73,7 @@ protected:
     cs::ProgramFolders folders_;
 };
 
-TEST_F(FaceVelocityLimit, ReachesTheEngineInFeetPerMinute) {
+TEST_F(BundledWorksheet, MaximumFaceVelocityReachesTheEngineInFeetPerMinute) {
     struct Case {
         const char* title;
         double fpm; // the default, in ft/min
@@ -94,7 +105,7 @@ TEST_F(FaceVelocityLimit, ReachesTheEngineInFeetPerMinute) {
     }
 }
 
-TEST_F(FaceVelocityLimit, DesignByFinnedLengthStaysAtOrBelowIt) {
+TEST_F(BundledWorksheet, DesignByFinnedLengthStaysAtOrBelowTheMaximumFaceVelocity) {
     // A small duty that a short coil meets: the length follows from the air flow and the maximum.
     struct Case {
         const char* title;
@@ -125,16 +136,53 @@ TEST_F(FaceVelocityLimit, DesignByFinnedLengthStaysAtOrBelowIt) {
         const CalculateResult result = doc.View().Calculate();
         ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
         // the engine's own account: the face velocity it reached and the note that the maximum set it
-        std::ifstream file(doc.View().EngineOutputPath(), std::ios::binary);
-        std::stringstream read;
-        read << file.rdbuf();
-        const std::string output = read.str();
+        const std::string output = EngineOutput(doc);
         EXPECT_NE(output.find("maximum face velocity"), std::string::npos) << output;
         const size_t at = output.find("Face velocity ");
         ASSERT_NE(at, std::string::npos) << output;
         const double reached = std::atof(output.c_str() + at + 14);
         EXPECT_LE(reached, c.maximumFpm + 0.5);
         EXPECT_GE(reached, c.maximumFpm - 3.0) << "the shortest coil the maximum allows";
+    }
+}
+
+TEST_F(BundledWorksheet, RefrigerantCoilsRateBlendsInBothUnitSystemsAndLanguages) {
+    struct Refrigerant {
+        const char* name;
+        const char* code; // engine input line 5, value 1
+    };
+    const Refrigerant refrigerants[] = {{"R454B", "12"}, {"R448A", "16"}};
+    const char* const archives[] = {COILSIZER_DATA_ARCHIVE, COILSIZER_DATA_ARCHIVE_DE};
+    const char* const titles[] = {"DX Evaporator - British", "DX Evaporator - Metric",
+                                  "Air Cooled Condenser - British", "Air Cooled Condenser - Metric"};
+    for (const char* archive : archives) {
+        Use(archive);
+        for (const char* title : titles) {
+            for (const Refrigerant& r : refrigerants) {
+                SCOPED_TRACE(std::string(archive) + ": " + title + ", " + r.name);
+                Worksheet doc(folders_);
+                ASSERT_EQ(doc.NewFromPickerResult(title), DocumentResult::Ok);
+                Field* refrigerant = doc.View().GetScreenSet()->FieldAt(3); // field 4 in both coils
+                ASSERT_NE(refrigerant, nullptr);
+                refrigerant->SetText(r.name);
+                doc.View().GetScreenSet()->RefreshAll();
+                ASSERT_EQ(EngineValue(doc, 5, 1), r.code);
+
+                const CalculateResult result = doc.View().Calculate();
+                ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
+                const std::string output = EngineOutput(doc);
+                // the given temperature is the dew point, and the report says where the bubble point lies
+                EXPECT_NE(output.find(" F dew point at the "), std::string::npos) << output;
+                EXPECT_NE(output.find("glide "), std::string::npos) << output;
+                const size_t at = output.find("Energy balance: air side ");
+                ASSERT_NE(at, std::string::npos) << output;
+                const double air = std::atof(output.c_str() + at + 25);
+                const size_t tube = output.find("tube side ", at);
+                ASSERT_NE(tube, std::string::npos) << output;
+                EXPECT_GT(air, 0.0);
+                EXPECT_NEAR(std::atof(output.c_str() + tube + 10) / air, 1.0, 0.005);
+            }
+        }
     }
 }
 
