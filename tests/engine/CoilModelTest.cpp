@@ -650,6 +650,17 @@ TEST(Design, ByLengthKeepsTheFaceVelocityAtOrBelowItsMaximum) {
     EXPECT_NE(none.failure.find("maximum face velocity"), std::string::npos) << none.failure;
 }
 
+TEST(Design, TheMostABlendEvaporatorCanTakeCountsFromItsColdestPoint) {
+    // R448A enters below its dew point by most of its glide: an endless coil takes more from the air
+    // than one at the dew point would, and no rating exceeds that bound
+    const CoilInput pure = inputOf(with(dxDeck(), 5, 1, "2"));
+    const CoilInput blend = inputOf(with(dxDeck(), 5, 1, "16"));
+    EXPECT_GT(CoilModel(blend).maximumCapacity(), CoilModel(pure).maximumCapacity() * 1.05);
+    const RatingResult r = rate(with(with(dxDeck(), 5, 1, "16"), 2, 5, "8"));
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_LT(r.capacity, CoilModel(blend).maximumCapacity());
+}
+
 TEST(Design, ReportsAnImpossibleDuty) {
     const DesignOutcome d = designCoil(inputOf(designDeck(hotWaterDeck(), "2", "5000000", "4")));
     EXPECT_FALSE(d.ok);

@@ -574,6 +574,18 @@ CoilModel::CoilModel(const CoilInput& input) : in_(input) {
 
 CoilModel::~CoilModel() = default;
 
+double CoilModel::coldestRefrigerantTemp() const {
+    // The pressure falls along the circuit, so the refrigerant is nowhere colder than the valve's
+    // liquid flashed to the outlet pressure: for a blend that lies below the dew point by most of the
+    // glide, for a pure fluid it is the evaporating temperature.
+    if (!refrigerant_ || in_.application != Application::DxEvaporator)
+        return in_.evaporatingTemp;
+    const Refrigerant& ref = *refrigerant_;
+    const double pOut = ref.dewPressure(in_.evaporatingTemp);
+    const double flashed = ref.temperature(pOut, ref.liquid(in_.liquidTemp).h);
+    return flashed < in_.evaporatingTemp - 0.01 ? flashed : in_.evaporatingTemp;
+}
+
 double CoilModel::maximumCapacity() const {
     const double p = psychro::pressureAtAltitude(in_.altitude);
     const double w = std::max(psychro::humidityRatioFromWetBulb(in_.airDryBulb, in_.airWetBulb, p), 0.0);
@@ -581,7 +593,7 @@ double CoilModel::maximumCapacity() const {
     const double hIn = psychro::enthalpy(in_.airDryBulb, w);
     switch (in_.application) {
     case Application::DxEvaporator:
-        return mAir * (hIn - psychro::saturatedEnthalpy(in_.evaporatingTemp, p)) * 1000.0;
+        return mAir * (hIn - psychro::saturatedEnthalpy(coldestRefrigerantTemp(), p)) * 1000.0;
     case Application::ChilledWater:
         return mAir * (hIn - psychro::saturatedEnthalpy(in_.fluidInletTemp, p)) * 1000.0;
     case Application::HotWater:
@@ -611,7 +623,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
         const Air a = cs.airInlet();
         const double qMax = cs.airMassFlow() *
                             (psychro::enthalpy(a.t, a.w) -
-                             psychro::saturatedEnthalpy(in_.evaporatingTemp, cs.airPressure())) *
+                             psychro::saturatedEnthalpy(coldestRefrigerantTemp(), cs.airPressure())) *
                             1000.0;
         if (qMax <= 0) {
             r.failure = "The entering air is not warmer than the refrigerant.";
