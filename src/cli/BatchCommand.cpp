@@ -318,7 +318,8 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
                     const std::string unit =
                         space == std::string::npos ? std::string() : Trim(value.substr(space));
                     row.results.emplace_back(
-                        HeaderCell(FromArchive(Trim(ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                        HeaderCell(FromArchive(Trim(
+                                       ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
                                    FromArchive(unit)),
                         number);
                 }

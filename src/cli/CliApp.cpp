@@ -416,7 +416,8 @@ int ReportOpeningCorrection(Worksheet& doc, const std::string& path) {
     ScreenSet* set = doc.View().GetScreenSet();
     if (!set || !ReadWorksheet(path, content))
         return kExitOk;
-    for (int slot = 0; slot < set->FieldCount() && static_cast<size_t>(slot) < content.values.size(); ++slot) {
+    for (int slot = 0; slot < set->FieldCount() && static_cast<size_t>(slot) < content.values.size();
+         ++slot) {
         Field* field = set->FieldAt(slot);
         if (!field || field->KindName() != "text")
             continue;
@@ -528,9 +529,11 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
     const std::string caption = table.Labels().empty() ? "" : table.Labels()[0].text;
     if (format == "text") {
         PrintLine(caption);
-        for (int p = 1; p <= table.PairCount(); ++p)
-            PrintLine(table.Labels()[static_cast<size_t>(p)].text + "\t" +
-                      table.Values()[static_cast<size_t>(p - 1)].text);
+        for (int p = 1; p <= table.PairCount(); ++p) {
+            const ResultStatic& value = table.Values()[static_cast<size_t>(p - 1)];
+            PrintLine(table.Labels()[static_cast<size_t>(p)].text + "\t" + value.text +
+                      (value.note.empty() ? std::string() : "\t" + value.note));
+        }
         return kExitOk;
     }
 
@@ -549,6 +552,12 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
         results.push_back({Out(label), JsonNumber(value), Out(ResultUnit(value)), ShownNumber(value)});
     }
     std::vector<std::string> warnings;
+    for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p) {
+        const ResultStatic& value = table.Values()[static_cast<size_t>(p - 1)];
+        if (!value.note.empty())
+            warnings.push_back(Out(Trim(table.Labels()[static_cast<size_t>(p)].text) + " " +
+                                   Trim(value.text) + " is " + value.note));
+    }
     for (const std::string& warning : EngineWarnings(doc))
         warnings.push_back(Out(warning));
     const auto& recorded = session.Platform().messages.messages;

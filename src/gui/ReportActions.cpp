@@ -1,15 +1,19 @@
 #include "ReportActions.h"
 
 #include "QtPlatform.h"
+#include "SweepChartWindow.h"
 #include "TextCodec.h"
 #include "WebModule.h"
 #include "WorksheetView.h"
 
 #include "calculation/ReportCommands.h"
+#include "controls/LabelControl.h"
+#include "definitions/Field.h"
 #include "lookups/LinePicker.h"
 #include "platform/Dialogs.h"
 #include "platform/ParallelRunner.h"
 #include "platform/Platform.h"
+#include "text/StringUtil.h"
 #include "text/TextFile.h"
 
 #include <QAction>
@@ -22,9 +26,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -317,9 +321,19 @@ void MultipleCalcCommand(WorksheetView& view) {
     if (path.isEmpty())
         return;
     // Every processor runs an engine; the file is the same as one run after another would write.
-    view.RunCalculation([&core, &calc, &path] {
-        (void)MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
+    MultipleCalcResult result;
+    view.RunCalculation([&core, &calc, &path, &result] {
+        result = MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
     });
+    // Beside the file, the chart of the runs.
+    if (result.code == MultipleCalcResult::Code::Done && !result.table.empty()) {
+        const QString unit = FromBytes(cs::Trim(calc.chosenField && calc.chosenField->UnitWindow()
+                                                ? calc.chosenField->UnitWindow()->Text()
+                                                : std::string()));
+        const QString xTitle = FromBytes(calc.chosenLabel) + (unit.isEmpty() ? QString() : " (" + unit + ")");
+        auto* chart = new SweepChartWindow(xTitle, result, view.window());
+        chart->show();
+    }
 }
 
 void ExportResultsCommand(WorksheetView& view) {

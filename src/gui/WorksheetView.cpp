@@ -211,7 +211,12 @@ void WorksheetView::ShowResults() {
         auto* panel = new TextPanel(form_);
         panel->setObjectName(name);
         panel->setFont(MakeFont(entry.font.face, entry.font.height, entry.bold));
-        panel->SetText(FromBytes(entry.text));
+        panel->SetText(FromBytes(entry.note.empty() ? entry.text : entry.text + "  " + entry.note));
+        if (!entry.note.empty()) {
+            // Beyond a limit the user set: it must not read as an ordinary value.
+            panel->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+            panel->setToolTip(FromBytes(entry.note));
+        }
         panel->setGeometry(entry.rect.left, entry.rect.top, std::max(0, entry.rect.Width()),
                            std::max(0, entry.rect.Height()));
         panel->show();

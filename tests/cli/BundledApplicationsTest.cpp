@@ -193,3 +193,81 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
 }
 
 } // namespace
+
+namespace {
+
+// The number of the field labelled label in "show" output ("" when there is none).
+std::string FieldNumber(const std::string& shown, const std::string& label) {
+    for (const std::string& line : SplitLines(shown)) {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+        if (cells.size() > 4 && cells[4] == label)
+            return cells[0];
+    }
+    return {};
+}
+
+class DesignResults : public BundledApplications {
+protected:
+    // A new worksheet of title with the fields named by label set to their values.
+    std::string Sheet(const std::string& title, const std::vector<std::pair<std::string, std::string>>& values) {
+        const std::string sheet = dir_.File("design.tav");
+        EXPECT_EQ(Run({"new", title, "-o", sheet}).status, 0);
+        const std::string shown = Run({"show", sheet}).out;
+        for (const auto& [label, value] : values) {
+            const std::string number = FieldNumber(shown, label);
+            EXPECT_FALSE(number.empty()) << title << " has no field " << label;
+            const CliResult set = Run({"set", sheet, number + "=" + value});
+            EXPECT_EQ(set.status, 0) << label << "=" << value << ": " << set.err;
+        }
+        return sheet;
+    }
+};
+
+// A design finds the finned length: the caption names the coil found, not the length it started from.
+TEST_F(DesignResults, CaptionNamesTheCoilTheDesignFound) {
+    const struct {
+        const char* title;
+        const char* capacity;
+        const char* unit; // of the finned length in the caption
+    } cases[] = {
+        {"DX Evaporator - British", "60000", "in"},
+        {"DX Evaporator - Metric", "17.6", "mm"},
+    };
+    for (const auto& c : cases) {
+        const std::string sheet =
+            Sheet(c.title, {{"Calculation", "Design: find finned length"}, {"Required capacity", c.capacity}});
+        const CliResult r = Run({"calc", sheet});
+        ASSERT_EQ(r.status, 0) << c.title << ": " << r.err;
+        const std::vector<std::string> lines = SplitLines(r.out);
+        ASSERT_FALSE(lines.empty());
+        double found = -1;
+        for (const std::string& line : lines)
+            if (line.rfind("Finned length:\t", 0) == 0)
+                found = std::atof(line.c_str() + std::string("Finned length:\t").size());
+        ASSERT_GT(found, 0) << r.out;
+        // "Coil Model: 4R 24T 10in 8C": the third word is the length with its unit.
+        std::istringstream caption(lines[0]);
+        std::string word;
+        std::vector<std::string> words;
+        while (caption >> word)
+            words.push_back(word);
+        ASSERT_GE(words.size(), 5u) << lines[0];
+        EXPECT_EQ(words[4], std::to_string(static_cast<long>(std::lround(found))) + c.unit)
+            << c.title << "\n" << r.out;
+    }
+}
+
+// A result beyond a maximum the user set is marked beside its value.
+TEST_F(DesignResults, ResultAboveTheUsersMaximumIsMarked) {
+    const std::string sheet = Sheet("DX Evaporator - British", {{"Maximum face velocity", "300"}});
+    const CliResult r = Run({"calc", sheet});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Face velocity:\t375\tfpm\tabove the maximum of 300\n"), std::string::npos) << r.out;
+    const CliResult within = Run({"calc", Sheet("DX Evaporator - British", {})});
+    EXPECT_EQ(within.out.find("above the maximum"), std::string::npos) << within.out;
+}
+
+} // namespace

@@ -6,11 +6,14 @@
 #include "io/InputDeck.h"
 #include "model/Design.h"
 #include "properties/Psychrometrics.h"
+#include "properties/Refrigerant.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 using namespace coilengine;
@@ -118,6 +121,58 @@ TEST_P(RatingBoundsTest, ClosesTheEnergyBalanceWithinPhysicalBounds) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, RatingBoundsTest, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every refrigerant of the mixture model and R1234ze(E), in both refrigerant coils.
+std::vector<Variant> newRefrigerantVariants() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int code = 12; code <= 18; ++code) {
+            std::string name = Refrigerant::nameOfCode(code);
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c)))
+                    c = '_';
+            n.push_back("Dx" + name);
+            n.push_back("Condenser" + name);
+        }
+        return n;
+    }();
+    std::vector<Variant> v;
+    for (int code = 12; code <= 18; ++code) {
+        const std::string c = std::to_string(code);
+        v.push_back({names[2 * (code - 12)].c_str(), with(dxDeck(), 5, 1, c.c_str())});
+        // condensing at 125 F: R454C's bubble point lies 13 F below its dew point, and its liquid
+        // must still be subcooled 10 F above the 95 F air
+        v.push_back(
+            {names[2 * (code - 12) + 1].c_str(), with(with(condenserDeck(), 5, 1, c.c_str()), 5, 2, "125")});
+    }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(NewRefrigerants, RatingBoundsTest, ::testing::ValuesIn(newRefrigerantVariants()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Along the evaporator the refrigerant warms with the glide: without pressure drop a pure fluid
+// keeps its temperature from the inlet to the dew point, a zeotropic blend rises by the part of its
+// glide left at the inlet quality.
+TEST(Rating, EvaporatingBlendWarmsAlongTheGlide) {
+    struct Case {
+        const char* code;
+        double minRise, maxRise; // K, inlet to outlet saturation
+    };
+    // R448A and R449A glide by 4 to 7 K at 4 C; about a quarter of it is gone in the valve's flash
+    for (const Case& c : {Case{"2", -0.01, 0.01}, Case{"7", -0.01, 0.01}, Case{"16", 2.5, 6.0},
+                          Case{"17", 2.5, 6.0}, Case{"13", 2.5, 7.0}, Case{"4", 2.5, 7.0}}) {
+        SCOPED_TRACE(Refrigerant::nameOfCode(std::atoi(c.code)));
+        ModelAssumptions noPressureDrop;
+        noPressureDrop.refrigerantPressureDrop = false;
+        const RatingResult r = rate(with(dxDeck(), 5, 1, c.code), noPressureDrop);
+        ASSERT_TRUE(r.ok) << r.failure;
+        const double rise = r.outletSaturationTemp - r.inletSaturationTemp;
+        EXPECT_GE(rise, c.minRise);
+        EXPECT_LE(rise, c.maxRise);
+        EXPECT_NEAR(r.outletSaturationTemp, (40.0 - 32.0) / 1.8, 0.01) << "the dew point at the outlet";
+    }
+}
 
 TEST(Rating, DryAirStaysDry) {
     const RatingResult r = rate(with(chilledWaterDeck(), 4, 3, "52"));
@@ -262,8 +317,16 @@ void PrintTo(const Trend& c, std::ostream* os) {
     *os << c.name;
 }
 
+const Deck kDxR454B = with(dxDeck(), 5, 1, "12");
+const Deck kCondenserR454B = with(condenserDeck(), 5, 1, "12");
+
 const Trend kTrends[] = {
     {"DxRows", dxDeck(), 2, 5, {"1", "2", "3", "4", "5", "6"}},
+    {"DxRowsR454B", kDxR454B, 2, 5, {"1", "2", "3", "4", "5", "6"}},
+    {"DxAirFlowR454B", kDxR454B, 4, 1, {"1500", "2250", "3000", "3750", "4500"}},
+    {"DxColderEvaporatingR454B", kDxR454B, 5, 2, {"50", "45", "40", "35", "30", "25"}},
+    {"CondenserRowsR454B", kCondenserR454B, 2, 5, {"1", "2", "3", "4"}},
+    {"CondenserAirFlowR454B", with(kCondenserR454B, 5, 5, "900"), 4, 1, {"3000", "4000", "5000", "6000"}},
     {"DxAirFlow", dxDeck(), 4, 1, {"1500", "2250", "3000", "3750", "4500"}},
     {"DxColderEvaporating", dxDeck(), 5, 2, {"50", "45", "40", "35", "30", "25"}},
     {"CondenserRows", condenserDeck(), 2, 5, {"1", "2", "3", "4"}},
@@ -335,6 +398,7 @@ const Sweep kSweeps[] = {
     // more circuits: lower mass flux, weaker condensation and subcooling; the capacity falls modestly
     {"CondenserCircuits", kDefaultCondenser, 2, 8, 6, 30, 2, -1, 0.30},
     {"CondenserGivenFlowCircuits", with(kDefaultCondenser, 5, 5, "1200"), 2, 8, 6, 30, 4, -1, 0.30},
+    {"CondenserCircuitsR454B", with(kDefaultCondenser, 5, 1, "12"), 2, 8, 6, 30, 2, -1, 0.30},
     // through the laminar, transition and turbulent water flows
     {"ChilledWaterFlow", kDefaultChilledWater, 5, 4, 2, 40, 1, +1, 0},
     {"HotWaterFlow", hotWaterDeck(), 5, 4, 0.5, 12, 0.5, +1, 0},
@@ -394,15 +458,17 @@ TEST(Rating, EnhancedFinsNeverRateBelowPlainFins) {
 
 TEST(Rating, FinnedLengthScanHasNoIsolatedFailure) {
     // 0.1 in steps over a coil a design would search: every length rates, and more length never
-    // gives less capacity
-    const Deck dx{{"1,0", "0.375,0.014,1,0.866,4,24,30,8", "2,12,0.0045,1,1,1", "3000,80,67,0", "5,40,100,10",
-                   "0,0,0"}};
-    double previous = 0;
-    for (int tenth = 240; tenth <= 330; ++tenth) {
-        const RatingResult r = rate(with(dx, 2, 7, num(tenth / 10.0).c_str()));
-        ASSERT_TRUE(r.ok) << tenth / 10.0 << " in: " << r.failure;
-        EXPECT_GT(r.capacity, previous) << tenth / 10.0 << " in";
-        previous = r.capacity;
+    // gives less capacity; R410A and R454B
+    for (const char* refrigerant : {"5", "12"}) {
+        const Deck dx{{"1,0", "0.375,0.014,1,0.866,4,24,30,8", "2,12,0.0045,1,1,1", "3000,80,67,0",
+                       std::string(refrigerant) + ",40,100,10", "0,0,0"}};
+        double previous = 0;
+        for (int tenth = 240; tenth <= 330; ++tenth) {
+            const RatingResult r = rate(with(dx, 2, 7, num(tenth / 10.0).c_str()));
+            ASSERT_TRUE(r.ok) << refrigerant << ", " << tenth / 10.0 << " in: " << r.failure;
+            EXPECT_GT(r.capacity, previous) << refrigerant << ", " << tenth / 10.0 << " in";
+            previous = r.capacity;
+        }
     }
 }
 
@@ -509,16 +575,38 @@ Deck designDeck(Deck d, const char* mode, const char* required, const char* limi
 }
 
 TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
-    const CoilInput in = inputOf(designDeck(dxDeck(), "1", "90000"));
-    const DesignOutcome d = designCoil(in);
-    ASSERT_TRUE(d.ok) << d.failure;
-    EXPECT_GE(d.rating.capacity, designDuty(in));
-    // a tenth of an inch shorter falls short of the duty
-    CoilGeometry shorter = d.geometry;
-    shorter.length -= 0.00254;
-    CoilInput rating = in;
-    rating.mode = Mode::Rating;
-    EXPECT_LT(CoilModel(rating).rate(shorter).capacity, designDuty(in));
+    // the condensers with blends: the liquid is subcooled below the bubble point, so the coil that
+    // reaches the subcooling rejects the duty even with a glide
+    struct Case {
+        const char* name;
+        Deck deck;
+        double tolerance; // share of the duty a condenser may miss (it is sized on its subcooling)
+    };
+    const Case cases[] = {
+        {"DxR410A", designDeck(dxDeck(), "1", "90000"), 0},
+        {"DxR448A", designDeck(with(dxDeck(), 5, 1, "16"), "1", "90000"), 0},
+        {"CondenserR448A", designDeck(with(with(condenserDeck(), 5, 1, "16"), 5, 2, "125"), "1", "40000"),
+         0.01},
+        {"CondenserR454B", designDeck(with(condenserDeck(), 5, 1, "12"), "1", "40000"), 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoilInput in = inputOf(c.deck);
+        const DesignOutcome d = designCoil(in);
+        ASSERT_TRUE(d.ok) << d.failure;
+        EXPECT_GE(d.rating.capacity, designDuty(in) * (1 - c.tolerance));
+        // a tenth of an inch shorter falls short of the duty
+        CoilGeometry shorter = d.geometry;
+        shorter.length -= 0.00254;
+        CoilInput rating = in;
+        rating.mode = Mode::Rating;
+        rating.refrigerantFlow = d.rating.refrigerantFlow; // a condenser: the flow the design carries
+        const RatingResult r = CoilModel(rating).rate(shorter);
+        if (in.application == Application::AirCooledCondenser)
+            EXPECT_LT(r.subcoolingReached, in.subcooling - 0.05);
+        else
+            EXPECT_LT(r.capacity, designDuty(in));
+    }
 }
 
 TEST(Design, FindsTheFewestRows) {
@@ -553,11 +641,24 @@ TEST(Design, ByLengthKeepsTheFaceVelocityAtOrBelowItsMaximum) {
     ASSERT_TRUE(d.ok) << d.failure;
     EXPECT_LE(d.rating.faceVelocity, in.maxFaceVelocity * (1 + 1e-9));
     EXPECT_NEAR(d.geometry.length / 0.0254, 45.0, 0.15);
+    EXPECT_NE(d.note.find("maximum face velocity of 400 ft/min sets the finned length"), std::string::npos)
+        << d.note;
     // the limit below that length: no coil, with the reason
     in.limit = 40 * 0.0254;
     const DesignOutcome none = designCoil(in);
     EXPECT_FALSE(none.ok);
     EXPECT_NE(none.failure.find("maximum face velocity"), std::string::npos) << none.failure;
+}
+
+TEST(Design, TheMostABlendEvaporatorCanTakeCountsFromItsColdestPoint) {
+    // R448A enters below its dew point by most of its glide: an endless coil takes more from the air
+    // than one at the dew point would, and no rating exceeds that bound
+    const CoilInput pure = inputOf(with(dxDeck(), 5, 1, "2"));
+    const CoilInput blend = inputOf(with(dxDeck(), 5, 1, "16"));
+    EXPECT_GT(CoilModel(blend).maximumCapacity(), CoilModel(pure).maximumCapacity() * 1.05);
+    const RatingResult r = rate(with(with(dxDeck(), 5, 1, "16"), 2, 5, "8"));
+    ASSERT_TRUE(r.ok) << r.failure;
+    EXPECT_LT(r.capacity, CoilModel(blend).maximumCapacity());
 }
 
 TEST(Design, ReportsAnImpossibleDuty) {

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "PickerDialogs.h"
 #include "ReportActions.h"
+#include "SweepChartWindow.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
@@ -528,6 +529,21 @@ private slots:
         QCOMPARE(Text(view, kDryBulb), QString("80"));
         QVERIFY(!view->Busy());
         QVERIFY(!view->ResultValues().isEmpty());
+
+        // The chart of the runs opens beside the file: one point per run, another result on choice,
+        // and it is saved as PNG and SVG.
+        auto* chart = Frame()->findChild<SweepChartWindow*>("sweepChart");
+        QVERIFY(chart);
+        QVERIFY(chart->isVisible());
+        QCOMPARE(chart->PointCount(), 2);
+        QVERIFY(chart->ResultChoice()->count() >= 3);
+        chart->ResultChoice()->setCurrentIndex(2);
+        QCOMPARE(chart->PointCount(), 2);
+        QVERIFY(chart->SavePicture(home_.filePath("chart.png")));
+        QVERIFY(chart->SavePicture(home_.filePath("chart.svg")));
+        QVERIFY(FileBytes(home_.filePath("chart.png")).startsWith("\x89PNG"));
+        QVERIFY(FileBytes(home_.filePath("chart.svg")).contains("<svg"));
+        chart->close();
 
         // The air flow (a number with its unit list) sweeps too: each run calculates with its own value.
         WhenModalClosing<MultipleCalculationDialog>([](MultipleCalculationDialog* dialog) {

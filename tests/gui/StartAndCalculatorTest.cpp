@@ -528,7 +528,8 @@ private slots:
         WhenModal<CalculatorDialog>([&result](CalculatorDialog* dialog) {
             QTimer::singleShot(30000, dialog, &QDialog::accept); // Escape not taken fails the test
             QObject::connect(dialog, &QDialog::finished, dialog, [&result](int code) { result = code; });
-            HtmlView* html = dialog->Html();
+            QWidget* html = dialog->Html();
+            QVERIFY(html);
             QWidget* page = html->focusProxy() ? html->focusProxy() : html;
             page->setFocus();
             QTest::keyClick(page, Qt::Key_Escape);

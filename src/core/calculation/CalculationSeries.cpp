@@ -17,7 +17,8 @@ public:
         Run& run = runs_[k];
         run.view = view;
         return view->PrepareCalculation(folder, run.prepared) &&
-               cs::ResolveEngineProgram(view->Folders().program, view->Line().EngineProgram(), program, error);
+               cs::ResolveEngineProgram(view->Folders().program, view->Line().EngineProgram(), program,
+                                        error);
     }
 
     void Finish(size_t k, const std::string& folder, const cs::EngineRunOutcome& engine,

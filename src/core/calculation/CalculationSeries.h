@@ -22,4 +22,5 @@ struct CalculationSeries {
 // and busy saying who holds the folder, when it stayed busy for the whole wait).
 [[nodiscard]] bool RunCalculationSeries(size_t count, int jobs, const std::string& workingFolder,
                                         CalculationSeries& series, cs::IEngineProgress* progress = nullptr,
-                                        const cs::EngineRunSettings& settings = {}, std::string* busy = nullptr);
+                                        const cs::EngineRunSettings& settings = {},
+                                        std::string* busy = nullptr);

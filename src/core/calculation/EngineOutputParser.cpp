@@ -139,8 +139,11 @@ std::vector<double> CutEngineNumbers(std::string_view numberPart, bool commasOnl
     return numbers;
 }
 
-int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines) {
+int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines,
+                      EngineValues* values) {
     lines.clear();
+    if (values)
+        values->clear();
     FormulaTable table;
     (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
 
@@ -187,11 +190,17 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         return kOutputNoResults;
 
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
+    if (values)
+        for (size_t j = 0; j < numbers.size() && j < rows.size(); ++j)
+            if (rows[j].IsComplete())
+                values->emplace_back(rows[j].Label(), numbers[j]);
     const int code = BuildResultLines(numbers, rows, table, access, request.optionsFile, numberPart, lines);
     // Without its final "@" the engine did not finish the file: its last number may be cut short, and
     // what is there shows no result.
     if (code == kOutputOk && !output.complete) {
         lines.clear();
+        if (values)
+            values->clear();
         return kOutputFileMissing;
     }
     return code;

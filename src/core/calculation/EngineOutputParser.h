@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum EngineOutputCode : int {
@@ -47,6 +48,11 @@ struct EngineOutputRequest {
     bool commasOnly = false;
 };
 
-// Parses the engine output into lines. Returns one of EngineOutputCode.
+// The numbers of the engine output as the engine wrote them (before any unit conversion), each with the
+// label its options line gives it.
+using EngineValues = std::vector<std::pair<std::string, double>>;
+
+// Parses the engine output into lines. Returns one of EngineOutputCode. values, when given, receives
+// the engine's numbers by label.
 [[nodiscard]] int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access,
-                                    ResultLines& lines);
+                                    ResultLines& lines, EngineValues* values = nullptr);

@@ -46,3 +46,11 @@ std::string FieldSnapshot::Text(int slot) const {
     const Field* entry = Entry(slot);
     return entry ? entry->text : std::string();
 }
+
+void FieldSnapshot::SetValue(int slot, const std::string& value) {
+    if (slot < 0 || slot >= static_cast<int>(fields_.size()) || !fields_[static_cast<size_t>(slot)].present)
+        return;
+    Field& field = fields_[static_cast<size_t>(slot)];
+    field.text = value;
+    field.display = value;
+}

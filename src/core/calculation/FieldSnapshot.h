@@ -24,6 +24,8 @@ public:
     const std::vector<std::string>* FieldCoilRow(int slot) override;
     // The field's GetText.
     std::string Text(int slot) const;
+    // Gives a present field another value (text and display value alike): what a design found.
+    void SetValue(int slot, const std::string& value);
 
 private:
     struct Field {

@@ -106,6 +106,7 @@ constexpr const char* kStyle =
     "h3 { margin: 10px 0 4px 0; }\n"
     "h5 { margin: 6px 0 2px 0; font-size: 9pt; }\n"
     ".contact { font-size: 8pt; margin-top: 8px; }\n"
+    ".limit { color: #b00000; }\n"
     "@page { margin: 12mm; }\n"
     "@media print { body { margin: 0; } }\n"
     "</style>\n";
@@ -155,8 +156,12 @@ void WriteResultsRows(std::string& page, const ResultsTable& results) {
         for (size_t p = first; p < labels.size() && p - 1 < values.size(); p += 2) {
             const std::string& label = labels[p].text;
             const std::string& value = values[p - 1].text;
+            const std::string& note = values[p - 1].note;
             if (!label.empty() && !value.empty())
-                page += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(value) + "</td></tr>\n";
+                page += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(value) +
+                        (note.empty() ? std::string()
+                                      : " <strong class=limit>" + HtmlEscape(note) + "</strong>") +
+                        "</td></tr>\n";
         }
     }
     page += "</table></td></tr></table>";

@@ -296,6 +296,16 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         cs::ToCrLf(inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings()));
     if (!cs::SaveFile(path, bytes))
         return cannotWrite();
+    for (const auto& [slot, header] : tidyHeaders)
+        result.columns.push_back(header);
+    for (const auto& [value, cells] : runs) {
+        MultipleCalcResult::Run run{value, {}};
+        for (const auto& column : tidyHeaders) {
+            auto cell = cells.find(column.first);
+            run.cells.push_back(cell == cells.end() ? std::string() : cell->second);
+        }
+        result.table.push_back(std::move(run));
+    }
     result.code = MultipleCalcResult::Code::Done;
     return result;
 }

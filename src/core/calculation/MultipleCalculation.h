@@ -81,6 +81,14 @@ struct MultipleCalcResult {
     Code code = Code::NoField;
     int runs = 0;
     int failedRuns = 0;
+    // The table as written (Done): the result columns headed "name (unit)", and per run the value of
+    // the chosen input and one cell per column (empty where the run gave no value).
+    std::vector<std::string> columns;
+    struct Run {
+        std::string value;
+        std::vector<std::string> cells;
+    };
+    std::vector<Run> table;
 };
 
 // Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to

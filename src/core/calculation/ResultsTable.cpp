@@ -44,12 +44,20 @@ void ResultsTable::AddLine(const std::string& text) {
         int row = (n + 1) / 2;
         int top = baseCell_.top + 20 * row;
         ResultStatic label{
-            text.substr(0, mark), {50 + 430 * column, top, 420 + 430 * column, top + 20}, font};
+            text.substr(0, mark), {50 + 430 * column, top, 420 + 430 * column, top + 20}, font, false, {}};
         ResultStatic value{
-            text.substr(mark + 3), {300 + 430 * column, top, 670 + 430 * column, top + 20}, font};
+            text.substr(mark + 3), {300 + 430 * column, top, 670 + 430 * column, top + 20}, font, false, {}};
         labels_.push_back(std::move(label));
         values_.push_back(std::move(value));
     }
+    if (onChanged)
+        onChanged();
+}
+
+void ResultsTable::NoteValue(int pair, const std::string& note) {
+    if (pair < 1 || pair > PairCount())
+        return;
+    values_[static_cast<size_t>(pair - 1)].note = note;
     if (onChanged)
         onChanged();
 }
@@ -89,8 +97,24 @@ int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionCont
     return count;
 }
 
+namespace {
+
+SlotText TextsOf(ScreenSet& screenSet) {
+    return [&screenSet](int slot) {
+        Field* field = screenSet.FieldAt(slot);
+        return field ? field->GetText() : std::string();
+    };
+}
+
+} // namespace
+
 std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
                         ScreenSet& screenSet) {
+    return FormatModel(pattern, letters, numbers, TextsOf(screenSet));
+}
+
+std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
+                        const SlotText& text) {
     std::string result;
     size_t number = 0;
     size_t letter = 0;
@@ -107,8 +131,7 @@ std::string FormatModel(const std::string& pattern, const std::string& letters, 
             }
             break;
         case 's':
-            if (Field* field = screenSet.FieldAt(32))
-                result += field->GetText();
+            result += text(32);
             break;
         default:
             if (letter < letters.size())
@@ -120,18 +143,21 @@ std::string FormatModel(const std::string& pattern, const std::string& letters, 
 }
 
 std::string ModelCaption(const CatalogueLine& line, ScreenSet& screenSet) {
+    return ModelCaption(line, screenSet, TextsOf(screenSet));
+}
+
+std::string ModelCaption(const CatalogueLine& line, IExpressionContext& values, const SlotText& text) {
     ModelNumbers numbers = PresetModelNumbers();
-    int k = EvaluateList(line.Field(9), numbers, screenSet);
+    int k = EvaluateList(line.Field(9), numbers, values);
     std::string suffix;
     int limitField = line.LimitField();
-    if (limitField != -1) {
-        Field* field = screenSet.FieldAt(limitField);
-        double v = field ? CAtof(field->GetText()) : 0.0;
-        if (field && k >= 1 && v < numbers[static_cast<size_t>(k - 1)])
+    if (limitField != -1 && values.HasField(limitField)) {
+        double v = CAtof(text(limitField));
+        if (k >= 1 && v < numbers[static_cast<size_t>(k - 1)])
             suffix = " > " + std::to_string(cs::TruncateToInt(v + 0.5));
     }
     const std::string& pattern = line.ModelPattern();
-    std::string designation = FormatModel(pattern, line.ModelLetters(), numbers, screenSet) + suffix;
+    std::string designation = FormatModel(pattern, line.ModelLetters(), numbers, text) + suffix;
     if (pattern == "%s" && suffix.empty())
         return designation;
     if (designation.empty())

@@ -20,6 +20,7 @@ struct ResultStatic {
     cs::Rect rect;
     cs::FontSpec font;
     bool bold = false;
+    std::string note; // a value beyond a limit the user set: what it is beyond ("above the maximum of 550")
 };
 
 // One result row of the program options file as the last calculation gave it, shown or not: the CSV
@@ -53,6 +54,8 @@ public:
     // "label\tUndefined\tunit" (undefined); other texts are not result rows.
     void AddRow(int slot, const std::string& line);
     bool HasCaption() const { return !labels_.empty(); }
+    // Marks the value of pair (1-based) as beyond a limit; note says which.
+    void NoteValue(int pair, const std::string& note);
     int PairCount() const { return static_cast<int>(values_.size()); }
     const cs::Rect& Area() const { return area_; }
     const cs::Rect& BaseCell() const { return baseCell_; }
@@ -82,8 +85,14 @@ int EvaluateList(const std::string& text, ModelNumbers& numbers, IExpressionCont
 // add nothing.
 std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
                         ScreenSet& screenSet);
+// The same with the field texts given by slot.
+using SlotText = std::function<std::string(int slot)>;
+std::string FormatModel(const std::string& pattern, const std::string& letters, const ModelNumbers& numbers,
+                        const SlotText& text);
 
 // The caption of the results: "Coil Model: " and the designation (with the limit suffix " > v" when
 // the limit field's value is below the last evaluated number); the designation alone for the pattern
 // "%s" without suffix; empty for an empty designation.
 std::string ModelCaption(const CatalogueLine& line, ScreenSet& screenSet);
+// The same from field values given apart from the screens (a snapshot of them, say).
+std::string ModelCaption(const CatalogueLine& line, IExpressionContext& values, const SlotText& text);

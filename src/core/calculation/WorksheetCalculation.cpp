@@ -9,8 +9,12 @@
 #include "platform/FolderLock.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"
+#include "text/SafeFormat.h"
+#include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -144,7 +148,8 @@ CalculateResult WorksheetCalculation::Calculate() {
     }
     if (PrepareCalculation(folders_.working, run)) {
         std::string program;
-        if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, run.result.engineError))
+        if (cs::ResolveEngineProgram(folders_.program, line_.EngineProgram(), program,
+                                     run.result.engineError))
             (void)cs::RunEngineProcess(program, folders_.working, progress, &run.result.engineError,
                                        engineSettings, &run.result.engine);
     }
@@ -239,11 +244,12 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     FieldSnapshot& fields = run.fields;
     ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
-    result.parserCode = ParseEngineOutput(request, access, lines);
+    EngineValues values;
+    result.parserCode = ParseEngineOutput(request, access, lines, &values);
 
     switch (result.parserCode) {
     case kOutputOk:
-        ShowResults(lines, run.caption, run.inputs);
+        ShowResults(lines, DesignedCaption(run, values), run.inputs);
         result.outcome = CalculateOutcome::ResultsShown;
         return;
     case kOutputFileMissing:
@@ -258,6 +264,36 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
         break;
     }
     result.outcome = CalculateOutcome::NoResults;
+}
+
+std::string WorksheetCalculation::DesignedCaption(const PreparedCalculation& run,
+                                                  const EngineValues& values) {
+    // A design changes what the inputs only start from (the finned length, the rows): the caption
+    // names the coil the engine found. A result labelled as a number field gives that field's value.
+    ScreenSet* set = GetScreenSet();
+    if (!set)
+        return run.caption;
+    FieldSnapshot found = run.fields;
+    bool changed = false;
+    for (const auto& [label, value] : values) {
+        if (value == kUndefinedValue || !std::isfinite(value))
+            continue;
+        const std::string name = cs::Trim(label);
+        for (int slot = 0; slot < set->FieldCount(); ++slot) {
+            Field* field = set->FieldAt(slot);
+            if (!field || field->KindName() != "text" || !cs::EqualsNoCase(cs::Trim(field->Label()), name))
+                continue;
+            const std::string given = found.FieldDisplayValue(slot);
+            if (std::fabs(CAtof(given) - value) > 1e-9 * std::max(1.0, std::fabs(value))) {
+                found.SetValue(slot, cs::FormatDouble("%.10g", value));
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (!changed)
+        return run.caption;
+    return ModelCaption(line_, found, [&found](int slot) { return found.Text(slot); });
 }
 
 bool WorksheetCalculation::EngineInputBytes(std::string& bytes, std::string* refusal) {
@@ -292,7 +328,8 @@ bool WorksheetCalculation::ResultsOutOfDate() const {
     return results_.HasCaption() && InputsFingerprint() != resultsInputs_;
 }
 
-void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& caption, const std::string& inputs) {
+void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& caption,
+                                       const std::string& inputs) {
     resultsInputs_ = inputs;
     const cs::Rect& area = screens_->screenArea;
     results_.Place({area.left, area.bottom + 20, area.right, viewBottom}, viewWidth);
@@ -303,5 +340,33 @@ void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& ca
         results_.AddLine(line);
     for (size_t slot = 0; slot < lines.size(); ++slot)
         results_.AddRow(static_cast<int>(slot), lines[slot]);
+    NoteValuesBeyondLimits();
     ShowScreen(CurrentScreen());
+}
+
+void WorksheetCalculation::NoteValuesBeyondLimits() {
+    // A result "X" beyond the user's own "Maximum X" (a face velocity, the rows of a design) is marked
+    // wherever the results are shown; both are in the units on the screen.
+    ScreenSet* set = GetScreenSet();
+    if (!set)
+        return;
+    for (int p = 1; p <= results_.PairCount() && static_cast<size_t>(p) < results_.Labels().size(); ++p) {
+        std::string label = cs::Trim(results_.Labels()[static_cast<size_t>(p)].text);
+        if (!label.empty() && label.back() == ':')
+            label.pop_back();
+        const std::string& valueText = results_.Values()[static_cast<size_t>(p - 1)].text;
+        if (label.empty() || cs::Trim(valueText).empty())
+            continue;
+        for (int slot = 0; slot < set->FieldCount(); ++slot) {
+            Field* field = set->FieldAt(slot);
+            if (!field || field->KindName() != "text" ||
+                !cs::EqualsNoCase(cs::Trim(field->Label()), "Maximum " + label))
+                continue;
+            const std::string limitText = cs::Trim(field->GetText());
+            const double limit = CAtof(limitText);
+            if (field->IsActive() && limit > 0 && CAtof(valueText) > limit * (1 + 1e-9))
+                results_.NoteValue(p, "above the maximum of " + limitText);
+            break;
+        }
+    }
 }

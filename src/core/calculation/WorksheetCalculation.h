@@ -3,6 +3,7 @@
 // table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
 // desktop program shows it; the command-line tool drives it directly.
 
+#include "calculation/EngineOutputParser.h"
 #include "calculation/FieldSnapshot.h"
 #include "calculation/ProgramOptions.h"
 #include "calculation/ProjectData.h"
@@ -43,7 +44,7 @@ struct PreparedCalculation {
     std::string optionsFile;
     std::string caption;
     FieldSnapshot fields;
-    std::string inputs; // the view's InputsFingerprint for this input
+    std::string inputs;    // the view's InputsFingerprint for this input
     bool prepared = false; // the input is written and the engine is to run
 };
 
@@ -113,6 +114,10 @@ public:
 
 private:
     void ShowResults(ResultLines& lines, const std::string& caption, const std::string& inputs);
+    // Marks the results beyond a maximum the user set.
+    void NoteValuesBeyondLimits();
+    // The results caption of a run: as prepared, or with what a design found in place of the inputs.
+    std::string DesignedCaption(const PreparedCalculation& run, const EngineValues& values);
 
     cs::ProgramFolders folders_;
     CatalogueLine line_;

@@ -133,6 +133,8 @@ std::string calculate(const std::string& inputText) {
         std::snprintf(b, sizeof b, "Design: %d rows, %.1f in finned length meet %.0f BTU/h (%d ratings)",
                       g.rows, g.length / units::kInch, designDuty(in) / units::kBtuPerHour, d.ratings);
         notes.emplace_back(b);
+        if (!d.note.empty())
+            notes.push_back(d.note);
     }
     g.update();
     if (!r.ok) {

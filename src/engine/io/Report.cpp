@@ -27,6 +27,18 @@ template <size_t N> const char* nameOf(const char* const (&names)[N], int number
     return names[std::clamp(number - first, 0, static_cast<int>(N) - 1)];
 }
 
+/// For a blend: the bubble point at the pressure of the given dew point and the glide between them.
+std::string glideText(int refrigerantCode, double dewC) {
+    const std::shared_ptr<const Refrigerant> ref = sharedRefrigerant(refrigerantCode);
+    if (!ref || !(dewC > ref->minTemperatureC() && dewC < ref->maxTemperatureC()))
+        return std::string();
+    const double bubble = ref->bubbleTemperature(ref->dewPressure(dewC));
+    if (!(dewC - bubble > 0.05))
+        return std::string();
+    return " (bubble point " + fmt("%.1f", cToF(bubble)) + " F at that pressure, glide " +
+           fmt("%.1f", deltaKToF(dewC - bubble)) + " F)";
+}
+
 const char* const kApplicationNames[] = {"DX evaporator", "Air-cooled condenser", "Chilled water coil",
                                          "Hot water coil"};
 const char* const kModeNames[] = {"rating", "design (finned length)", "design (rows)"};
@@ -57,13 +69,15 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
     switch (in.application) {
     case Application::DxEvaporator:
         s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": evaporating " +
-             fmt("%.1f", cToF(in.evaporatingTemp)) + " F at the outlet, liquid " +
+             fmt("%.1f", cToF(in.evaporatingTemp)) + " F dew point at the outlet" +
+             glideText(in.refrigerantCode, in.evaporatingTemp) + ", liquid " +
              fmt("%.1f", cToF(in.liquidTemp)) + " F, superheat " + fmt("%.1f", deltaKToF(in.superheat)) +
              " F" + kEol;
         break;
     case Application::AirCooledCondenser:
         s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": condensing " +
-             fmt("%.1f", cToF(in.condensingTemp)) + " F at the inlet, gas in " +
+             fmt("%.1f", cToF(in.condensingTemp)) + " F dew point at the inlet" +
+             glideText(in.refrigerantCode, in.condensingTemp) + ", gas in " +
              fmt("%.1f", cToF(in.gasInletTemp)) + " F, subcooling required " +
              fmt("%.1f", deltaKToF(in.subcooling)) + " F" + kEol;
         break;

@@ -287,9 +287,10 @@ public:
             singlePhase({s.t, 0, lp.rho, lp.cp, lp.mu, lp.k});
             return fp;
         }
-        const PhaseProperties sl = ref_->saturatedLiquid(s.p);
-        const PhaseProperties sv = ref_->saturatedVapour(s.p);
-        const double x = (s.h - sl.h) / (sv.h - sl.h);
+        const Refrigerant::TwoPhasePoint state = ref_->twoPhase(s.p, s.h);
+        const PhaseProperties& sl = state.liquid;
+        const PhaseProperties& sv = state.vapour;
+        const double x = state.x;
         fp.x = x;
         fp.hBubble = sl.h;
         fp.hDew = sv.h;
@@ -342,9 +343,10 @@ public:
         tp.x = x;
         fp.dpdz = tubeside::twoPhasePressureGradient(tp) * enh_.pressure;
         fp.twoPhase = true;
-        const double glide = sv.t - sl.t;
-        fp.t = sl.t + x * glide;
-        fp.capacity = glide > 0.01 ? m * tp.hfg / glide : 1e12;
+        // the temperature along the glide is the refrigerant's own (zeotropic blends warm as they
+        // evaporate and cool as they condense); a pure fluid's heat capacity rate is endless
+        fp.t = state.t;
+        fp.capacity = sv.t - sl.t > 0.01 ? m * state.dhdt * 1000.0 : 1e12;
         return fp;
     }
 
@@ -572,6 +574,18 @@ CoilModel::CoilModel(const CoilInput& input) : in_(input) {
 
 CoilModel::~CoilModel() = default;
 
+double CoilModel::coldestRefrigerantTemp() const {
+    // The pressure falls along the circuit, so the refrigerant is nowhere colder than the valve's
+    // liquid flashed to the outlet pressure: for a blend that lies below the dew point by most of the
+    // glide, for a pure fluid it is the evaporating temperature.
+    if (!refrigerant_ || in_.application != Application::DxEvaporator)
+        return in_.evaporatingTemp;
+    const Refrigerant& ref = *refrigerant_;
+    const double pOut = ref.dewPressure(in_.evaporatingTemp);
+    const double flashed = ref.temperature(pOut, ref.liquid(in_.liquidTemp).h);
+    return flashed < in_.evaporatingTemp - 0.01 ? flashed : in_.evaporatingTemp;
+}
+
 double CoilModel::maximumCapacity() const {
     const double p = psychro::pressureAtAltitude(in_.altitude);
     const double w = std::max(psychro::humidityRatioFromWetBulb(in_.airDryBulb, in_.airWetBulb, p), 0.0);
@@ -579,7 +593,7 @@ double CoilModel::maximumCapacity() const {
     const double hIn = psychro::enthalpy(in_.airDryBulb, w);
     switch (in_.application) {
     case Application::DxEvaporator:
-        return mAir * (hIn - psychro::saturatedEnthalpy(in_.evaporatingTemp, p)) * 1000.0;
+        return mAir * (hIn - psychro::saturatedEnthalpy(coldestRefrigerantTemp(), p)) * 1000.0;
     case Application::ChilledWater:
         return mAir * (hIn - psychro::saturatedEnthalpy(in_.fluidInletTemp, p)) * 1000.0;
     case Application::HotWater:
@@ -609,7 +623,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
         const Air a = cs.airInlet();
         const double qMax = cs.airMassFlow() *
                             (psychro::enthalpy(a.t, a.w) -
-                             psychro::saturatedEnthalpy(in_.evaporatingTemp, cs.airPressure())) *
+                             psychro::saturatedEnthalpy(coldestRefrigerantTemp(), cs.airPressure())) *
                             1000.0;
         if (qMax <= 0) {
             r.failure = "The entering air is not warmer than the refrigerant.";
@@ -693,7 +707,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
             const double target = in_.subcooling;
             const double qMax = cs.airMassFlow() * psychro::humidSpecificHeat(cs.airInlet().w) * 1000.0 *
                                 (tGas - in_.airDryBulb);
-            const double hOutReq = ref.liquid(in_.condensingTemp - in_.subcooling).h;
+            const double hOutReq = ref.liquid(ref.bubbleTemperature(pIn) - in_.subcooling).h;
             auto f = [&](double mm) {
                 last = cs.solve(mm, inlet, 0);
                 if (last.pressureLost)

@@ -72,6 +72,9 @@ public:
     [[nodiscard]] double maximumCapacity() const;
 
 private:
+    /// DX evaporator: the lowest temperature the refrigerant reaches anywhere in the coil (C).
+    [[nodiscard]] double coldestRefrigerantTemp() const;
+
     CoilInput in_;
     std::shared_ptr<const Refrigerant> refrigerant_;
     std::unique_ptr<SecondaryFluid> liquid_;

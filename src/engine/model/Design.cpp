@@ -32,7 +32,8 @@ DesignOutcome designCoil(const CoilInput& input) {
         const Refrigerant* ref = probe.refrigerant();
         const double pIn = ref->dewPressure(in.condensingTemp);
         const double hIn = ref->vapour(std::max(in.gasInletTemp, in.condensingTemp + 0.01), pIn).h;
-        const double hOut = ref->liquid(in.condensingTemp - in.subcooling).h;
+        // the liquid leaves subcooled below the bubble point (below the dew point by the glide)
+        const double hOut = ref->liquid(ref->bubbleTemperature(pIn) - in.subcooling).h;
         in.refrigerantFlow = duty / ((hIn - hOut) * 1000.0);
     }
     in.mode = Mode::Rating;
@@ -208,6 +209,14 @@ DesignOutcome designCoil(const CoilInput& input) {
     }
     if (above.known && !below.known) { // the shortest coil the search may offer meets the duty
         g.length = above.length;
+        if (minLength > 0 && above.length <= gridMin + 1e-12) {
+            char b[240];
+            std::snprintf(b, sizeof b,
+                          "Note: the maximum face velocity of %.0f ft/min sets the finned length: a shorter "
+                          "coil would meet the duty but with a higher face velocity.",
+                          in.maxFaceVelocity / 0.00508);
+            d.note = b;
+        }
         return found(g, aboveRating);
     }
     if (!(below.known && above.known)) {

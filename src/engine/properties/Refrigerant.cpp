@@ -129,7 +129,8 @@ struct RefrigerantTables {
         const auto [i, f] = locate(tC);
         const SatRow& a = row(i);
         const SatRow& b = row(i + 1);
-        auto lerp = [f](double x, double y) { return x + f * (y - x); };
+        const double share = f;
+        auto lerp = [share](double x, double y) { return x + share * (y - x); };
         return {tC,
                 lerp(a.lnPb, b.lnPb),
                 lerp(a.lnPd, b.lnPd),
@@ -344,19 +345,29 @@ PhaseProperties Refrigerant::saturatedVapour(double p) const {
     return {r.t, r.hV, std::exp(r.lnRhoV), r.cpV, r.muV, r.kV};
 }
 
+Refrigerant::TwoPhasePoint Refrigerant::twoPhase(double p, double h) const {
+    TwoPhasePoint s;
+    s.liquid = saturatedLiquid(p);
+    s.vapour = saturatedVapour(p);
+    const double hfg = s.vapour.h - s.liquid.h;
+    s.x = (h - s.liquid.h) / hfg;
+    const double glide = s.vapour.t - s.liquid.t;
+    s.t = s.liquid.t + s.x * glide;
+    s.dhdt = glide > 0 ? hfg / glide : 0.0;
+    return s;
+}
+
 double Refrigerant::quality(double p, double h) const {
-    const double hL = saturatedLiquid(p).h, hV = saturatedVapour(p).h;
-    return (h - hL) / (hV - hL);
+    return twoPhase(p, h).x;
 }
 
 double Refrigerant::temperature(double p, double h) const {
-    const double x = quality(p, h);
-    if (x <= 0)
+    const TwoPhasePoint s = twoPhase(p, h);
+    if (s.x <= 0)
         return liquidTemperature(h);
-    if (x >= 1)
+    if (s.x >= 1)
         return vapourTemperature(h, p);
-    const double tb = bubbleTemperature(p), td = dewTemperature(p);
-    return tb + x * (td - tb);
+    return s.t;
 }
 
 PhaseProperties Refrigerant::liquid(double tC) const {

@@ -73,9 +73,19 @@ public:
     // Two-phase states along the glide, from pressure and enthalpy. The quality is the enthalpy's
     // share between the saturated liquid (bubble) and vapour (dew) at p, below 0 for subcooled
     // liquid and above 1 for superheated vapour; the two-phase temperature runs linearly with it from
-    // the bubble to the dew temperature.
+    // the bubble to the dew temperature. temperature() covers every phase.
     [[nodiscard]] double quality(double p, double h) const;
     [[nodiscard]] double temperature(double p, double h) const;
+
+    /// A state at p and h with the saturated liquid and vapour at p: its quality and, inside the
+    /// two-phase zone, its temperature along the glide and the enthalpy's rise per kelvin there.
+    struct TwoPhasePoint {
+        PhaseProperties liquid, vapour; // bubble and dew at p
+        double x = 0;                   // quality, outside 0..1 in single phase
+        double t = 0;                   // C, meaningful for 0 < x < 1
+        double dhdt = 0;                // kJ/(kg K) along the glide; 0 for a pure fluid
+    };
+    [[nodiscard]] TwoPhasePoint twoPhase(double p, double h) const;
 
     // Single phase
     [[nodiscard]] PhaseProperties liquid(double tC) const; // subcooled, pressure effect neglected
