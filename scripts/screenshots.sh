@@ -26,4 +26,4 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 export QT_QPA_PLATFORM=xcb
 export QTWEBENGINE_DISABLE_SANDBOX=1
-xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/gui/coilsizer_screenshots" "$out" "$@"
+timeout 900 xvfb-run -a -s "-screen 0 1600x1200x24" "$build/tests/gui/coilsizer_screenshots" "$out" "$@"

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,9 +111,29 @@ public:
 
     int Saved() const { return saved_; }
 
+    // Closes any modal window that stays up for more than a few seconds (a dialog that one of the
+    // dialogs opened in turn, a message), so that a run always ends.
+    void WatchForStrayDialogs() {
+        auto* watch = new QTimer(qApp);
+        watch->setInterval(3000);
+        QObject::connect(watch, &QTimer::timeout, watch, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal == lastModal_) {
+                std::fprintf(stderr, "closing a window left open: %s\n", qPrintable(modal->windowTitle()));
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+            lastModal_ = modal;
+        });
+        watch->start();
+    }
+
 private:
     QString out_;
     int saved_ = 0;
+    QPointer<QWidget> lastModal_;
 };
 
 // The worksheet's first look-up field of the given kind.
@@ -210,6 +231,7 @@ int main(int argc, char* argv[]) {
     TimedMessageBox::SetTimeoutForAll(200);
 
     Renderer renderer(outDir);
+    renderer.WatchForStrayDialogs();
     for (const QString& font : fonts) {
         AppOptions options;
         options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
@@ -238,8 +260,8 @@ int main(int argc, char* argv[]) {
         }
         Settle();
         const QString suffix = "-" + font + "px";
-        RenderScreens(renderer, frame, suffix);
         RenderDialogs(renderer, frame, suffix);
+        RenderScreens(renderer, frame, suffix);
     }
     std::printf("%d pictures in %s\n", renderer.Saved(), qPrintable(outDir));
     return renderer.Saved() > 0 ? 0 : 1;

@@ -222,7 +222,8 @@ TEST(ParseDefinitions, LayoutOfTheTwoColumns) {
     EXPECT_EQ(f.FieldNumber(4)->MainControl()->Rect().left, 495);
     EXPECT_EQ(f.FieldNumber(3)->LabelWindow()->Rect().left, 15);
     EXPECT_EQ(f.FieldNumber(4)->LabelWindow()->Rect().left, 100 + 245);
-    EXPECT_EQ(f.set->ContentWidth(), 2 * 100 + 365 + 150);
+    // The content reaches the right column's unit text ("u", 4 right of the box at 495).
+    EXPECT_EQ(f.set->ContentWidth(), 495 + 70 + 4 + 10 + 150);
 }
 
 TEST(ParseDefinitions, WindowsStayApartAndTheRightColumnClearsTheLeft) {
@@ -284,11 +285,13 @@ TEST(ParseDefinitions, ScreenHeightFollowsLowestLabel) {
     c.number = 3;
     c.pos = -1; // off to the left
     ScreenFixture f({a, b, c});
-    EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 190);
-    EXPECT_EQ(f.set->PageAt(0)->Rect().Height(), 215);
+    // Row 4 ends at 190; the unit text beside its box stands 3 lower and is as high as a label, so the
+    // screen holds 3 more.
+    EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 190 + 3);
+    EXPECT_EQ(f.set->PageAt(0)->Rect().Height(), 215 + 3);
     EXPECT_EQ(f.set->PageAt(0)->Rect().Width(), 825);
-    EXPECT_EQ(f.set->Layouts()[1].lowestBottom, 50 + 30 * 20 + 20);
-    EXPECT_EQ(f.area, (cs::Rect{15, 25, 0, 670 + 55}));
+    EXPECT_EQ(f.set->Layouts()[1].lowestBottom, 50 + 30 * 20 + 20 + 3);
+    EXPECT_EQ(f.area, (cs::Rect{15, 25, 0, 673 + 55}));
     EXPECT_LT(f.FieldNumber(3)->MainControl()->Rect().left, 0);
 }
 
@@ -298,9 +301,9 @@ TEST(ParseDefinitions, ScreenHeightHoldsTheSecondRowOfANumberWithItsList) {
     upper.pos = 0;
     composite.number = 2;
     composite.kind = "s";
-    composite.pos = 2; // row 1: 80..100, its list in row 2: 110..130
+    composite.pos = 2; // row 1: 80..100, its list in row 2: 110..130 (its unit text to 133)
     ScreenFixture f({upper, composite});
-    EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 130);
+    EXPECT_EQ(f.set->Layouts()[0].lowestBottom, 133);
     EXPECT_GE(f.set->PageAt(0)->Rect().bottom, f.FieldNumber(2)->Area().bottom);
 }
 
