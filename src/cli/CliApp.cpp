@@ -499,20 +499,6 @@ std::string JsonNumber(const std::string& valueText) {
     return number;
 }
 
-// The "Warning:" lines of the engine's output file, in order.
-std::vector<std::string> EngineWarnings(Worksheet& doc) {
-    std::vector<std::string> warnings;
-    EngineOutputText output;
-    if (!ReadEngineOutputText(doc.View().EngineOutputPath(), output))
-        return warnings;
-    for (const std::string& line : SplitString(output.text, '\n')) {
-        const std::string text = Trim(line);
-        if (text.rfind("Warning:", 0) == 0)
-            warnings.push_back(text);
-    }
-    return warnings;
-}
-
 int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
     std::string format = "text";
     if (words.size() == 4 && words[2] == "--format")
@@ -534,6 +520,9 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
             PrintLine(table.Labels()[static_cast<size_t>(p)].text + "\t" + value.text +
                       (value.note.empty() ? std::string() : "\t" + value.note));
         }
+        // The engine's warnings go beside the results, not into them.
+        for (const std::string& note : table.Notes())
+            std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(Out(note)).c_str());
         return kExitOk;
     }
 
@@ -558,7 +547,7 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
             warnings.push_back(Out(Trim(table.Labels()[static_cast<size_t>(p)].text) + " " +
                                    Trim(value.text) + " is " + value.note));
     }
-    for (const std::string& warning : EngineWarnings(doc))
+    for (const std::string& warning : table.Notes())
         warnings.push_back(Out(warning));
     const auto& recorded = session.Platform().messages.messages;
     for (size_t i = messagesBefore; i < recorded.size(); ++i)

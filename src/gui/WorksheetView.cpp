@@ -204,8 +204,10 @@ void WorksheetView::RunCalculation(const std::function<void()>& work) {
 void WorksheetView::ShowResults() {
     qDeleteAll(resultLabels_);
     qDeleteAll(resultValues_);
+    qDeleteAll(resultNotes_);
     resultLabels_.clear();
     resultValues_.clear();
+    resultNotes_.clear();
     ResultsTable& table = doc_->View().Results();
     auto make = [this](const ResultStatic& entry, const QString& name) {
         auto* panel = new TextPanel(form_);
@@ -227,6 +229,21 @@ void WorksheetView::ShowResults() {
                                                             : QStringLiteral("resultLabel%1").arg(i)));
     for (size_t i = 0; i < table.Values().size(); ++i)
         resultValues_.append(make(table.Values()[i], QStringLiteral("resultValue%1").arg(i + 1)));
+    // The engine's warnings, one a line below the results, across both columns.
+    int top = 0;
+    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+        for (TextPanel* panel : *list)
+            top = std::max(top, panel->geometry().bottom() + 1);
+    for (size_t i = 0; i < table.Notes().size(); ++i) {
+        ResultStatic note;
+        note.text = table.Notes()[i];
+        note.font = table.Values().empty() ? cs::FontSpec{"Arial", 15} : table.Values()[0].font;
+        note.rect = {50, top + 8 + 20 * static_cast<int>(i), 1100, top + 28 + 20 * static_cast<int>(i)};
+        TextPanel* panel = make(note, QStringLiteral("resultNote%1").arg(i + 1));
+        panel->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+        panel->setToolTip(FromBytes(note.text));
+        resultNotes_.append(panel);
+    }
     UpdateResultsState();
 }
 
@@ -275,7 +292,7 @@ void WorksheetView::UpdateFormSize() {
         right = std::max(right, screen->geometry().right());
         bottom = std::max(bottom, screen->geometry().bottom());
     }
-    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})
         for (TextPanel* panel : *list) {
             right = std::max(right, panel->geometry().right());
             bottom = std::max(bottom, panel->geometry().bottom());

@@ -95,6 +95,7 @@ private:
     QHash<const Control*, QWidget*> peerOf_;
     QList<TextPanel*> resultLabels_;
     QList<TextPanel*> resultValues_;
+    QList<TextPanel*> resultNotes_;
     QLabel* outOfDate_;
     QTimer* inputWatch_;
     bool busy_ = false;

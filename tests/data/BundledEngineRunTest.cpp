@@ -137,7 +137,7 @@ TEST_F(BundledWorksheet, DesignByFinnedLengthStaysAtOrBelowTheMaximumFaceVelocit
         ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
         // the engine's own account: the face velocity it reached and the note that the maximum set it
         const std::string output = EngineOutput(doc);
-        EXPECT_NE(output.find("maximum face velocity"), std::string::npos) << output;
+        EXPECT_NE(output.find("Warning: the maximum face velocity"), std::string::npos) << output;
         const size_t at = output.find("Face velocity ");
         ASSERT_NE(at, std::string::npos) << output;
         const double reached = std::atof(output.c_str() + at + 14);

@@ -152,9 +152,35 @@ TEST(Mixture, BlendsHaveTheirGlide) {
         // along the glide: quality and temperature from pressure and enthalpy
         const double hL = f->saturatedLiquid(p).h, hV = f->saturatedVapour(p).h;
         EXPECT_NEAR(f->quality(p, 0.5 * (hL + hV)), 0.5, 1e-9) << g.name;
-        EXPECT_NEAR(f->temperature(p, 0.5 * (hL + hV)), f->bubbleTemperature(p) + 0.5 * glide, 1e-9)
-            << g.name;
+        const double tMid = f->temperature(p, 0.5 * (hL + hV));
+        EXPECT_GT(tMid, f->bubbleTemperature(p)) << g.name;
+        EXPECT_LT(tMid, f->dewTemperature(p)) << g.name;
         EXPECT_NEAR(f->temperature(p, hV + 20.0), f->vapourTemperature(hV + 20.0, p), 1e-9) << g.name;
+    }
+}
+
+// The temperature along the glide follows the mixture model, not a straight line between bubble and
+// dew point: isothermal flashes (Rachford-Rice on the model's fugacities, computed apart from the
+// engine) at the dew pressure of the given temperature give the quality at a two-phase temperature.
+TEST(Mixture, TemperatureAlongTheGlideFollowsTheFlash) {
+    struct Flash {
+        const char* name;
+        double dewC, quality, tC;
+    };
+    for (const Flash& c : {Flash{"R448A", 5.0, 0.1311, -0.411}, Flash{"R448A", 5.0, 0.4621, 1.393},
+                           Flash{"R448A", 5.0, 0.9145, 4.399}, Flash{"R454C", 5.0, 0.4798, 0.875},
+                           Flash{"R454C", 5.0, 0.7704, 3.350}, Flash{"R454B", 0.0, 0.4638, -1.022}}) {
+        auto f = Refrigerant::create(c.name);
+        ASSERT_TRUE(f) << c.name;
+        const double p = f->dewPressure(c.dewC);
+        const double hL = f->saturatedLiquid(p).h, hV = f->saturatedVapour(p).h;
+        const double h = hL + c.quality * (hV - hL);
+        EXPECT_NEAR(f->temperature(p, h), c.tC, 0.02) << c.name << " at quality " << c.quality;
+        // the slope along the glide agrees with the temperatures around it
+        const Refrigerant::TwoPhasePoint s = f->twoPhase(p, h);
+        const double dh = 0.01 * (hV - hL);
+        const double dT = f->temperature(p, h + dh) - f->temperature(p, h - dh);
+        EXPECT_NEAR(s.dhdt, 2 * dh / dT, 0.2 * s.dhdt) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "FuzzSupport.h"
 
+#include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "scripting/ScriptCommands.h"
 

@@ -140,10 +140,12 @@ std::vector<double> CutEngineNumbers(std::string_view numberPart, bool commasOnl
 }
 
 int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines,
-                      EngineValues* values) {
+                      EngineValues* values, std::vector<std::string>* warnings) {
     lines.clear();
     if (values)
         values->clear();
+    if (warnings)
+        warnings->clear();
     FormulaTable table;
     (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
 
@@ -189,6 +191,12 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     if (numbers.empty())
         return kOutputNoResults;
 
+    if (warnings)
+        for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
+            const std::string warning = cs::Trim(line);
+            if (warning.rfind("Warning:", 0) == 0)
+                warnings->push_back(warning);
+        }
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
     if (values)
         for (size_t j = 0; j < numbers.size() && j < rows.size(); ++j)

@@ -107,6 +107,7 @@ constexpr const char* kStyle =
     "h5 { margin: 6px 0 2px 0; font-size: 9pt; }\n"
     ".contact { font-size: 8pt; margin-top: 8px; }\n"
     ".limit { color: #b00000; }\n"
+    ".warning { color: #8a4b00; margin: 2px 0; }\n"
     "@page { margin: 12mm; }\n"
     "@media print { body { margin: 0; } }\n"
     "</style>\n";
@@ -165,6 +166,8 @@ void WriteResultsRows(std::string& page, const ResultsTable& results) {
         }
     }
     page += "</table></td></tr></table>";
+    for (const std::string& note : results.Notes())
+        page += "<p class=warning>" + HtmlEscape(note) + "</p>\n";
 }
 
 int WriteInputRow(std::string& page, Field& field, int count, int rows) {

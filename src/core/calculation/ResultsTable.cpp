@@ -19,6 +19,13 @@ void ResultsTable::Clear() {
     labels_.clear();
     values_.clear();
     rows_.clear();
+    notes_.clear();
+    if (onChanged)
+        onChanged();
+}
+
+void ResultsTable::SetNotes(std::vector<std::string> notes) {
+    notes_ = std::move(notes);
     if (onChanged)
         onChanged();
 }

@@ -56,6 +56,10 @@ public:
     bool HasCaption() const { return !labels_.empty(); }
     // Marks the value of pair (1-based) as beyond a limit; note says which.
     void NoteValue(int pair, const std::string& note);
+    // The engine's warnings on these results (frost, flows outside the usual ranges, ...), shown below
+    // them.
+    void SetNotes(std::vector<std::string> notes);
+    const std::vector<std::string>& Notes() const { return notes_; }
     int PairCount() const { return static_cast<int>(values_.size()); }
     const cs::Rect& Area() const { return area_; }
     const cs::Rect& BaseCell() const { return baseCell_; }
@@ -70,6 +74,7 @@ private:
     std::vector<ResultStatic> labels_;
     std::vector<ResultStatic> values_;
     std::vector<ResultRow> rows_;
+    std::vector<std::string> notes_;
 };
 
 // The numbers of the model designation: eight entries preset to 11, 12, 12, 31, 13, 13, 12, 31.

@@ -245,11 +245,13 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
     EngineValues values;
-    result.parserCode = ParseEngineOutput(request, access, lines, &values);
+    std::vector<std::string> warnings;
+    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings);
 
     switch (result.parserCode) {
     case kOutputOk:
         ShowResults(lines, DesignedCaption(run, values), run.inputs);
+        results_.SetNotes(std::move(warnings));
         result.outcome = CalculateOutcome::ResultsShown;
         return;
     case kOutputFileMissing:

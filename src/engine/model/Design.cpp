@@ -211,10 +211,11 @@ DesignOutcome designCoil(const CoilInput& input) {
         g.length = above.length;
         if (minLength > 0 && above.length <= gridMin + 1e-12) {
             char b[240];
-            std::snprintf(b, sizeof b,
-                          "Note: the maximum face velocity of %.0f ft/min sets the finned length: a shorter "
-                          "coil would meet the duty but with a higher face velocity.",
-                          in.maxFaceVelocity / 0.00508);
+            std::snprintf(
+                b, sizeof b,
+                "Warning: the maximum face velocity of %.0f ft/min sets the finned length: a shorter "
+                "coil would meet the duty, at a higher face velocity.",
+                in.maxFaceVelocity / 0.00508);
             d.note = b;
         }
         return found(g, aboveRating);

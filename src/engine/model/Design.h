@@ -8,7 +8,7 @@ namespace coilengine {
 struct DesignOutcome {
     bool ok = false;
     std::string failure;
-    std::string note;      // why the designed coil is larger than the duty needs, if it is
+    std::string note;      // a warning when the designed coil is larger than the duty needs
     CoilGeometry geometry; // the designed coil
     RatingResult rating;   // its rating
     int ratings = 0;       // ratings tried

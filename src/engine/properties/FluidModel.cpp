@@ -140,6 +140,64 @@ public:
 
     [[nodiscard]] std::string description() const override { return "multi-fluid mixture model"; }
 
+    // Isothermal flashes at p: Rachford-Rice on K values from the fugacity coefficients, by successive
+    // substitution started from the dew point's incipient liquid and carried from one temperature to
+    // the next (the temperatures run from the dew point down).
+    [[nodiscard]] bool glideQualities(double p, double tBubble, double tDew,
+                                      const std::vector<double>& temperatures,
+                                      std::vector<double>& qualities) const override {
+        const std::size_t n = z_.size();
+        double pd = p, rhoV = 0, rhoX = 0;
+        std::vector<double> incipientLiquid;
+        if (!mix_.equilibrium(tDew, z_, false, pd, incipientLiquid, rhoV, rhoX))
+            return false;
+        const double hV = mix_.state(tDew, mix_.density(tDew, p, false, z_), z_).h;
+        const double hL = mix_.state(tBubble, mix_.density(tBubble, p, true, z_), z_).h;
+        std::vector<double> K(n), x(n), y(n), lnPhiL(n), lnPhiV(n);
+        for (std::size_t j = 0; j < n; ++j)
+            K[j] = z_[j] / std::max(incipientLiquid[j], 1e-12);
+        qualities.assign(temperatures.size(), 0.0);
+        for (std::size_t t = temperatures.size(); t-- > 0;) {
+            const double T = temperatures[t];
+            double beta = 0.5, rhoLiquid = 0, rhoVapour = 0;
+            bool settled = false;
+            for (int it = 0; it < 200 && !settled; ++it) {
+                double lo = 0, hi = 1; // the vapour share by moles, by bisection
+                for (int k = 0; k < 60; ++k) {
+                    beta = 0.5 * (lo + hi);
+                    double f = 0;
+                    for (std::size_t j = 0; j < n; ++j)
+                        f += z_[j] * (K[j] - 1) / (1 + beta * (K[j] - 1));
+                    (f > 0 ? lo : hi) = beta;
+                }
+                for (std::size_t j = 0; j < n; ++j) {
+                    x[j] = z_[j] / (1 + beta * (K[j] - 1));
+                    y[j] = K[j] * x[j];
+                }
+                rhoLiquid = mix_.density(T, p, true, x, rhoLiquid);
+                rhoVapour = mix_.density(T, p, false, y, rhoVapour);
+                if (rhoLiquid <= 0 || rhoVapour <= 0)
+                    return false;
+                mix_.lnFugacityCoefficients(T, rhoLiquid, x, lnPhiL);
+                mix_.lnFugacityCoefficients(T, rhoVapour, y, lnPhiV);
+                double change = 0;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const double k = std::exp(lnPhiL[j] - lnPhiV[j]);
+                    change += std::fabs(k / K[j] - 1);
+                    K[j] = k;
+                }
+                settled = change < 1e-8;
+            }
+            if (!settled)
+                return false;
+            const double mL = mix_.molarMass(x), mV = mix_.molarMass(y);
+            const double w = beta * mV / (beta * mV + (1 - beta) * mL);
+            const double h = (1 - w) * mix_.state(T, rhoLiquid, x).h + w * mix_.state(T, rhoVapour, y).h;
+            qualities[t] = (h - hL) / (hV - hL);
+        }
+        return true;
+    }
+
 private:
     static std::vector<const FluidData*> components(const BlendData& b) {
         std::vector<const FluidData*> c;

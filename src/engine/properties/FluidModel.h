@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace coilengine::props {
 
@@ -36,6 +37,15 @@ public:
                                       double rhoGuess = 0) const = 0;
     /// Short description of the equation of state and transport correlations, for the report.
     [[nodiscard]] virtual std::string description() const = 0;
+    /// A blend's two-phase temperatures at pressure p (kPa) between its bubble point tBubble and its
+    /// dew point tDew (K): for each temperature of `temperatures` the quality (vapour share by mass,
+    /// by enthalpy between the saturated liquid and vapour). False for a pure fluid or when a flash
+    /// does not settle.
+    [[nodiscard]] virtual bool glideQualities(double /*p*/, double /*tBubble*/, double /*tDew*/,
+                                              const std::vector<double>& /*temperatures*/,
+                                              std::vector<double>& /*qualities*/) const {
+        return false;
+    }
 };
 
 /// The property model of a fluid by its engine name (R22, R134a, ..., water, R1234ze(E)); null when

@@ -3,6 +3,7 @@
 #include "properties/FluidModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -52,6 +53,7 @@ std::string canonicalName(const std::string& name) {
 
 constexpr double kStep = 0.5;                        // K between saturation rows
 constexpr int kBlock = 4;                            // rows computed together
+constexpr int kGlideKnots = 8;                       // quality steps of a blend's glide table
 constexpr double kPressureStep = 0.0198026272961797; // ln(1.02)
 constexpr int kSuperheats = 160;                     // 0 .. 159 K of superheat
 constexpr int kVapourBlock = 8;
@@ -199,6 +201,55 @@ struct RefrigerantTables {
         if (y >= lnP(row(rowCount - 1)))
             return tMax;
         return invert(y, guess, lnP, bubble ? bubbleHint : dewHint);
+    }
+
+    // A blend's two-phase temperature along the glide: per saturation row (by its dew point), the
+    // temperature above the straight line from the bubble to the dew point at kGlideKnots - 1 inner
+    // qualities, from isothermal flashes of the mixture model; empty for a pure fluid.
+    std::vector<std::array<double, kGlideKnots + 1>> glideRows;
+    std::vector<char> glideDone;
+
+    const std::array<double, kGlideKnots + 1>& glideRow(int i) {
+        if (glideRows.empty()) {
+            glideRows.resize(rowCount);
+            glideDone.assign(rowCount, 0);
+        }
+        i = std::clamp(i, 0, rowCount - 1);
+        if (!glideDone[i]) {
+            glideDone[i] = 1;
+            std::array<double, kGlideKnots + 1>& d = glideRows[i];
+            d.fill(0.0);
+            const SatRow& r = row(i);
+            const double p = std::exp(r.lnPd), tDew = r.t, tBubble = saturationTemperature(p, true);
+            if (std::isfinite(p) && tDew - tBubble > 0.05) {
+                // flashes at evenly spaced temperatures; the temperature at each knot by interpolation
+                constexpr int kFlashes = 9;
+                std::vector<double> temperatures, qualities;
+                for (int k = 1; k < kFlashes; ++k)
+                    temperatures.push_back(tBubble + 273.15 + (tDew - tBubble) * k / kFlashes);
+                if (model->glideQualities(p, tBubble + 273.15, tDew + 273.15, temperatures, qualities)) {
+                    std::vector<double> q{0.0}, t{tBubble};
+                    for (size_t k = 0; k < qualities.size(); ++k) {
+                        q.push_back(qualities[k]);
+                        t.push_back(temperatures[k] - 273.15);
+                    }
+                    q.push_back(1.0);
+                    t.push_back(tDew);
+                    bool monotonic = true;
+                    for (size_t k = 1; k < q.size(); ++k)
+                        monotonic = monotonic && q[k] > q[k - 1];
+                    for (int j = 1; monotonic && j < kGlideKnots; ++j) {
+                        const double x = static_cast<double>(j) / kGlideKnots;
+                        size_t k = 1;
+                        while (k + 1 < q.size() && q[k] < x)
+                            ++k;
+                        const double tx = t[k - 1] + (t[k] - t[k - 1]) * (x - q[k - 1]) / (q[k] - q[k - 1]);
+                        d[j] = tx - (tBubble + x * (tDew - tBubble));
+                    }
+                }
+            }
+        }
+        return glideRows[i];
     }
 
     /// Vapour column at pressure index k (p = exp(k ln 1.02) kPa); null where there is none.
@@ -354,6 +405,20 @@ Refrigerant::TwoPhasePoint Refrigerant::twoPhase(double p, double h) const {
     const double glide = s.vapour.t - s.liquid.t;
     s.t = s.liquid.t + s.x * glide;
     s.dhdt = glide > 0 ? hfg / glide : 0.0;
+    if (glide > 0.05 && s.x > 0 && s.x < 1) {
+        // the mixture model's bend of the glide, between the two rows around the dew point
+        RefrigerantTables& t = *tables_;
+        const auto [i, f] = t.locate(s.vapour.t);
+        const auto& a = t.glideRow(i);
+        const auto& b = t.glideRow(i + 1);
+        const int j = std::min(static_cast<int>(s.x * kGlideKnots), kGlideKnots - 1);
+        const double u = s.x * kGlideKnots - j;
+        const double d0 = a[j] + f * (b[j] - a[j]), d1 = a[j + 1] + f * (b[j + 1] - a[j + 1]);
+        s.t += d0 + u * (d1 - d0);
+        const double slope = glide + (d1 - d0) * kGlideKnots; // K per unit of quality
+        if (slope > 0)
+            s.dhdt = hfg / slope;
+    }
     return s;
 }
 

@@ -72,8 +72,9 @@ public:
 
     // Two-phase states along the glide, from pressure and enthalpy. The quality is the enthalpy's
     // share between the saturated liquid (bubble) and vapour (dew) at p, below 0 for subcooled
-    // liquid and above 1 for superheated vapour; the two-phase temperature runs linearly with it from
-    // the bubble to the dew temperature. temperature() covers every phase.
+    // liquid and above 1 for superheated vapour; a blend's two-phase temperature runs with it from the
+    // bubble to the dew temperature as isothermal flashes of the mixture model give it (tabulated per
+    // saturation row at eighths of the quality). temperature() covers every phase.
     [[nodiscard]] double quality(double p, double h) const;
     [[nodiscard]] double temperature(double p, double h) const;
 
