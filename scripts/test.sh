@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything and runs every test.
+# Installs the dependencies, builds everything and runs every test; then builds the core, the
+# command-line tool and the engine again under AddressSanitizer and UBSan, runs their tests there and
+# fuzzes every parser briefly (FUZZ_SECONDS per target, 20 by default; 0 leaves the sanitizer run out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,3 +10,6 @@ cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 ctest --test-dir build --output-on-failure -j2 --timeout 300
+if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
+  FUZZ_SECONDS="${FUZZ_SECONDS:-20}" ./scripts/sanitize.sh
+fi
