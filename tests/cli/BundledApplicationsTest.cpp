@@ -146,7 +146,9 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
             const Calculation metric = NewAndCalculate(titles.at("- Metric"), detailed);
             for (const Calculation* c : {&british, &metric}) {
                 EXPECT_EQ(c->result.status, 0) << c->result.err;
-                EXPECT_EQ(c->result.err, "");
+                // The engine's notes on its correlations may come along; nothing else.
+                for (const std::string& line : SplitLines(c->result.err))
+                    EXPECT_EQ(line.rfind("coilsizer-cli: Note: ", 0), 0u) << line;
                 EXPECT_EQ(c->caption.rfind("Coil Model: ", 0), 0u) << c->caption;
                 EXPECT_FALSE(c->pairs.empty()) << c->result.out;
             }

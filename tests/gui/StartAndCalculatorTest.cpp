@@ -528,9 +528,11 @@ private slots:
         WhenModal<CalculatorDialog>([&result](CalculatorDialog* dialog) {
             QTimer::singleShot(30000, dialog, &QDialog::accept); // Escape not taken fails the test
             QObject::connect(dialog, &QDialog::finished, dialog, [&result](int code) { result = code; });
-            QWidget* html = dialog->Html();
+            auto* html = qobject_cast<QWebEngineView*>(dialog->Html());
             QVERIFY(html);
-            QWidget* page = html->focusProxy() ? html->focusProxy() : html;
+            // The page's own widget exists once the page is there; on a busy machine that takes a while.
+            QTRY_VERIFY_WITH_TIMEOUT(html->title() == "Engineering calculator" && html->focusProxy(), 25000);
+            QWidget* page = html->focusProxy();
             page->setFocus();
             QTest::keyClick(page, Qt::Key_Escape);
         });

@@ -194,7 +194,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     if (warnings)
         for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
             const std::string warning = cs::Trim(line);
-            if (warning.rfind("Warning:", 0) == 0)
+            if (warning.rfind("Warning:", 0) == 0 || warning.rfind("Note:", 0) == 0)
                 warnings->push_back(warning);
         }
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);

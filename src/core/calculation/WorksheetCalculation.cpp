@@ -346,6 +346,19 @@ void WorksheetCalculation::ShowResults(ResultLines& lines, const std::string& ca
     ShowScreen(CurrentScreen());
 }
 
+namespace {
+
+// Whether a field label names the maximum of a result: "Maximum rows" or, shortened as the German
+// archive has it, "Max. Rohrreihen", for "Rows".
+bool IsMaximumOf(const std::string& fieldLabel, const std::string& result) {
+    for (const char* prefix : {"Maximum ", "Max. ", "Max "})
+        if (cs::EqualsNoCase(fieldLabel, prefix + result))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void WorksheetCalculation::NoteValuesBeyondLimits() {
     // A result "X" beyond the user's own "Maximum X" (a face velocity, the rows of a design) is marked
     // wherever the results are shown; both are in the units on the screen.
@@ -361,8 +374,7 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
             continue;
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
             Field* field = set->FieldAt(slot);
-            if (!field || field->KindName() != "text" ||
-                !cs::EqualsNoCase(cs::Trim(field->Label()), "Maximum " + label))
+            if (!field || field->KindName() != "text" || !IsMaximumOf(cs::Trim(field->Label()), label))
                 continue;
             const std::string limitText = cs::Trim(field->GetText());
             const double limit = CAtof(limitText);
