@@ -19,24 +19,18 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace cs::gui {
 
 namespace {
 
-// A cell as a number: the whole text must read as one (an empty cell is a run without that value).
+// A cell as a number, read as the CSV file has it (an empty cell is a run without that value).
 std::optional<double> Number(const std::string& text) {
-    const std::string t = Trim(text);
-    double value = 0;
-    const char* first = t.data() + (t.rfind('+', 0) == 0 ? 1 : 0);
-    const char* last = t.data() + t.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || end != last || !std::isfinite(value))
+    const std::string number = ShownNumber(text);
+    if (number.empty())
         return std::nullopt;
-    return value;
+    return CAtof(number);
 }
 
 } // namespace
