@@ -3,13 +3,14 @@
 #include "platform/FolderLock.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <sched.h>
-#include <stdlib.h>
 #include <thread>
+#include <stdlib.h>
 #include <vector>
 
 namespace cs {
@@ -82,16 +83,22 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
     IEngineProgress& bar = progress ? *progress : none;
 
     // One run at a time uses the working folder itself, taking turns with other calculations there;
-    // side by side, every engine gets a private folder, since the engine's file names are fixed.
+    // side by side, every engine gets a private folder, since the engine's file names are fixed. There
+    // are twice as many folders as engines: a run whose engine has ended keeps its folder until the runs
+    // before it are finished, and meanwhile the next engine already runs in another folder, so no
+    // processor waits for a slower run ahead of it.
     int jobs = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs_), count));
+    int folders = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs) * 2, count));
     std::unique_ptr<PrivateFolders> privateFolders;
     if (jobs > 1) {
-        privateFolders = std::make_unique<PrivateFolders>(working_, jobs);
-        if (static_cast<int>(privateFolders->Folders().size()) != jobs) {
+        privateFolders = std::make_unique<PrivateFolders>(working_, folders);
+        if (static_cast<int>(privateFolders->Folders().size()) != folders) {
             privateFolders.reset();
             jobs = 1;
         }
     }
+    if (!privateFolders)
+        folders = 1;
     // One after another in the working folder: the whole series holds its turn there.
     std::unique_ptr<FolderLock> turn;
     if (!privateFolders) {
@@ -102,7 +109,7 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
             return false;
         }
     }
-    std::vector<Slot> slots(static_cast<size_t>(jobs));
+    std::vector<Slot> slots(static_cast<size_t>(folders));
     for (size_t i = 0; i < slots.size(); ++i)
         slots[i].folder = privateFolders ? privateFolders->Folders()[i] : working_;
 
@@ -115,10 +122,13 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
     std::deque<size_t> order; // slots in the order of their runs
     size_t prepared = 0;
     size_t finished = 0;
+    int running = 0;
     while (finished < count) {
-        // Start runs, in order, while a slot is free.
+        // Start runs, in order, while a folder is free and fewer than jobs engines run.
         for (Slot& slot : slots) {
-            if (slot.busy || prepared >= count)
+            if (running >= jobs || prepared >= count)
+                break;
+            if (slot.busy)
                 continue;
             slot.busy = true;
             slot.ended = true;
@@ -130,6 +140,7 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
                 slot.watched = std::make_unique<WatchedEngine>(slot.engine.Pid());
                 slot.ended = false;
                 slot.deadline = Clock::now() + limit;
+                ++running;
             }
             order.push_back(static_cast<size_t>(&slot - slots.data()));
             ++prepared;
@@ -147,20 +158,27 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
         }
 
         bool anyEnded = false;
-        const auto now = Clock::now();
+        auto now = Clock::now();
+        auto wake = nextStep;
+        std::vector<ChildProcess*> engines;
         for (Slot& slot : slots) {
             if (!slot.busy || slot.ended)
                 continue;
             if (slot.engine.WaitFor(0)) {
                 slot.ended = true;
                 slot.outcome = EndedEngineOutcome(slot.engine.WaitStatus());
-                anyEnded = true;
             } else if (now >= slot.deadline) {
                 slot.engine.TerminateGroup();
                 slot.ended = true;
                 slot.outcome = {EngineRunResult::Terminated, 0};
-                anyEnded = true;
+            } else {
+                engines.push_back(&slot.engine);
+                wake = std::min(wake, slot.deadline);
+                continue;
             }
+            slot.watched.reset();
+            --running;
+            anyEnded = true;
         }
         if (anyEnded)
             continue;
@@ -169,8 +187,11 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
                                                                : position + EngineRunSettings::kBarStep;
             bar.Position(position);
             nextStep += slice;
+            continue;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Sleep until an engine ends, the bar's next step or the nearest time limit.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now).count();
+        ChildProcess::WaitForAny(engines, static_cast<int>(std::max<long long>(left, 0)));
     }
     bar.End();
     return true;

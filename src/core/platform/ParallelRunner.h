@@ -34,7 +34,8 @@ public:
     // The number of processors this machine offers (at least 1).
     static int DefaultJobs();
 
-    // Runs count calculations. Each engine gets the same time as a single calculation: 80 slices of
+    // Runs count calculations, keeping up to jobs engines running (with up to twice as many run folders,
+    // so a finished engine never waits for a slower one ahead of it). Each engine gets the same time as a single calculation: 80 slices of
     // settings.sliceMilliseconds from its own start, then its process group is terminated. The bar moves
     // one step per slice in which no engine ended. One run at a time takes turns with other
     // calculations in the working folder: false, with nothing run and busy saying who holds it, when

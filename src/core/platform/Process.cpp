@@ -2,14 +2,17 @@
 
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -111,7 +114,37 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     if (rc != 0)
         return fail(rc, ("cannot start " + path).c_str());
     pid_ = pid;
+#ifdef SYS_pidfd_open
+    // Lets a wait sleep until the end itself instead of looking every few milliseconds (close-on-exec
+    // by its nature). Without it the waits fall back to looking.
+    pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
     return true;
+}
+
+void ChildProcess::Reaped(int status) {
+    status_ = status;
+    pid_ = -1;
+    if (pidfd_ >= 0)
+        close(pidfd_);
+    pidfd_ = -1;
+}
+
+void ChildProcess::WaitForAny(const std::vector<ChildProcess*>& processes, int milliseconds) {
+    std::vector<pollfd> fds;
+    for (const ChildProcess* p : processes) {
+        if (!p || !p->Running())
+            continue;
+        if (p->pidfd_ < 0) { // no descriptor to sleep on: look again shortly
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(milliseconds, 0, 2)));
+            return;
+        }
+        fds.push_back({p->pidfd_, POLLIN, 0});
+    }
+    if (fds.empty())
+        return;
+    while (poll(fds.data(), fds.size(), std::max(milliseconds, 0)) < 0 && errno == EINTR) {
+    }
 }
 
 bool ChildProcess::WaitFor(int milliseconds) {
@@ -122,17 +155,16 @@ bool ChildProcess::WaitFor(int milliseconds) {
         int status = 0;
         const pid_t r = waitpid(pid_, &status, WNOHANG);
         if (r == pid_ || (r < 0 && errno != EINTR)) {
-            status_ = r == pid_ ? status : -1;
             // Whatever it left running in its group (a background child) goes with it.
             kill(-pid_, SIGKILL);
-            pid_ = -1;
+            Reaped(r == pid_ ? status : -1);
             return true;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(2)));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        WaitForAny({this}, static_cast<int>(left));
     }
 }
 
@@ -146,8 +178,7 @@ void ChildProcess::TerminateGroup() {
     pid_t r;
     while ((r = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
     }
-    status_ = r == pid_ ? status : -1;
-    pid_ = -1;
+    Reaped(r == pid_ ? status : -1);
 }
 
 namespace {

@@ -28,6 +28,10 @@ public:
     // rest of its process group is then killed, so nothing it started outlives it.
     [[nodiscard]] bool WaitFor(int milliseconds);
 
+    // Waits at most milliseconds until one of processes (running ones; others are skipped) has ended,
+    // without reaping it: WaitFor(0) then says which. Returns at once when one has already ended.
+    static void WaitForAny(const std::vector<ChildProcess*>& processes, int milliseconds);
+
     // Kills the whole process group and reaps the process.
     void TerminateGroup();
 
@@ -37,7 +41,10 @@ public:
     int WaitStatus() const { return status_; }
 
 private:
+    void Reaped(int status);
+
     pid_t pid_ = -1;
+    int pidfd_ = -1; // becomes readable when the process ends (-1 where the system offers none)
     int status_ = -1;
 };
 

@@ -69,31 +69,50 @@ protected:
 };
 
 TEST_F(ParallelRunnerTest, RunsArePreparedAndFinishedInOrderWhateverOrderTheEnginesEnd) {
-    // Run 0 is the slowest, so later engines end first.
-    const std::string engine = Engine("n=$(cat D1.dat)\n[ \"$n\" = 0 ] && sleep 0.3\ncp D1.dat mirt.txt\n");
-    for (int jobs : {1, 3}) {
+    // Run 0 is the slowest, so later engines end first. Each engine notes how many engines were running
+    // when it started (itself included) after its copy of the input.
+    const std::string running = dir_.File("running");
+    fs::create_directories(running);
+    const std::string engine =
+        Engine("touch \"" + running + "/$$\"\nn=$(cat D1.dat)\n[ \"$n\" = 0 ] && sleep 0.3\n"
+               "{ cat D1.dat; ls \"" + running + "\" | wc -l; } > mirt.txt\nrm \"" + running + "/$$\"\n");
+    for (int jobs : {1, 2}) {
         SCOPED_TRACE(jobs);
         RecordingRuns runs(engine);
         EXPECT_TRUE(cs::ParallelRunner(work_, jobs).Run(5, runs));
         std::vector<std::string> finishes;
         size_t prepared = 0;
+        size_t preparedBeforeFirstFinish = 0;
         for (const std::string& call : runs.calls) {
             if (call.rfind("finish", 0) == 0) {
+                if (finishes.empty())
+                    preparedBeforeFirstFinish = prepared;
                 finishes.push_back(call);
-                // A run is prepared before it is finished, and never more than jobs ahead.
+                // A run is prepared before it is finished, and never more than two folders per engine
+                // ahead.
                 EXPECT_LT(finishes.size() - 1, prepared);
-                EXPECT_LE(prepared - (finishes.size() - 1), static_cast<size_t>(jobs));
+                EXPECT_LE(prepared - (finishes.size() - 1), static_cast<size_t>(jobs == 1 ? 1 : 2 * jobs));
             } else {
                 ++prepared;
             }
         }
         EXPECT_EQ(finishes,
                   (std::vector<std::string>{"finish 0", "finish 1", "finish 2", "finish 3", "finish 4"}));
-        EXPECT_EQ(runs.outputs, (std::vector<std::string>{"0\n", "1\n", "", "3\n", "4\n"}));
+        // Never more engines at once than jobs, and the fast runs went on while run 0 was still running.
+        for (size_t k : {0u, 1u, 3u, 4u}) {
+            std::istringstream out(runs.outputs[k]);
+            size_t n = 0, atOnce = 0;
+            out >> n >> atOnce;
+            EXPECT_EQ(n, k);
+            EXPECT_GE(atOnce, 1u);
+            EXPECT_LE(atOnce, static_cast<size_t>(jobs)) << "run " << k;
+        }
+        EXPECT_EQ(runs.outputs[2], "");
+        EXPECT_EQ(preparedBeforeFirstFinish, jobs == 1 ? 1u : 4u);
         EXPECT_EQ(runs.results[2], cs::EngineRunResult::NotStarted);
-        // One engine at a time runs in the working folder itself; several each get a private folder,
-        // removed afterwards.
-        EXPECT_EQ(runs.folders.size(), static_cast<size_t>(jobs));
+        // One engine at a time runs in the working folder itself; several each get private folders
+        // (two per engine), removed afterwards.
+        EXPECT_EQ(runs.folders.size(), jobs == 1 ? 1u : 4u);
         EXPECT_EQ(runs.folders.count(work_), jobs == 1 ? 1u : 0u);
         for (const auto& entry : fs::directory_iterator(work_))
             EXPECT_EQ(entry.path().filename().string().rfind(".runs-", 0), std::string::npos);
