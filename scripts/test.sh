@@ -9,7 +9,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
-ctest --test-dir build --output-on-failure -j2 --timeout 300
+# Two tests per processor: many of them wait on engines, timers and locks rather than compute.
+ctest --test-dir build --output-on-failure -j"$(( $(nproc) * 2 ))" --timeout 300
 if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
   FUZZ_SECONDS="${FUZZ_SECONDS:-20}" ./scripts/sanitize.sh
 fi

@@ -127,6 +127,8 @@ int FindTitle(const QComboBox& combo, const QString& text) {
     return -1;
 }
 
+int g_startDelayMs = MainWindow::kStartTimerMs;
+
 } // namespace
 
 bool MainWindow::MakerMode() {
@@ -164,7 +166,7 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     startTimer_ = new QTimer(this);
     startTimer_->setObjectName("startTimer");
     startTimer_->setSingleShot(true);
-    startTimer_->setInterval(kStartTimerMs);
+    startTimer_->setInterval(g_startDelayMs);
     connect(startTimer_, &QTimer::timeout, this, &MainWindow::StartTimerExpired);
 
     LoadRecentFiles();
@@ -658,6 +660,10 @@ void MainWindow::SaveAs() {
         (void)view->SaveAs();
 }
 
+void MainWindow::SetStartDelayForAll(int milliseconds) {
+    g_startDelayMs = milliseconds > 0 ? milliseconds : kStartTimerMs;
+}
+
 void MainWindow::StartTimer() {
     startScreenShown_ = false;
     startTimer_->start();
@@ -668,6 +674,11 @@ bool MainWindow::StartTimerActive() const {
 }
 
 void MainWindow::StartTimerExpired() {
+    // A dialog the user opened meanwhile (the calculator, About) is not covered by the next step.
+    if (QApplication::activeModalWidget()) {
+        startTimer_->start();
+        return;
+    }
     if (!startScreenShown_) {
         if (startScreen)
             startScreen();

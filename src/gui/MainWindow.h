@@ -29,6 +29,9 @@ class MainWindow : public QMainWindow {
 public:
     static constexpr const char* kTitle = "Coil sizing program";
     static constexpr int kStartTimerMs = 500;
+    // The pause before each step of the start sequence for windows made from now on (tests shorten
+    // it; 0 or less: kStartTimerMs).
+    static void SetStartDelayForAll(int milliseconds);
     static constexpr int kRecentFileCount = 10;
     static constexpr const char* kIdleMessage = "Ready";
 

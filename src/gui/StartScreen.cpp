@@ -15,6 +15,7 @@
 namespace cs::gui {
 
 namespace {
+int g_closingDelayMs = StartScreen::kClosingTimerMs;
 constexpr int kWidth = 595;
 constexpr int kHeight = 266;
 } // namespace
@@ -50,8 +51,12 @@ StartScreen::StartScreen(std::string programFolder, QWidget* parent)
     closingTimer_ = new QTimer(this);
     closingTimer_->setObjectName("closingTimer");
     closingTimer_->setSingleShot(true);
-    closingTimer_->setInterval(kClosingTimerMs);
+    closingTimer_->setInterval(g_closingDelayMs);
     connect(closingTimer_, &QTimer::timeout, this, &StartScreen::ClosingTimerExpired);
+}
+
+void StartScreen::SetClosingDelayForAll(int milliseconds) {
+    g_closingDelayMs = milliseconds > 0 ? milliseconds : kClosingTimerMs;
 }
 
 void StartScreen::showEvent(QShowEvent* event) {
@@ -91,7 +96,7 @@ void StartScreen::SelectLanguage() {
         (void)ApplyLanguageChoice(line, archiveFileName_);
     // The dialog may have been closed meanwhile (it never is by the user, but a script may).
     if (isVisible() && !finished_)
-        closingTimer_->start(kClosingTimerMs);
+        closingTimer_->start(g_closingDelayMs);
 }
 
 void StartScreen::done(int result) {

@@ -25,6 +25,10 @@ public:
 
     explicit StartScreen(std::string programFolder, QWidget* parent = nullptr);
 
+    // How long screens made from now on stay before closing by themselves (tests shorten it;
+    // 0 or less: kClosingTimerMs).
+    static void SetClosingDelayForAll(int milliseconds);
+
     // Keeps the data archive that is open (one named on the command line) instead of opening the
     // chosen one on closing; the choice is still stored for later runs.
     void KeepOpenArchive(bool keep) { keepArchive_ = keep; }

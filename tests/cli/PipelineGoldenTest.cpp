@@ -11,6 +11,8 @@
 //   mirt.txt          optional: what the engine writes as its output; without it the engine leaves none
 //   previous.txt      optional: an output file left in the working folder by an earlier run
 //   data              optional: "missing" (no data archive) or "corrupt" (not a zip archive)
+//   slice             optional: the engine's time slice in milliseconds for the command (normally 100;
+//                     the engine is stopped after 80 slices)
 //   expected.stdout, expected.stderr, expected.status
 //   expected.input    optional: the engine input file's bytes (also what the engine was given)
 //   expected.noinput  optional: no engine input file may exist afterwards
@@ -114,7 +116,10 @@ TEST_P(PipelineGolden, MatchesExpectedOutput) {
     std::vector<std::string> args;
     for (const std::string& line : Lines(Read("args")))
         args.push_back(ReplaceAllText(line, "$SHEET", box.Sheet()));
+    if (Has("slice"))
+        setenv("COILSIZER_ENGINE_SLICE_MS", Trimmed(Read("slice")).c_str(), 1);
     const CliResult r = box.Run(args);
+    unsetenv("COILSIZER_ENGINE_SLICE_MS");
 
     Expect("expected.stdout", box.Neutral(r.out));
     Expect("expected.stderr", box.Neutral(r.err));

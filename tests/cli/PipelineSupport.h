@@ -97,10 +97,10 @@ inline std::string EngineScript(const std::string& kind, const std::string& outp
     std::string script = "#!/bin/sh\n"
                          "[ \"$1\" = D1.dat ] && [ \"$2\" = '>' ] && [ \"$3\" = mirt.txt ] || exit 9\n"
                          "cp \"$1\" engine-input.txt\n";
-    if (kind == "slow")
-        return script + "sleep 5\n" + write;
-    if (kind == "hold") // writes its output at once, then keeps the folder busy for two seconds
-        return script + write + "touch engine-holding\nsleep 2\n";
+    if (kind == "slow") // longer than 40 slices of 50 ms, when the bar starts again, and well within 80
+        return script + "sleep 2.5\n" + write;
+    if (kind == "hold") // writes its output at once, then keeps the folder busy for a second
+        return script + write + "touch engine-holding\nsleep 1\n";
     if (kind == "quiet") // ends at once and leaves whatever output is there
         return script;
     if (kind == "fail") // writes its output, then reports failure through its exit status

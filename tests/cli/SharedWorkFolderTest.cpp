@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <pwd.h>
+#include <spawn.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@ const std::string kPipelineFixtures = std::string(COILSIZER_FIXTURES) + "/pipeli
 const std::string kOkOutput = "RESULTS\n 36000,27000,55.37,12,250,36000,0.4567,1.5\n@";
 
 // Starts "flock" as user nobody: it takes the lock on folder, leaves a mark and keeps the lock for the
-// given seconds. Returns its process id once the lock is held, -1 when that cannot be arranged.
+// given seconds. Returns its process id (the leader of a process group of its own, so that killing the
+// group also ends the shell and its sleep, which would otherwise keep the test's output open) once the
+// lock is held, -1 when that cannot be arranged.
 pid_t HoldLockAsNobody(const std::string& folder, int seconds) {
     const std::string mark = folder + "/held-by-nobody";
     std::vector<std::string> words{"/usr/bin/setpriv",
@@ -39,13 +42,19 @@ pid_t HoldLockAsNobody(const std::string& folder, int seconds) {
     for (std::string& w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int rc = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (rc != 0)
         return -1;
     for (int i = 0; i < 500 && !fs::exists(mark); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!fs::exists(mark)) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         return -1;
     }
@@ -64,6 +73,8 @@ TEST(SharedWorkFolder, LockHoldsBetweenUsersAndNamesItsHolder) {
         {1, 0, ""},             // freed within the wait: the calculation goes ahead
         {30, 3, "user nobody"}, // held throughout: a message naming the holder, no results
     };
+    // The wait shortened from 5 s to 2 s: long enough for the first holder, short for the second.
+    setenv("COILSIZER_LOCK_WAIT_MS", "2000", 1);
     for (const auto& c : cases) {
         Sandbox box;
         ASSERT_TRUE(box.BuildArchive(kPipelineFixtures + "/archive"));
@@ -80,7 +91,7 @@ TEST(SharedWorkFolder, LockHoldsBetweenUsersAndNamesItsHolder) {
         const CliResult r = box.Run({"calc", box.Sheet()});
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        kill(holder, SIGKILL);
+        kill(-holder, SIGKILL);
         waitpid(holder, nullptr, 0);
 
         EXPECT_EQ(r.status, c.status) << c.holdSeconds << " s: " << r.err;
@@ -95,6 +106,7 @@ TEST(SharedWorkFolder, LockHoldsBetweenUsersAndNamesItsHolder) {
             EXPECT_FALSE(fs::exists(box.Work() + "/engine-input.txt")) << "the engine ran anyway";
         }
     }
+    unsetenv("COILSIZER_LOCK_WAIT_MS");
 }
 
 // The default working folder: the program folder only when it is the user's own.

@@ -103,6 +103,9 @@ private slots:
         QVERIFY(home_.isValid());
         qputenv("XDG_STATE_HOME", home_.filePath("state").toLocal8Bit());
         TimedMessageBox::SetTimeoutForAll(200);
+        // The start sequence's pauses, shortened: what is tested is their order, not their length.
+        StartScreen::SetClosingDelayForAll(300);
+        MainWindow::SetStartDelayForAll(50);
         WebModule::SetSearchFolder(kProgramDir); // the calculator dialog is also made without the program
         for (const char* file : {"/Data.Dat", "/DataDE.Dat", "/lang.dat", "/Calc.html", "/start.bmp"})
             QVERIFY2(QFile::exists(kProgramDir + file), file);

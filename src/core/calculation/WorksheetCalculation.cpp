@@ -120,10 +120,14 @@ std::string EngineFailureMessage(const cs::EngineRunOutcome& engine, const std::
         return "The calculation engine crashed (signal " + std::to_string(engine.detail) +
                SignalName(engine.detail) + ")." + none;
     case cs::EngineRunResult::Terminated: {
-        const int seconds = 2 * cs::EngineRunSettings::kBarHigh / cs::EngineRunSettings::kBarStep *
-                            settings.sliceMilliseconds / 1000;
-        return "The calculation engine did not finish within " + std::to_string(seconds) +
-               " seconds and was stopped." + none;
+        const int milliseconds =
+            2 * cs::EngineRunSettings::kBarHigh / cs::EngineRunSettings::kBarStep * settings.sliceMilliseconds;
+        std::string seconds = std::to_string(milliseconds / 1000);
+        if (milliseconds % 1000 != 0) { // a shortened slice: "1.6"
+            std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+            seconds += "." + fraction.substr(0, fraction.find_last_not_of('0') + 1);
+        }
+        return "The calculation engine did not finish within " + seconds + " seconds and was stopped." + none;
     }
     case cs::EngineRunResult::Ended:
         break;

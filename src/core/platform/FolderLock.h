@@ -7,6 +7,8 @@
 // nothing is created in it, and it is released when the object goes or the process ends, whatever the
 // way it ends.
 
+#include "platform/TimingOverrides.h"
+
 #include <string>
 
 namespace cs {
@@ -15,9 +17,9 @@ class FolderLock {
 public:
     static constexpr int kWaitMilliseconds = 5000;
 
-    // Waits at most waitMilliseconds for the folder's lock, then takes it. A folder that cannot be
+    // Waits at most waitMilliseconds (normally kWaitMilliseconds) for the folder's lock, then takes it. A folder that cannot be
     // opened is not locked (and not busy: the calculation will meet the real problem itself).
-    explicit FolderLock(const std::string& folder, int waitMilliseconds = kWaitMilliseconds);
+    explicit FolderLock(const std::string& folder, int waitMilliseconds = FolderLockWaitMilliseconds());
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

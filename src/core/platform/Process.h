@@ -2,6 +2,8 @@
 // Running the calculation engine: a child process started with its own argument words (never through a
 // shell), waited for in slices, and stopped with everything it started when it takes too long.
 
+#include "platform/TimingOverrides.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -97,7 +99,7 @@ struct EngineRunSettings {
     static constexpr int kSliceMilliseconds = 100;
     static constexpr int kBarHigh = 200;
     static constexpr int kBarStep = 5;
-    int sliceMilliseconds = kSliceMilliseconds; // tests may shorten the slices; the count stays
+    int sliceMilliseconds = EngineSliceMilliseconds(); // tests may shorten the slices; the count stays
 };
 
 // The engine's argument words: "D1.dat", ">", "mirt.txt" (the ">" is an ordinary word).

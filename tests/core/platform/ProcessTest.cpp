@@ -214,4 +214,32 @@ TEST(ChildProcessTest, DestructorStopsARunningChild) {
     EXPECT_NE(kill(pid, 0), 0); // reaped: the pid no longer names our child
 }
 
+// The environment may only shorten the engine's slice and the folder wait, never lengthen them or set
+// them to nonsense.
+TEST(TimingOverrides, OnlyShortenTheWaits) {
+    struct Case {
+        const char* text; // nullptr: unset
+        int slice;
+        int lockWait;
+    } cases[] = {
+        {nullptr, 100, 5000}, {"", 100, 5000},  {"20", 20, 20},     {"0", 100, 0},
+        {"100", 100, 100},    {"500", 100, 500}, {"99999", 100, 5000}, {"-5", 100, 5000},
+        {"20ms", 100, 5000},  {" 20", 100, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(unset)");
+        for (const char* name : {"COILSIZER_ENGINE_SLICE_MS", "COILSIZER_LOCK_WAIT_MS"}) {
+            if (c.text)
+                setenv(name, c.text, 1);
+            else
+                unsetenv(name);
+        }
+        EXPECT_EQ(cs::EngineSliceMilliseconds(), c.slice);
+        EXPECT_EQ(cs::EngineRunSettings{}.sliceMilliseconds, c.slice);
+        EXPECT_EQ(cs::FolderLockWaitMilliseconds(), c.lockWait);
+    }
+    unsetenv("COILSIZER_ENGINE_SLICE_MS");
+    unsetenv("COILSIZER_LOCK_WAIT_MS");
+}
+
 } // namespace
