@@ -4,11 +4,18 @@
 # (each round's pair runs back to back, so a round compares like with like on a machine whose speed
 # drifts), and whether the two CSV files are the same bytes.
 #
+# The machine's floor is measured beside it: the engine run 100 times on one of the sweep's inputs by a
+# bare loop (engine_loop, built with the benchmarks), one at a time and with one engine per processor.
+# Starting and ending a process does not get cheaper with a second processor, so the floor lies above 0.5;
+# the sweep's ratio over the floor's is what the sweep's own work (scripts, input and output files,
+# the order of the results) adds.
+#
 #   bench/sweep/sweep-bench.sh [BUILD_BIN] [ROUNDS]     (default build/bin, 7 rounds)
 set -euo pipefail
 bin=${1:-build/bin}
 rounds=${2:-7}
 cli="$bin/coilsizer-cli"
+loop="$bin/../bench/sweep/engine_loop"
 jobs=$(nproc)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -23,6 +30,10 @@ seconds() { date +%s.%N; }
 seq_total=0
 par_total=0
 ratios=()
+floors=()
+folders=()
+for ((j = 1; j <= jobs; j++)); do folders+=("$tmp/floor$j"); done
+mkdir -p "${folders[@]}"
 for ((r = 1; r <= rounds; r++)); do
     t0=$(seconds)
     run "${sweep[@]}" --jobs 1 -o "$tmp/one.csv" 2>/dev/null || true
@@ -33,14 +44,36 @@ for ((r = 1; r <= rounds; r++)); do
     par_total=$(awk "BEGIN { print $par_total + $t2 - $t1 }")
     ratios+=("$(awk "BEGIN { print ($t2 - $t1) / ($t1 - $t0) }")")
     cmp -s "$tmp/one.csv" "$tmp/all.csv" || { echo "the two sweeps differ" >&2; exit 1; }
+    if [ -x "$loop" ]; then
+        # The one-at-a-time sweep ran in the working folder: its last input is there.
+        for f in "${folders[@]}"; do cp "$tmp/work/D1.dat" "$f/"; done
+        t0=$(seconds)
+        "$loop" 100 1 "$bin/coilengine" "${folders[@]}"
+        t1=$(seconds)
+        "$loop" 100 "$jobs" "$bin/coilengine" "${folders[@]}"
+        t2=$(seconds)
+        floors+=("$(awk "BEGIN { print ($t2 - $t1) / ($t1 - $t0) }")")
+    fi
 done
 lines=$(grep -c '' "$tmp/one.csv")
 printf 'sweep of 100 values (%d CSV lines), %d rounds\n' "$lines" "$rounds"
-median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END {
-    print (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+median_of() {
+    printf '%s\n' "$@" | sort -g | awk '{ r[NR] = $1 } END {
+        print (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }'
+}
+median=$(median_of "${ratios[@]}")
 awk -v s="$seq_total" -v p="$par_total" -v n="$rounds" -v j="$jobs" -v m="$median" -v all="${ratios[*]}" 'BEGIN {
     printf "  one engine at a time:  %6.2f s per sweep\n", s / n
     printf "  %d engines at once:     %6.2f s per sweep\n", j, p / n
     printf "  ratios of the rounds: %s\n", all
     printf "  median ratio %.2f (target <= 0.60 with 2 processors); the files are identical\n", m
 }'
+if ((${#floors[@]} > 0)); then
+    floor=$(median_of "${floors[@]}")
+    awk -v f="$floor" -v m="$median" -v all="${floors[*]}" 'BEGIN {
+        printf "  floor of this machine (bare engine loop): ratios %s\n", all
+        printf "  median floor %.2f; sweep ratio over floor ratio %.2f (1.00: the sweep adds nothing)\n", f, m / f
+    }'
+else
+    echo "  (no floor: build the benchmarks for engine_loop)"
+fi

@@ -54,7 +54,9 @@ struct Slot {
     std::string folder;
     ChildProcess engine;
     std::unique_ptr<WatchedEngine> watched;
+    std::string program; // a prepared run's engine, until it starts
     bool busy = false;
+    bool waiting = false; // prepared, its engine not started yet
     bool ended = false;
     EngineRunOutcome outcome;
     std::string error;
@@ -86,7 +88,8 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
     // side by side, every engine gets a private folder, since the engine's file names are fixed. There
     // are twice as many folders as engines: a run whose engine has ended keeps its folder until the runs
     // before it are finished, and meanwhile the next engine already runs in another folder, so no
-    // processor waits for a slower run ahead of it.
+    // processor waits for a slower run ahead of it. A free folder receives the next run's input while
+    // the engines run, so the next engine starts the moment one ends.
     int jobs = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs_), count));
     int folders = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs) * 2, count));
     std::unique_ptr<PrivateFolders> privateFolders;
@@ -123,64 +126,80 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
     size_t prepared = 0;
     size_t finished = 0;
     int running = 0;
-    while (finished < count) {
-        // Start runs, in order, while a folder is free and fewer than jobs engines run.
-        for (Slot& slot : slots) {
-            if (running >= jobs || prepared >= count)
-                break;
-            if (slot.busy)
+    // Starts the prepared runs' engines, oldest first, while fewer than jobs engines run.
+    auto startWaiting = [&] {
+        for (size_t index : order) {
+            if (running >= jobs)
+                return;
+            Slot& slot = slots[index];
+            if (!slot.waiting)
                 continue;
-            slot.busy = true;
-            slot.ended = true;
-            slot.outcome = {};
-            slot.error.clear();
-            std::string program;
-            if (runs.Prepare(prepared, slot.folder, program, slot.error) &&
-                slot.engine.Start(program, EngineArguments(), slot.folder, &slot.error)) {
+            slot.waiting = false;
+            if (slot.engine.Start(slot.program, EngineArguments(), slot.folder, &slot.error)) {
                 slot.watched = std::make_unique<WatchedEngine>(slot.engine.Pid());
                 slot.ended = false;
                 slot.deadline = Clock::now() + limit;
                 ++running;
             }
-            order.push_back(static_cast<size_t>(&slot - slots.data()));
-            ++prepared;
         }
-
-        // Finish the oldest run as soon as its engine has ended.
-        Slot& oldest = slots[order.front()];
-        if (oldest.ended) {
-            runs.Finish(finished, oldest.folder, oldest.outcome, oldest.error);
-            oldest.watched.reset();
-            oldest.busy = false;
-            order.pop_front();
-            ++finished;
-            continue;
-        }
-
-        bool anyEnded = false;
-        auto now = Clock::now();
+    };
+    // Prepares the next run in a free folder: its engine starts as soon as a processor is free, so an
+    // engine that ends is followed at once by the next, without waiting for a run to be written.
+    auto prepareNext = [&] {
+        if (prepared >= count)
+            return false;
+        auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& slot) { return !slot.busy; });
+        if (free == slots.end())
+            return false;
+        Slot& slot = *free;
+        slot.busy = true;
+        slot.ended = true;
+        slot.outcome = {};
+        slot.error.clear();
+        slot.program.clear();
+        slot.waiting = runs.Prepare(prepared, slot.folder, slot.program, slot.error);
+        order.push_back(static_cast<size_t>(&slot - slots.data()));
+        ++prepared;
+        return true;
+    };
+    while (finished < count) {
+        // Engines that ended or ran out of time, whose processors the prepared runs take at once; then
+        // the oldest run's output; then the input of the runs to come; then sleep.
+        const auto now = Clock::now();
         auto wake = nextStep;
         std::vector<ChildProcess*> engines;
         for (Slot& slot : slots) {
             if (!slot.busy || slot.ended)
                 continue;
             if (slot.engine.WaitFor(0)) {
-                slot.ended = true;
                 slot.outcome = EndedEngineOutcome(slot.engine.WaitStatus());
             } else if (now >= slot.deadline) {
                 slot.engine.TerminateGroup();
-                slot.ended = true;
                 slot.outcome = {EngineRunResult::Terminated, 0};
             } else {
                 engines.push_back(&slot.engine);
                 wake = std::min(wake, slot.deadline);
                 continue;
             }
+            slot.ended = true;
             slot.watched.reset();
             --running;
-            anyEnded = true;
         }
-        if (anyEnded)
+        const int before = running;
+        startWaiting();
+        if (running != before)
+            continue;
+        if (!order.empty()) {
+            Slot& oldest = slots[order.front()];
+            if (oldest.ended && !oldest.waiting) {
+                runs.Finish(finished, oldest.folder, oldest.outcome, oldest.error);
+                oldest.busy = false;
+                order.pop_front();
+                ++finished;
+                continue;
+            }
+        }
+        if (prepareNext())
             continue;
         if (now >= nextStep) {
             position = position >= EngineRunSettings::kBarHigh ? EngineRunSettings::kBarStep

@@ -35,7 +35,8 @@ public:
     static int DefaultJobs();
 
     // Runs count calculations, keeping up to jobs engines running (with up to twice as many run folders,
-    // so a finished engine never waits for a slower one ahead of it). Each engine gets the same time as a single calculation: 80 slices of
+    // so a finished engine never waits for a slower one ahead of it, and the next runs are prepared
+    // while the engines run). Each engine gets the same time as a single calculation: 80 slices of
     // settings.sliceMilliseconds from its own start, then its process group is terminated. The bar moves
     // one step per slice in which no engine ended. One run at a time takes turns with other
     // calculations in the working folder: false, with nothing run and busy saying who holds it, when
