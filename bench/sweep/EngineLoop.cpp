@@ -1,14 +1,14 @@
-// The floor of the sweep benchmark: the engine run COUNT times on one input, JOBS at once, started by a
-// bare loop (posix_spawn and waitpid, nothing else). Each engine runs in its own folder, given after the
-// counts; the folders hold the engine's input. What this loop gains from a second processor is what the
-// machine allows for runs of this size; the sweep's own ratio is measured against it.
+// The floor of the sweep benchmark: the engine run once in each folder given, JOBS at once, started by a
+// bare loop (posix_spawn and waitpid, nothing else); each folder holds one of the sweep's engine inputs.
+// What this loop gains from a second processor is what the machine allows for these runs; the sweep's
+// own ratio is measured against it.
 //
-//   engine_loop COUNT JOBS ENGINE FOLDER...        (at least JOBS folders)
+//   engine_loop JOBS ENGINE FOLDER...
+
+#include "platform/Process.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <limits.h>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -18,61 +18,49 @@
 extern char** environ;
 
 int main(int argc, char* argv[]) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: engine_loop COUNT JOBS ENGINE FOLDER...\n");
+    if (argc < 4 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: engine_loop JOBS ENGINE FOLDER...   (JOBS at least 1)\n");
         return 2;
     }
-    const int count = std::atoi(argv[1]);
-    const int jobs = std::atoi(argv[2]);
+    const int jobs = std::atoi(argv[1]);
     // The engine's path must hold inside each folder.
-    char* resolved = realpath(argv[3], nullptr);
+    char* resolved = realpath(argv[2], nullptr);
     if (!resolved) {
-        std::fprintf(stderr, "engine_loop: no engine at %s\n", argv[3]);
+        std::fprintf(stderr, "engine_loop: no engine at %s\n", argv[2]);
         return 2;
     }
-    const std::string engine = resolved;
+    std::vector<std::string> arguments{resolved};
     std::free(resolved);
-    std::vector<std::string> folders(argv + 4, argv + argc);
-    if (count < 1 || jobs < 1 || static_cast<int>(folders.size()) < jobs) {
-        std::fprintf(stderr, "engine_loop: COUNT and JOBS must be positive, with a folder per job\n");
-        return 2;
-    }
-    std::vector<bool> free(folders.size(), true);
-    std::map<pid_t, size_t> running;
-    int started = 0;
+    // The command line the program gives its engines.
+    for (const std::string& argument : cs::EngineArguments())
+        arguments.push_back(argument);
+    std::vector<char*> engineArgv;
+    for (std::string& argument : arguments)
+        engineArgv.push_back(argument.data());
+    engineArgv.push_back(nullptr);
+
+    int next = 3;
+    int running = 0;
     int failed = 0;
-    while (started < count || !running.empty()) {
-        while (started < count && static_cast<int>(running.size()) < jobs) {
-            size_t f = 0;
-            while (!free[f])
-                ++f;
+    while (next < argc || running > 0) {
+        for (; next < argc && running < jobs; ++next, ++running) {
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addchdir_np(&actions, folders[f].c_str());
-            char* args[] = {const_cast<char*>(engine.c_str()), const_cast<char*>("D1.dat"),
-                            const_cast<char*>(">"), const_cast<char*>("mirt.txt"), nullptr};
+            posix_spawn_file_actions_addchdir_np(&actions, argv[next]);
             pid_t pid = 0;
-            const int rc = posix_spawn(&pid, engine.c_str(), &actions, nullptr, args, environ);
+            const int rc = posix_spawn(&pid, engineArgv[0], &actions, nullptr, engineArgv.data(), environ);
             posix_spawn_file_actions_destroy(&actions);
             if (rc != 0) {
-                std::fprintf(stderr, "engine_loop: cannot start %s\n", engine.c_str());
+                std::fprintf(stderr, "engine_loop: cannot start %s\n", engineArgv[0]);
                 return 1;
             }
-            free[f] = false;
-            running[pid] = f;
-            ++started;
         }
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0)
+        if (waitpid(-1, &status, 0) < 0)
             break;
-        auto it = running.find(pid);
-        if (it == running.end())
-            continue;
+        --running;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++failed;
-        free[it->second] = true;
-        running.erase(it);
     }
     if (failed > 0) {
         std::fprintf(stderr, "engine_loop: %d engine runs failed\n", failed);

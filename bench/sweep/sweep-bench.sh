@@ -4,11 +4,11 @@
 # (each round's pair runs back to back, so a round compares like with like on a machine whose speed
 # drifts), and whether the two CSV files are the same bytes.
 #
-# The machine's floor is measured beside it: the engine run 100 times on one of the sweep's inputs by a
-# bare loop (engine_loop, built with the benchmarks), one at a time and with one engine per processor.
+# The machine's floor is measured beside it: the engine run on the sweep's 100 inputs by a bare loop
+# (engine_loop, built with the benchmarks), one at a time and with one engine per processor.
 # Starting and ending a process does not get cheaper with a second processor, so the floor lies above 0.5;
-# the sweep's ratio over the floor's is what the sweep's own work (scripts, input and output files,
-# the order of the results) adds.
+# the sweep's time with one engine per processor over the bare loop's is what the sweep's own work
+# (scripts, input and output files, the order of the results) adds.
 #
 #   bench/sweep/sweep-bench.sh [BUILD_BIN] [ROUNDS]     (default build/bin, 7 rounds)
 set -euo pipefail
@@ -31,9 +31,20 @@ seq_total=0
 par_total=0
 ratios=()
 floors=()
+floor_par_total=0
 folders=()
-for ((j = 1; j <= jobs; j++)); do folders+=("$tmp/floor$j"); done
-mkdir -p "${folders[@]}"
+if [ -x "$loop" ]; then
+    # The sweep's engine inputs, one folder each, written by the program as a calculation writes them.
+    field=$(run show "$tmp/dx.tav" | awk -F'\t' '$5 == "Finned length" { print $1; exit }')
+    for ((v = 1000; v < 2000; v += 10)); do
+        folder="$tmp/floor/$v"
+        mkdir -p "$folder"
+        cp "$tmp/dx.tav" "$tmp/one.tav"
+        run set "$tmp/one.tav" "$field=$v" >/dev/null
+        run input "$tmp/one.tav" >"$folder/D1.dat"
+        folders+=("$folder")
+    done
+fi
 for ((r = 1; r <= rounds; r++)); do
     t0=$(seconds)
     run "${sweep[@]}" --jobs 1 -o "$tmp/one.csv" 2>/dev/null || true
@@ -44,15 +55,14 @@ for ((r = 1; r <= rounds; r++)); do
     par_total=$(awk "BEGIN { print $par_total + $t2 - $t1 }")
     ratios+=("$(awk "BEGIN { print ($t2 - $t1) / ($t1 - $t0) }")")
     cmp -s "$tmp/one.csv" "$tmp/all.csv" || { echo "the two sweeps differ" >&2; exit 1; }
-    if [ -x "$loop" ]; then
-        # The one-at-a-time sweep ran in the working folder: its last input is there.
-        for f in "${folders[@]}"; do cp "$tmp/work/D1.dat" "$f/"; done
+    if ((${#folders[@]} > 0)); then
         t0=$(seconds)
-        "$loop" 100 1 "$bin/coilengine" "${folders[@]}"
+        "$loop" 1 "$bin/coilengine" "${folders[@]}"
         t1=$(seconds)
-        "$loop" 100 "$jobs" "$bin/coilengine" "${folders[@]}"
+        "$loop" "$jobs" "$bin/coilengine" "${folders[@]}"
         t2=$(seconds)
         floors+=("$(awk "BEGIN { print ($t2 - $t1) / ($t1 - $t0) }")")
+        floor_par_total=$(awk "BEGIN { print $floor_par_total + $t2 - $t1 }")
     fi
 done
 lines=$(grep -c '' "$tmp/one.csv")
@@ -70,9 +80,9 @@ awk -v s="$seq_total" -v p="$par_total" -v n="$rounds" -v j="$jobs" -v m="$media
 }'
 if ((${#floors[@]} > 0)); then
     floor=$(median_of "${floors[@]}")
-    awk -v f="$floor" -v m="$median" -v all="${floors[*]}" 'BEGIN {
-        printf "  floor of this machine (bare engine loop): ratios %s\n", all
-        printf "  median floor %.2f; sweep ratio over floor ratio %.2f (1.00: the sweep adds nothing)\n", f, m / f
+    awk -v f="$floor" -v all="${floors[*]}" -v p="$par_total" -v q="$floor_par_total" -v n="$rounds" -v j="$jobs" 'BEGIN {
+        printf "  floor of this machine (bare engine loop): ratios %s, median %.2f\n", all, f
+        printf "  %d engines at once from the bare loop: %6.2f s; the sweep takes %.2f times as long\n", j, q / n, p / q
     }'
 else
     echo "  (no floor: build the benchmarks for engine_loop)"
