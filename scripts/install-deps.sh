@@ -13,7 +13,7 @@ packages=(
   xdg-utils xvfb xauth desktop-file-utils dpkg-dev
   locales
   chromium poppler-utils
-  clang libclang-rt-14-dev util-linux
+  clang libclang-rt-14-dev util-linux ccache
 )
 
 SUDO=""
