@@ -3,7 +3,6 @@
 #include "text/StringUtil.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -191,18 +190,12 @@ void Circuitry::RemoveLastTube() {
 }
 
 std::string Circuitry::ToSvg() const {
-    constexpr int kRowStep = 44, kTubeStep = 30, kRadius = 9, kLeft = 40, kTop = 46;
-    // Colours that stay apart from each other and from the grey tubes, also when printed.
-    static constexpr std::array<const char*, 10> kColours = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
-                                                             "#9467bd", "#8c564b", "#e377c2", "#17becf",
-                                                             "#bcbd22", "#393b79"};
-    auto x = [&](int row) { return kLeft + (row - 1) * kRowStep; };
-    // Staggered tubes: every second row sits half a pitch lower.
-    auto y = [&](TubePlace p) {
-        return kTop + (p.tube - 1) * kTubeStep + (p.row % 2 == 0 ? kTubeStep / 2 : 0);
-    };
-    const int width = kLeft * 2 + (rows_ - 1) * kRowStep;
-    const int height = kTop + tubesPerRow_ * kTubeStep + kTubeStep / 2 + 10;
+    using D = CircuitDrawing;
+    const int kLeft = D::kLeft, kRadius = D::kTubeRadius;
+    auto x = [](int row) { return D::X(row); };
+    auto y = [](TubePlace p) { return D::Y(p); };
+    const int width = D::Width(rows_);
+    const int height = D::Height(tubesPerRow_);
 
     std::string svg;
     char buf[256];
@@ -226,7 +219,7 @@ std::string Circuitry::ToSvg() const {
         }
     for (size_t c = 0; c < circuits_.size(); ++c) {
         const auto& circuit = circuits_[c];
-        const char* colour = kColours[c % kColours.size()];
+        const char* colour = CircuitDrawing::Colour(c);
         svg += "<polyline fill=\"none\" stroke-width=\"2.5\" stroke=\"";
         svg += colour;
         svg += "\" points=\"";

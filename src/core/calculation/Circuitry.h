@@ -5,6 +5,7 @@
 // row x 1000 + tube, circuits separated by a 0: "2001,2002,1002,1001,0,2003,2004,1004,1003" is a coil
 // of 2 rows of 4 tubes in 2 circuits that enter the row the air leaves.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,25 @@ struct TubePlace {
     int tube = 0; // 1 = the top of the face
     friend bool operator==(const TubePlace&, const TubePlace&) = default;
     [[nodiscard]] int Code() const { return row * 1000 + tube; }
+};
+
+/// Where the side view of a coil draws its tubes (in pixels at scale 1): rows from the air inlet on the
+/// left, tubes from the top of the face, every second row half a tube pitch lower (staggered tubes).
+struct CircuitDrawing {
+    static constexpr int kRowStep = 44, kTubeStep = 30, kTubeRadius = 9, kLeft = 40, kTop = 46;
+    static int X(int row) { return kLeft + (row - 1) * kRowStep; }
+    static int Y(TubePlace p) {
+        return kTop + (p.tube - 1) * kTubeStep + (p.row % 2 == 0 ? kTubeStep / 2 : 0);
+    }
+    static int Width(int rows) { return kLeft * 2 + (rows - 1) * kRowStep; }
+    static int Height(int tubesPerRow) { return kTop + tubesPerRow * kTubeStep + kTubeStep / 2 + 10; }
+    /// The colour of a circuit (0-based), as "#rrggbb": colours that stay apart from each other and
+    /// from the grey tubes, also when printed.
+    static const char* Colour(size_t circuit) {
+        static constexpr const char* kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
+                                                   "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#393b79"};
+        return kColours[circuit % (sizeof kColours / sizeof kColours[0])];
+    }
 };
 
 enum class CircuitArrangement {
