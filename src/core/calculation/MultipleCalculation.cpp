@@ -137,6 +137,7 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
     incrementText = increment;
     chosenLabel = comboText;
     chosenField = nullptr;
+    chosenOwner = nullptr;
     if (!screenSet)
         return;
     for (int slot = 0; slot < screenSet->FieldCount(); ++slot) {
@@ -144,9 +145,19 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
         Field* part = field ? SweptPart(*field) : nullptr;
         if (part && LabelText(*part) == chosenLabel + ":") {
             chosenField = part;
+            chosenOwner = field;
             return;
         }
     }
+}
+
+std::string MultipleCalculation::ChosenUnit() const {
+    if (!chosenField)
+        return {};
+    std::string unit = cs::Trim(UnitText(*chosenField));
+    if (unit.empty() && chosenOwner && chosenOwner != chosenField)
+        unit = cs::Trim(cs::ShownInput(*chosenOwner).choice);
+    return unit;
 }
 
 ValueListResult MultipleCalcValues(const std::string& values, const std::string& minimum,
@@ -255,7 +266,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         return result;
     }
 
-    const std::string chosenUnit = cs::Trim(UnitText(*chosen));
+    const std::string chosenUnit = dialog.ChosenUnit();
+    result.chosenUnit = chosenUnit;
     const std::map<int, std::string>& columns = dialog.tidy ? tidyHeaders : headers;
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header{dialog.tidy ? TidyHeader(dialog.chosenLabel, chosenUnit)
