@@ -651,11 +651,18 @@ private slots:
             Platform().Answers().Push(csv.toStdString());
             Frame()->Action(MainWindow::ID_EXPORT_RESULTS)->trigger();
         }
+        // The new file starts with the names and units of the results (UTF-8), then one line per
+        // export: as many cells as results, no comma after the last.
         QList<QByteArray> lines = FileBytes(csv).split('\n');
-        QCOMPARE(lines.size(), 3); // two lines and the empty piece after the last line end
-        QCOMPARE(lines[0], lines[1]);
-        QVERIFY(lines[0].endsWith(",\r"));
-        QCOMPARE(lines[0].count(','), view->ResultValues().size());
+        QCOMPARE(lines.size(), 4); // header, two lines and the empty piece after the last line end
+        const QString header = QString::fromUtf8(lines[0]);
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(header.count(','), view->ResultValues().size() - 1);
+        QVERIFY2(header.contains(" (°F)") && header.contains(" (BTU/h)"), qPrintable(header));
+        QCOMPARE(lines[1], lines[2]);
+        QVERIFY(!lines[1].endsWith(",\r"));
+        QVERIFY(lines[1].at(0) >= '0' && lines[1].at(0) <= '9');
+        QCOMPARE(lines[1].count(','), view->ResultValues().size() - 1);
     }
 };
 

@@ -109,8 +109,11 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 std::string ResultHeaderCell(const std::string& label, const std::string& value);
 
 // The line of the results CSV file: for each result row its number with "%g" (nothing when the row is
-// undefined) and ",", then a line feed.
+// undefined), separated by ",", then a line feed.
 std::string ResultsCsvLine(const ResultsTable& results);
-// Appends the results line to the file at path (created when missing); without results nothing is
+// The header of the results CSV file: "name (unit)" of each result row, separated by ",", a line feed.
+std::string ResultsCsvHeader(const ResultsTable& results);
+// Appends the results line to the file at path; a file that is missing or empty gets the header first
+// (UTF-8 with a byte-order mark unless the settings ask for the code page). Without results nothing is
 // appended. False when it cannot be written.
 [[nodiscard]] bool ExportResults(const ResultsTable& results, const std::string& path);
