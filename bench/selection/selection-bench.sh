@@ -8,6 +8,10 @@
 # first round also checks that the two agree coil by coil: every coil the design finds is listed,
 # with the same finned length, and no other.
 #
+# The machine's floor is measured beside them: the 224 coils' engine inputs (the worksheet's own, with
+# the coil's rows, fins and circuits) run by a bare loop (engine_loop of the sweep benchmark), one
+# engine per processor. Neither command can take less than the engines themselves.
+#
 #   bench/selection/selection-bench.sh [BUILD_BIN] [ROUNDS]     (default build/bin, 5 rounds)
 set -euo pipefail
 bin=${1:-build/bin}
@@ -28,7 +32,24 @@ run set "$tmp/dx.tav" "23=Design: find finned length" "24=60000" >/dev/null
     done; done; done
 } >"$tmp/sets.csv"
 
+loop="$bin/../bench/sweep/engine_loop"
+folders=()
+if [ -x "$loop" ]; then
+    run input "$tmp/dx.tav" >"$tmp/base.dat"
+    for c in 4 6 8 12; do for r in 1 2 3 4 5 6 7 8; do for f in 8 9 10 11 12 13 14; do
+        folder="$tmp/floor/$r-$f-$c"
+        mkdir -p "$folder"
+        awk -v r="$r" -v f="$f" -v c="$c" 'BEGIN { FS = OFS = ","; ORS = "" }
+            { sub(/\r$/, "") }
+            NR == 2 { $5 = r; $8 = c }
+            NR == 3 { $2 = f }
+            { print (NR > 1 ? "\r\n" : "") $0 }' "$tmp/base.dat" >"$folder/D1.dat"
+        folders+=("$folder")
+    done; done; done
+fi
+
 seconds() { date +%s.%N; }
+floor_times=()
 ratios=()
 select_times=()
 batch_times=()
@@ -42,6 +63,12 @@ for ((r = 1; r <= rounds; r++)); do
     select_times+=("$(awk "BEGIN { print $t1 - $t0 }")")
     batch_times+=("$(awk "BEGIN { print $t2 - $t1 }")")
     ratios+=("$(awk "BEGIN { print ($t1 - $t0) / ($t2 - $t1) }")")
+    if ((${#folders[@]} > 0)); then
+        t0=$(seconds)
+        "$loop" "$jobs" "$bin/coilengine" "${folders[@]}"
+        t1=$(seconds)
+        floor_times+=("$(awk "BEGIN { print $t1 - $t0 }")")
+    fi
     if ((r == 1)); then
         # rows,fpi,circuits -> finned length, from both
         awk -F, 'NR > 1 { printf "%s,%s,%s %.1f\n", $1, $2, $3, $5 }' "$tmp/selected.csv" | sort >"$tmp/a"
@@ -66,4 +93,7 @@ printf '  %s\n' "$summary"
 printf '  the design mode finds the same %d coils with the same finned lengths\n' "$found"
 printf '  select:      median %.2f s  (%s)\n' "$(median_of "${select_times[@]}")" "${select_times[*]}"
 printf '  batch --sets: median %.2f s  (%s)\n' "$(median_of "${batch_times[@]}")" "${batch_times[*]}"
+if ((${#floor_times[@]} > 0)); then
+    printf '  engines alone (floor): median %.2f s  (%s)\n' "$(median_of "${floor_times[@]}")" "${floor_times[*]}"
+fi
 printf '  median ratio %.2f (target <= 0.50; select <= 3 s)\n' "$(median_of "${ratios[@]}")"
