@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ArchiveTranslator.h"
 #include "MainWindow.h"
 #include "StartScreen.h"
 #include "StartupProbe.h"
@@ -9,7 +10,9 @@
 #include "archive/DataArchive.h"
 #include "text/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFile>
 
 namespace cs::gui {
@@ -73,6 +76,10 @@ Application::Application(const AppOptions& options)
             platform_.settings.GetProfileString("CodePage", TextCodec::kDefaultCodePage, 81));
     if (!TextCodec::Instance().SetCodePage(codePage))
         (void)TextCodec::Instance().SetCodePage(TextCodec::kDefaultCodePage);
+    // Every window carries the program's icon and speaks in the chosen font.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/coilsizer.svg")));
+    ApplyProgramFont();
+    ArchiveTranslator::Refresh();
 
     if (!options_.dataFile.isEmpty()) {
         dataPath_ = AbsolutePath(PathToBytes(options_.dataFile));
@@ -97,6 +104,8 @@ void Application::ShowStartScreen() {
     StartScreen screen(folders_.program, frame_.get());
     screen.KeepOpenArchive(!options_.dataFile.isEmpty());
     screen.exec();
+    ApplyProgramFont(); // a language brings its own font and its texts
+    ArchiveTranslator::Refresh();
     if (!options_.dataFile.isEmpty())
         return;
     if (screen.ArchiveOpened()) {
@@ -109,8 +118,10 @@ void Application::ShowStartScreen() {
 
 bool Application::OpenDataArchive() {
     std::string error;
-    if (DataArchive::Instance().Open(dataPath_, &error))
+    if (DataArchive::Instance().Open(dataPath_, &error)) {
+        ArchiveTranslator::Refresh();
         return true;
+    }
     platform_.messages.MessageBox("The data archive cannot be opened:\n" + dataPath_ + "\n" + error,
                                   "Error !!!", MessageButtons::Ok);
     return false;

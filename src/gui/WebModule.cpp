@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 namespace cs::gui {
 
 namespace {
@@ -24,11 +26,22 @@ void WebModule::SetSearchFolder(const QString& folder) {
     SearchFolder() = folder;
 }
 
+bool WebModule::PrepareSandbox() {
+    if (qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0 ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        return true;
+    if (::geteuid() != 0)
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
 WebModule* WebModule::Instance(QString* error) {
     static std::unique_ptr<QPluginLoader> loader;
     static WebModule* module = nullptr;
     if (module)
         return module;
+    (void)PrepareSandbox();
     QStringList folders;
     if (!SearchFolder().isEmpty())
         folders << SearchFolder();
