@@ -116,6 +116,9 @@ public:
     const std::string& Label() const { return label_; }
     const std::string& Unit() const { return unit_; }
     const std::string& Script() const { return script_; }
+    // The command line that shows a value derived from other fields beside this one (a CalcDef line:
+    // "now 468 fpm"), empty when the field has none.
+    virtual std::string DerivedTextLine() const;
     void SetScript(const std::string& script) { script_ = script; }
     const std::string& Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) { caption_ = caption; }
