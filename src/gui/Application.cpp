@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "ArchiveTranslator.h"
 #include "MainWindow.h"
 #include "ModuleLoader.h"
 #include "StartScreen.h"
@@ -10,7 +11,9 @@
 #include "archive/DataArchive.h"
 #include "text/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFile>
 
 namespace cs::gui {
@@ -74,6 +77,10 @@ Application::Application(const AppOptions& options)
             platform_.settings.GetProfileString("CodePage", TextCodec::kDefaultCodePage, 81));
     if (!TextCodec::Instance().SetCodePage(codePage))
         (void)TextCodec::Instance().SetCodePage(TextCodec::kDefaultCodePage);
+    // Every window carries the program's icon and speaks in the chosen font.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/coilsizer.svg")));
+    ApplyProgramFont();
+    ArchiveTranslator::Refresh();
 
     if (!options_.dataFile.isEmpty()) {
         dataPath_ = AbsolutePath(PathToBytes(options_.dataFile));
@@ -98,6 +105,8 @@ void Application::ShowStartScreen() {
     StartScreen screen(folders_.program, frame_.get());
     screen.KeepOpenArchive(!options_.dataFile.isEmpty());
     screen.exec();
+    ApplyProgramFont(); // a language brings its own font and its texts
+    ArchiveTranslator::Refresh();
     if (!options_.dataFile.isEmpty())
         return;
     if (screen.ArchiveOpened()) {
@@ -110,8 +119,10 @@ void Application::ShowStartScreen() {
 
 bool Application::OpenDataArchive() {
     std::string error;
-    if (DataArchive::Instance().Open(dataPath_, &error))
+    if (DataArchive::Instance().Open(dataPath_, &error)) {
+        ArchiveTranslator::Refresh();
         return true;
+    }
     platform_.messages.MessageBox("The data archive cannot be opened:\n" + dataPath_ + "\n" + error,
                                   "Error !!!", MessageButtons::Ok);
     return false;

@@ -1,5 +1,6 @@
 #include "ReportActions.h"
 
+#include "ArchiveTranslator.h"
 #include "QtPlatform.h"
 #include "ChartModule.h"
 #include "TextCodec.h"
@@ -47,8 +48,9 @@ constexpr int kPrintTimeoutMs = 120000;
 constexpr const char* kNoVariableMessage = "Select the variable for the multiple calculation.";
 constexpr const char* kMultipleRunCaption = "Multiple run";
 
+// A text of the program, in the archive's language.
 QString Latin(const char* text) {
-    return QString::fromLatin1(text);
+    return ProgramQText(QString::fromLatin1(text));
 }
 
 QLineEdit* NamedEdit(const char* name, QWidget* parent) {
@@ -75,12 +77,12 @@ ProjectDataDialog::ProjectDataDialog(std::string& projectName, std::string& cust
     : QDialog(parent), projectName_(projectName), customerReference_(customerReference), customer_(customer),
       makerReference_(makerReference) {
     setObjectName("ProjectData");
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Project Data"));
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(11);
     setFont(font);
 
-    const char* captions[4] = {"Projects Name", "Customer reference", "Customer", "Tavrin reference"};
+    const char* captions[4] = {"Project Name", "Customer reference", "Customer", "Tavrin reference"};
     const char* names[4] = {"projectNameEdit", "customerReferenceEdit", "customerEdit", "makerReferenceEdit"};
     const std::string* texts[4] = {&projectName_, &customerReference_, &customer_, &makerReference_};
     auto* form = new QFormLayout;

@@ -15,6 +15,7 @@ QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 QT_END_NAMESPACE
+#include <unistd.h>
 
 namespace cs::gui {
 
@@ -38,7 +39,18 @@ void WebModule::SetSearchFolder(const QString& folder) {
     SetModuleSearchFolder(folder);
 }
 
+bool WebModule::PrepareSandbox() {
+    if (qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0 ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        return true;
+    if (::geteuid() != 0)
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
 WebModule* WebModule::Instance(QString* error) {
+    (void)PrepareSandbox();
     ProvideSharedOpenGLContext();
     QObject* root = LoadModule(kFileName, error);
     auto* module = qobject_cast<WebModule*>(root);

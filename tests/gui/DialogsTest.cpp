@@ -58,7 +58,8 @@ constexpr int kCompressor = 25;
 constexpr int kCondenserMode = 24;
 
 void ClickRow(HotTrackList* list, int row) {
-    QRect rect = list->visualItemRect(list->topLevelItem(row));
+    // On the part of the row that the list shows (a wide row runs on beyond its right edge).
+    QRect rect = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 

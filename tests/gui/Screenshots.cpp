@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "ControlPeers.h"
 #include "MainWindow.h"
+#include "SelectionDialog.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -160,6 +162,22 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     WorksheetView* view = frame->ActiveView();
     renderer.SaveDialog("dialog-multiple-calc" + suffix,
                         [frame] { frame->Action(MainWindow::ID_MULTIPLE_CALC)->trigger(); });
+    // The selection dialog with a small family searched (the worksheet switched to design by length).
+    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22)) {
+        mode->SetText("1");
+        mode->OnComboChosen();
+        frame->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        if (auto* selection = frame->findChild<SelectionDialog*>("selectionDialog")) {
+            selection->findChild<QLineEdit*>("rowsEdit")->setText("1-4");
+            selection->findChild<QLineEdit*>("finsEdit")->setText("10,12,14");
+            selection->findChild<QLineEdit*>("circuitsEdit")->setText("6,8");
+            (void)selection->RunSelection();
+            Settle();
+            renderer.Save(selection, "dialog-select-coil" + suffix);
+            selection->close();
+            Settle();
+        }
+    }
     renderer.SaveDialog("dialog-advanced-data" + suffix,
                         [frame] { frame->Action(MainWindow::ID_ADVANCED_DATA)->trigger(); });
     if (Field* first = view->Doc().View().GetScreenSet()->FieldAt(0); first && first->Edit())
