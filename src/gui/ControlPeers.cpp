@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -81,6 +82,18 @@ void TextPanel::SetBackground(const QColor& colour) {
     update();
 }
 
+void TextPanel::SetWordWrap(bool wrap) {
+    if (wrap_ == wrap)
+        return;
+    wrap_ = wrap;
+    update();
+}
+
+int TextPanel::HeightForWidth(int width) const {
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (wrap_ ? Qt::TextWordWrap : 0);
+    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width), 100000), flags, text_).height();
+}
+
 void TextPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (background_.isValid())
@@ -88,7 +101,9 @@ void TextPanel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip, text_);
+    painter.drawText(rect(),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (wrap_ ? Qt::TextWordWrap : Qt::TextDontClip),
+                     text_);
 }
 
 // ---- ScreenPagePeer ----
@@ -305,9 +320,9 @@ ComboPeer::ComboPeer(ComboControl* object, QWidget* parent) : QComboBox(parent),
     object_->onChanged = [this] { Sync(); };
     object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // A selection moved with the keys while the list is closed: no close-up, no script.
+        // A selection moved with the keys while the list is closed: what the choice rules follows at once.
         if (object_ && !syncing_)
-            object_->SetSelection(index);
+            object_->SelectByKeys(index);
     });
     Sync();
 }

@@ -46,6 +46,10 @@ public:
     QString Text() const { return text_; }
     void SetBackground(const QColor& colour); // invalid colour: transparent
     QColor Background() const { return background_; }
+    // Long text broken at word boundaries within the panel's width (off: one line per line feed).
+    void SetWordWrap(bool wrap);
+    // The height the text needs at a width, with word wrap as set.
+    int HeightForWidth(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,7 @@ protected:
 private:
     QString text_;
     QColor background_;
+    bool wrap_ = false;
 };
 
 class ScreenPagePeer : public QWidget {
@@ -124,6 +129,8 @@ public:
     ComboPeer(ComboControl* object, QWidget* parent);
     ~ComboPeer() override;
     ComboControl* Object() const { return object_; }
+    // True while the box shows what its object holds (not a choice of the user's).
+    bool Syncing() const { return syncing_; }
     void Sync();
     void Unbind();
 

@@ -1,9 +1,11 @@
 #include "MainWindow.h"
 
+#include "ArchiveTranslator.h"
 #include "CalculatorDialog.h"
 #include "ControlPeers.h"
 #include "DesktopOpen.h"
 #include "LockKeyIndicators.h"
+#include "MessageArea.h"
 #include "PickerDialogs.h"
 #include "QtPlatform.h"
 #include "ReportActions.h"
@@ -61,20 +63,20 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget* parent) : QDialog(parent) {
         setObjectName("aboutDialog");
-        setWindowTitle(tr("About"));
+        setWindowTitle(tr("About %1").arg(QString::fromLatin1(MainWindow::kTitle)));
         // Laid out, so the texts keep their whole width and height in any font.
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(16, 16, 16, 16);
         grid->setHorizontalSpacing(16);
         auto* icon = new QLabel(this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+        icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
         grid->addWidget(icon, 0, 0, Qt::AlignTop);
-        const char* lines[] = {"Heat Transfer Calculation Program Version 1.1",
+        const char* lines[] = {"Coil sizing program Version 1.1",
                                "Open-source software; the data and the engine are part of the program.",
                                "Support: see the README of the program's source."};
         int row = 0;
         for (const char* line : lines) {
-            auto* label = new QLabel(QString::fromLatin1(line), this);
+            auto* label = new QLabel(ProgramQText(QString::fromLatin1(line)), this);
             label->setObjectName(QStringLiteral("aboutLine%1").arg(row + 1));
             grid->addWidget(label, row++, 1);
         }
@@ -149,17 +151,21 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         UpdateMenus();
         UpdateNavigator();
+        statusBar()->clearMessage();
     });
 
     CreateActions();
+    CreateMessageArea();
     new ModalShortcutGuard(this);
     CreateToolBar();
     CreateMenus();
+    KeepEnglishTexts();
     statusBar()->setObjectName("statusBar");
-    // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready".
+    // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready" or why the
+    // worksheet's last calculation gave no results.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
-            statusBar()->showMessage(tr(kIdleMessage));
+            statusBar()->showMessage(IdleText());
     });
     statusBar()->showMessage(tr(kIdleMessage));
     new LockKeyIndicators(statusBar());
@@ -239,11 +245,11 @@ void MainWindow::CreateActions() {
     next->setStatusTip(tr("Show Next Screen"));
     next->setToolTip(tr("Show Next Screen(Ctrl-Tab)"));
     next->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("&Previos Screen"), "actionPreviousScreen");
+    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("&Previous Screen"), "actionPreviousScreen");
     previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
-    previous->setStatusTip(tr("Show Previoes Screen"));
-    previous->setToolTip(tr("Show Previoes Screen(Shift-Ctrl-Tab)"));
+    previous->setStatusTip(tr("Show Previous Screen"));
+    previous->setToolTip(tr("Show Previous Screen(Shift-Ctrl-Tab)"));
     previous->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
     MakeAction(ID_SET_DEFAULT_FONT, tr("Set &Default Font"), "actionSetDefaultFont");
     MakeAction(ID_SET_FONT, tr("&Set Font"), "actionSetFont");
@@ -371,6 +377,62 @@ void MainWindow::SetStandardPrompts() {
     }
 }
 
+void MainWindow::CreateMessageArea() {
+    messages_ = new MessageArea(this);
+    addDockWidget(Qt::BottomDockWidgetArea, messages_);
+    messages_->hide();
+    QAction* toggle = messages_->toggleViewAction();
+    toggle->setObjectName("actionMessages");
+    toggle->setStatusTip(tr("Show or hide the messages of this run"));
+    if (QtMessages* shown = DesktopMessages())
+        shown->onShown = [this](const std::string& text, const std::string& caption) {
+            WorksheetView* view = ActiveView();
+            const QString title = FromBytes(caption);
+            messages_->Add(MessageArea::KindOf(title), title, FromBytes(text), view ? view->Title() : QString());
+        };
+}
+
+void MainWindow::KeepEnglishTexts() {
+    for (QAction* action : std::as_const(actions_)) {
+        action->setProperty("englishText", action->text());
+        action->setProperty("englishStatusTip", action->statusTip());
+        action->setProperty("englishToolTip", action->toolTip());
+    }
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setProperty("englishTitle", menu->title());
+}
+
+void MainWindow::RetranslateTexts() {
+    auto again = [](QObject* object, const char* property) {
+        return ProgramQText(object->property(property).toString());
+    };
+    for (QAction* action : std::as_const(actions_)) {
+        if (!action->property("englishText").isValid())
+            continue;
+        action->setText(again(action, "englishText"));
+        action->setStatusTip(again(action, "englishStatusTip"));
+        action->setToolTip(again(action, "englishToolTip"));
+    }
+    for (QMenu* menu : findChildren<QMenu*>())
+        if (menu->property("englishTitle").isValid())
+            menu->setTitle(again(menu, "englishTitle"));
+    RebuildRecentMenus();
+    statusBar()->clearMessage();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateTexts();
+    QMainWindow::changeEvent(event);
+}
+
+QString MainWindow::IdleText() const {
+    WorksheetView* view = ActiveView();
+    if (!view || view->FailureText().isEmpty())
+        return tr(kIdleMessage);
+    return tr("No results: %1").arg(view->FailureText().section('\n', 0, 0));
+}
+
 void MainWindow::ArrangeIcons() {
     // The minimised windows in a row along the bottom of the area, left to right in the order they were
     // opened, a further row above when one is full; the other windows stay where they are.
@@ -424,6 +486,7 @@ void MainWindow::CreateMenus() {
     auto addView = [this](QMenu* view) {
         view->addAction(Action(ID_VIEW_TOOLBAR));
         view->addAction(Action(ID_VIEW_STATUS_BAR));
+        view->addAction(messages_->toggleViewAction());
     };
     auto addHelp = [this](QMenu* help) {
         help->addAction(Action(ID_APP_ABOUT));
@@ -472,7 +535,6 @@ void MainWindow::CreateMenus() {
         action->addAction(Action(ID_EXPORT_RESULTS));
         action->addSeparator();
         action->addAction(Action(ID_COMPRESSOR_TABLE));
-        action->addAction(Action(ID_ADVANCED_DATA));
         auto* view = new QMenu(tr("&View"), this);
         addView(view);
         view->addAction(Action(ID_NEXT_SCREEN));
@@ -593,6 +655,7 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     auto* frame = new WorksheetWindow(view);
     mdi_->addSubWindow(frame);
     connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
+    connect(view, &WorksheetView::CalculationEnded, this, [this] { statusBar()->clearMessage(); });
     connect(frame, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             UpdateMenus();
@@ -786,7 +849,8 @@ void MainWindow::SetFont() {
     const int points = static_cast<int>(std::lround(size * 10.0) / 10);
     (void)settings.WriteProfileString("FontName", ToBytes(font.family()));
     (void)settings.WriteProfileString("FontSize", std::to_string(points));
-    Platform().Messages().MessageBox("This Setting will take affect\n When you Open a new model", "",
+    ApplyProgramFont();
+    Platform().Messages().MessageBox("This setting takes effect\nwhen you open a new model", "",
                                      MessageButtons::Ok);
 }
 
@@ -794,6 +858,7 @@ void MainWindow::SetDefaultFont() {
     ISettings& settings = Platform().Settings();
     (void)settings.WriteProfileString("FontName", "Arial");
     (void)settings.WriteProfileString("FontSize", "15");
+    ApplyProgramFont();
 }
 
 void MainWindow::QuickHelp() {

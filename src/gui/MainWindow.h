@@ -21,6 +21,7 @@ class QTimer;
 
 namespace cs::gui {
 
+class MessageArea;
 class WorksheetWindow;
 class WorksheetView;
 
@@ -83,6 +84,8 @@ public:
     QMdiArea* MdiArea() const { return mdi_; }
     QComboBox* Navigator() const { return navigator_; }
     QAction* Action(int command) const { return actions_.value(command, nullptr); }
+    // The dock that keeps the messages shown during this run.
+    MessageArea* Messages() const { return messages_; }
     // The menus shown now: true for the worksheet menus (129), false for the frame's own (128).
     bool WorksheetMenusShown() const { return worksheetMenus_; }
 
@@ -120,6 +123,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A language change (another data archive) shows the menus and prompts in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
     QAction* MakeAction(int command, const QString& text, const char* name, const QKeySequence& key = {});
@@ -145,6 +150,13 @@ private:
     void EditCommand(int command);
     // Window > Arrange Icons: lines up the minimised child windows at the bottom of the area.
     void ArrangeIcons();
+    void CreateMessageArea();
+    // Keeps the English texts of the actions and menus, so that each language change starts from them.
+    void KeepEnglishTexts();
+    void RetranslateTexts();
+    // The status bar's resting text: why the active worksheet's last calculation gave no results, else
+    // "Ready".
+    QString IdleText() const;
 
     cs::ProgramFolders folders_;
     QMdiArea* mdi_;
@@ -160,6 +172,7 @@ private:
     bool worksheetMenus_ = false;
     QStringList recent_;
     QPointer<WorksheetView> listedView_;
+    MessageArea* messages_ = nullptr;
 };
 
 } // namespace cs::gui

@@ -1,5 +1,6 @@
 #include "PickerDialogs.h"
 
+#include "ArchiveTranslator.h"
 #include "TextCodec.h"
 
 #include "platform/Platform.h"
@@ -35,10 +36,10 @@ int LowestBottom(const std::vector<PickerButton>& buttons) {
 ApplicationPickerDialog::ApplicationPickerDialog(ApplicationPicker& picker, QWidget* parent)
     : QDialog(parent), picker_(picker) {
     setObjectName("ApplicationPickerDialog");
-    setWindowTitle(QString::fromLatin1(ApplicationPicker::kCaption));
+    setWindowTitle(cs::gui::ProgramQText(QString::fromLatin1(ApplicationPicker::kCaption)));
     picker_.Initialise();
 
-    auto* prompt = new QLabel(QString::fromLatin1(ApplicationPicker::kPrompt), this);
+    auto* prompt = new QLabel(cs::gui::ProgramQText(QString::fromLatin1(ApplicationPicker::kPrompt)), this);
     prompt->setObjectName("pickerPrompt");
     prompt->setGeometry(kPickerLeftColumn, 6, kDialogWidth - 2 * kPickerLeftColumn, 18);
 

@@ -3,6 +3,7 @@
 // scroll area. It owns the worksheet document and one widget per control object of its screens, and
 // shows the engine run with a progress bar.
 
+#include "controls/ControlTypes.h"
 #include "document/Worksheet.h"
 #include "platform/Process.h"
 
@@ -61,6 +62,10 @@ public:
     QProgressBar* ProgressBar() const { return progress_; }
     // The note shown under results that no longer match the inputs (hidden otherwise).
     QWidget* OutOfDateNote() const;
+    // Why the last calculation gave no results (what it said), empty after one that gave results; shown
+    // where the results would be until the next calculation.
+    QString FailureText() const { return failure_; }
+    QWidget* FailureNote() const;
     // Greys the results and shows the note when an input has changed since they were calculated.
     void UpdateResultsState();
     QWidget* Form() const { return form_; }
@@ -73,6 +78,8 @@ public:
 signals:
     void ScreenChanged(int index);
     void TitleChanged();
+    // A calculation (or a series) has ended, with results or with FailureText.
+    void CalculationEnded();
     // A path was written or read under this worksheet (for the recent-file list).
     void PathUsed(const QString& path);
 
@@ -86,6 +93,11 @@ private:
     void ShowResults();
     void UpdateFormSize();
     void PlaceProgressBar();
+    void ShowFailure();
+    int NoteWidth() const;
+    void PlaceNotes();
+    void PlaceResults();
+    cs::FontSpec ScreenFont() const;
 
     std::unique_ptr<Worksheet> doc_;
     QWidget* form_;
@@ -97,6 +109,9 @@ private:
     QList<TextPanel*> resultValues_;
     QList<TextPanel*> resultNotes_;
     QLabel* outOfDate_;
+    QLabel* failureNote_;
+    int resultsTop_ = 0;
+    QString failure_;
     QTimer* inputWatch_;
     bool busy_ = false;
 };

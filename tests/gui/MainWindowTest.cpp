@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "ControlPeers.h"
 #include "GuiTestSupport.h"
+#include "MessageArea.h"
 #include "PickerDialogs.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
@@ -54,7 +55,9 @@ constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
 constexpr int kTubeSurface = 18;
+constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
+constexpr int kMaximumRows = 27;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -143,7 +146,7 @@ private slots:
                 nested->findChild<QRadioButton*>("metricRadio")->click();
                 ButtonCaptioned(nested, "DX Evaporator ")->click();
             });
-            QCOMPARE(top->windowTitle(), QString("Select a Application"));
+            QCOMPARE(top->windowTitle(), QString("Select an Application"));
             ButtonCaptioned(top, "Refrigerant coils")->click();
         });
         StartApp();
@@ -192,6 +195,13 @@ private slots:
         Retype(EditOf(view, kFinnedLength), "24");
         QVERIFY(faceVelocity->Text().startsWith("now "));
         QVERIFY(faceVelocity->Text() != before);
+        // It follows the air flow (another field) at once, not only its own field.
+        const QString atLength = faceVelocity->Text();
+        auto* airFlow = view->findChild<EditPeer*>(QStringLiteral("field5.text.edit"));
+        QVERIFY(airFlow);
+        Retype(airFlow, "6000");
+        QVERIFY(faceVelocity->Text().startsWith("now "));
+        QVERIFY(faceVelocity->Text() != atLength);
         QCOMPARE(QString::fromStdString(FieldOf(view, kFinnedLength)->GetText()), QString("24"));
 
         // Empty?: deleting the rows shows the timed message, which closes by itself.
@@ -489,6 +499,63 @@ private slots:
         QVERIFY(!required->isEnabled());
         QCOMPARE(required->text(), QString("60000"));
         QVERIFY(EditOf(view, kDryBulb)->isEnabled());
+
+        // Choosing a design mode switches them on at once, by the list or by the keys, and back again;
+        // no calculation is needed for that.
+        auto* mode = view->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kMode));
+        QVERIFY(mode);
+        const struct {
+            const char* item;
+            bool byKeys;
+            bool enabled;    // required capacity: any design
+            bool rowsLimit; // maximum rows: the design that finds rows
+        } choices[] = {{"Design: find rows", false, true, true}, {"Rating", false, false, false},
+                       {"Design: find finned length", true, true, false}, {"Design: find rows", true, true, true},
+                       {"Rating", true, false, false}};
+        for (const auto& choice : choices) {
+            const int index = mode->findText(choice.item);
+            QVERIFY(index >= 0);
+            mode->setCurrentIndex(index);
+            if (!choice.byKeys)
+                mode->CloseUp();
+            QCOMPARE(required->isEnabled(), choice.enabled);
+            QCOMPARE(EditOf(view, kMaximumRows)->isEnabled(), choice.rowsLimit);
+        }
+    }
+
+    // A calculation that gives no results says why, and that stays: in the message area with its time,
+    // beside the screens and in the status bar, until the next calculation; the timed box may close.
+    void aFailedDesignStaysWhereTheUserCanReadIt() {
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        MessageArea* area = Frame()->Messages();
+        QVERIFY(area);
+        const int before = area->Count();
+        FieldOf(view, kMode)->SetText("Design: find rows");
+        FieldOf(view, kRequiredCapacity)->SetText("600000");
+        view->Calculate();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(view->ResultValues().isEmpty());
+        QVERIFY(area->Count() > before);
+        QCOMPARE(area->RowKind(area->Count() - 1), MessageArea::Kind::Failure);
+        QVERIFY2(area->RowText(area->Count() - 1).contains("No coil found"), qPrintable(area->RowText(area->Count() - 1)));
+        QVERIFY(area->isVisible());
+        QVERIFY(view->FailureText().contains("impossible to design"));
+        QVERIFY(view->FailureText().contains("No coil found"));
+        QVERIFY(view->FailureNote()->isVisible());
+        QVERIFY(Frame()->statusBar()->currentMessage().startsWith("No results: "));
+
+        // The next calculation with results takes the failure away; the message area keeps it.
+        const int kept = area->Count();
+        FieldOf(view, kMode)->SetText("Rating");
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QVERIFY(view->FailureText().isEmpty());
+        QVERIFY(!view->FailureNote()->isVisible());
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QString("Ready"));
+        QCOMPARE(area->Count(), kept);
     }
 
     void exitAsksOncePerModifiedWorksheetAndCancelStopsIt() {

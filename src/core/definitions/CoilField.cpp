@@ -80,6 +80,10 @@ bool CoilField::RunScript(int /*event*/) {
     return true;
 }
 
+std::string CoilField::DerivedTextLine() const {
+    return followUpLine_.rfind("CalcDef|", 0) == 0 ? followUpLine_ : std::string();
+}
+
 std::string CoilField::GetText() {
     if (!edit_)
         return {};

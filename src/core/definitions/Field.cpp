@@ -93,6 +93,10 @@ void Field::SetOutputRule(int field, int value, bool sense) {
     outputRuleSense_ = sense;
 }
 
+std::string Field::DerivedTextLine() const {
+    return script_.rfind("CalcDef|", 0) == 0 ? script_ : std::string();
+}
+
 bool Field::IsActive() {
     if (enablingField_ == -1 || !owner_)
         return true;

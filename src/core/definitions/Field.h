@@ -85,6 +85,8 @@ public:
     // True when the value is a piece of engine input laid out by a screen of its own (several values
     // with their commas), written as it stands.
     virtual bool HoldsEngineInputText() const { return false; }
+    // True for a field whose box takes one number (kinds t and f; the composites' number part).
+    virtual bool TakesNumber() const { return false; }
     // Sets the field from a value string (a combo selects the first item beginning with it).
     void SetText(const std::string& text) override = 0;
 
@@ -114,6 +116,9 @@ public:
     const std::string& Label() const { return label_; }
     const std::string& Unit() const { return unit_; }
     const std::string& Script() const { return script_; }
+    // The command line that shows a value derived from other fields beside this one (a CalcDef line:
+    // "now 468 fpm"), empty when the field has none.
+    virtual std::string DerivedTextLine() const;
     void SetScript(const std::string& script) { script_ = script; }
     const std::string& Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) { caption_ = caption; }
