@@ -2,6 +2,7 @@
 
 #include "ArchiveTranslator.h"
 #include "MainWindow.h"
+#include "ModuleLoader.h"
 #include "StartScreen.h"
 #include "StartupProbe.h"
 #include "TextCodec.h"
@@ -67,8 +68,8 @@ Application::Application(const AppOptions& options)
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                   : AbsolutePath(PathToBytes(options_.workDir));
     desktop_.programFolder = folders_.program;
-    // The QtWebEngine module sits in the program folder, loaded when a page is first needed.
-    WebModule::SetSearchFolder(PathFromBytes(folders_.program));
+    // The QtWebEngine and chart modules sit in the program folder, loaded when first needed.
+    SetModuleSearchFolder(PathFromBytes(folders_.program));
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())

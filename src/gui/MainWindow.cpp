@@ -9,6 +9,7 @@
 #include "PickerDialogs.h"
 #include "QtPlatform.h"
 #include "ReportActions.h"
+#include "SelectionDialog.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
 #include "WorksheetWindow.h"
@@ -228,6 +229,8 @@ void MainWindow::CreateActions() {
     calc->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
     MakeAction(ID_OPEN_CALCULATOR, tr("&Open Calculator"), "actionOpenCalculator");
     MakeAction(ID_MULTIPLE_CALC, tr("&Multiple Calc"), "actionMultipleCalc");
+    MakeAction(ID_SELECT_COIL, tr("&Select coil..."), "actionSelectCoil")
+        ->setStatusTip(tr("Every coil of a family that meets the duty"));
     MakeAction(ID_EXPORT_RESULTS, tr("&Export Results..."), "actionExportResults");
     MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor &Table..."), "actionCompressorTable");
     MakeAction(ID_ADVANCED_DATA, tr("&Advanced Data..."), "actionAdvancedData");
@@ -315,6 +318,28 @@ void MainWindow::CreateActions() {
     connect(Action(ID_ADVANCED_DATA), &QAction::triggered, this, [] { AdvancedDataCommand(); });
 
     connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &MainWindow::OpenCalculator);
+    connect(Action(ID_SELECT_COIL), &QAction::triggered, this, &MainWindow::SelectCoil);
+}
+
+void MainWindow::SelectCoil() {
+    WorksheetView* view = ActiveView();
+    if (!view || view->Busy())
+        return;
+    // A row opens as a new worksheet, calculated at once.
+    auto* dialog = new SelectionDialog(
+        view->Doc(),
+        [this](std::unique_ptr<Worksheet> sheet) {
+            if (WorksheetWindow* child = AddChild(std::move(sheet)))
+                child->View()->Calculate();
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->Problem().isEmpty()) {
+        Platform().Messages().ShowMessage(ToBytes(dialog->Problem()), "");
+        delete dialog;
+        return;
+    }
+    dialog->show();
 }
 
 void MainWindow::SetStandardPrompts() {
@@ -513,6 +538,7 @@ void MainWindow::CreateMenus() {
         action->addAction(Action(ID_CALCULATE));
         action->addAction(Action(ID_OPEN_CALCULATOR));
         action->addAction(Action(ID_MULTIPLE_CALC));
+        action->addAction(Action(ID_SELECT_COIL));
         action->addAction(Action(ID_EXPORT_RESULTS));
         action->addSeparator();
         action->addAction(Action(ID_COMPRESSOR_TABLE));
@@ -547,7 +573,7 @@ void MainWindow::UpdateMenus() {
     for (int command :
          {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN, ID_NEW_WINDOW,
           ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
-          ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
+          ID_MULTIPLE_CALC, ID_SELECT_COIL, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
         Action(command)->setEnabled(worksheet);
 }
 

@@ -70,6 +70,7 @@ public:
         ID_SET_DEFAULT_FONT = 152,
         ID_NEW_WINDOW = 154,
         ID_MULTIPLE_CALC = 162,
+        ID_SELECT_COIL = 163,
         ID_QUICK_HELP = 174,
         ID_SCREEN_NAVIGATOR = 32773,
         ID_WINDOW_NEXT = 33001,
@@ -104,6 +105,8 @@ public:
     void SaveAs();
     // "Open Calculator": the calculator page, modal.
     void OpenCalculator();
+    // Action > Select coil...: the selection dialog on the active worksheet.
+    void SelectCoil();
 
     // The start sequence: the start timer fires twice, 500 ms apart: first the start screen, then a new
     // worksheet.

@@ -1,13 +1,14 @@
 // coilsizer_screenshots OUTDIR [FONTSIZE...] [--german]: renders every input screen of every bundled
 // application (British and Metric units) and the main dialogs to PNG files in OUTDIR, once per screen
 // font size (default 15 and 22 pixels), with the English archive or the German one, for a person to
-// look over. Runs the real main window on whatever display
-// Qt is given (scripts/screenshots.sh gives it a virtual X server).
+// look over. Runs the real main window on whatever display Qt is given (scripts/screenshots.sh gives it a
+// virtual X server).
 
 #include "Application.h"
 #include "ControlPeers.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
+#include "SelectionDialog.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -186,6 +188,22 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
         mode->SetText("0");
     renderer.SaveDialog("dialog-multiple-calc" + suffix,
                         [frame] { frame->Action(MainWindow::ID_MULTIPLE_CALC)->trigger(); });
+    // The selection dialog with a small family searched (the worksheet switched to design by length).
+    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22)) {
+        mode->SetText("1");
+        mode->OnComboChosen();
+        frame->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        if (auto* selection = frame->findChild<SelectionDialog*>("selectionDialog")) {
+            selection->findChild<QLineEdit*>("rowsEdit")->setText("1-4");
+            selection->findChild<QLineEdit*>("finsEdit")->setText("10,12,14");
+            selection->findChild<QLineEdit*>("circuitsEdit")->setText("6,8");
+            (void)selection->RunSelection();
+            Settle();
+            renderer.Save(selection, "dialog-select-coil" + suffix);
+            selection->close();
+            Settle();
+        }
+    }
     renderer.SaveDialog("dialog-advanced-data" + suffix,
                         [frame] { frame->Action(MainWindow::ID_ADVANCED_DATA)->trigger(); });
     if (Field* first = view->Doc().View().GetScreenSet()->FieldAt(0); first && first->Edit())

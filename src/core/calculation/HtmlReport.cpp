@@ -11,7 +11,11 @@
 #include "text/CodePage.h"
 #include "text/TextFile.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 
 namespace cs {
@@ -41,6 +45,22 @@ std::string HtmlEscape(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string ReportDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm day{};
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    long long seconds = 0;
+    if (fixed && *fixed &&
+        std::from_chars(fixed, fixed + std::strlen(fixed), seconds).ec == std::errc()) {
+        now = static_cast<std::time_t>(seconds);
+        gmtime_r(&now, &day);
+    } else {
+        localtime_r(&now, &day);
+    }
+    char text[16];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) ? std::string(text) : std::string();
 }
 
 std::string LogoElement(std::string_view address) {
@@ -135,6 +155,7 @@ std::string HeaderBlock(const ProjectData& data) {
            HtmlEscape(data.customer) + " <br>" + "</td><td>" +
            HtmlEscape(cs::ProgramText("Customer Reference: ")) + HtmlEscape(data.customerReference) + "<br>\n" +
            HtmlEscape(cs::ProgramText("Tavrin Reference: ")) + HtmlEscape(data.makerReference) + "<br>\n" +
+           "</td><td align=right>" + HtmlEscape(cs::ProgramText("Date: ")) + cs::ReportDate() +
            "</td></tr></table>\n";
 }
 

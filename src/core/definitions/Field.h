@@ -85,6 +85,8 @@ public:
     // True when the value is a piece of engine input laid out by a screen of its own (several values
     // with their commas), written as it stands.
     virtual bool HoldsEngineInputText() const { return false; }
+    // True for a field whose box takes one number (kinds t and f; the composites' number part).
+    virtual bool TakesNumber() const { return false; }
     // Sets the field from a value string (a combo selects the first item beginning with it).
     void SetText(const std::string& text) override = 0;
 

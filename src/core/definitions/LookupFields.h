@@ -18,6 +18,8 @@ public:
     // The button follows the edit: disabled while the field is switched off.
     void ShowActiveState() override;
     std::vector<Control*> Windows() const override;
+    // A look-up field holds the text its button chose (a compressor, a choice, a line's data).
+    bool TakesNumber() const override { return false; }
 
 protected:
     std::unique_ptr<LookupButton> button_;
