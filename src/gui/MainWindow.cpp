@@ -663,6 +663,12 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     mdi_->addSubWindow(frame);
     connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
     connect(view, &WorksheetView::CalculationEnded, this, [this] { statusBar()->clearMessage(); });
+    connect(view, &WorksheetView::EntryRefused, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     connect(frame, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             UpdateMenus();

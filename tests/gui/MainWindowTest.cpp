@@ -51,6 +51,7 @@ namespace {
 
 // Field numbers of the bundled DX evaporator (British).
 constexpr int kDryBulb = 1;
+constexpr int kWetBulb = 2;
 constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
@@ -521,6 +522,49 @@ private slots:
             QCOMPARE(required->isEnabled(), choice.enabled);
             QCOMPARE(EditOf(view, kMaximumRows)->isEnabled(), choice.rowsLimit);
         }
+    }
+
+    // A value a number box cannot take is marked as it is typed, with the reason in the worksheet's
+    // units beside it (its tooltip) and in the status bar; a number takes the mark away again.
+    void aBoxMarksWhatItsFieldCannotTake_data() {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("unit");
+        const char* refusedTexts[] = {"abc", "59in", "1 500", "2*750", "nan", "1e400", ""};
+        for (const char* units : {"British", "Metric"})
+            for (const char* typed : refusedTexts)
+                QTest::addRow("%s %s", units, typed)
+                    << units << typed << true << (QString(units) == "British" ? "°F" : "°C");
+        QTest::addRow("British 67") << "British" << "67" << false << "°F";
+        QTest::addRow("Metric decimal comma") << "Metric" << "19,5" << false << "°C";
+    }
+
+    void aBoxMarksWhatItsFieldCannotTake() {
+        QFETCH(QString, units);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, unit);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push(units.toStdString());
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        EditPeer* wetBulb = EditOf(view, kWetBulb);
+        QVERIFY(wetBulb);
+        Retype(wetBulb, typed);
+        QCOMPARE(!wetBulb->Refusal().isEmpty(), refused);
+        if (refused) {
+            const QString why = QString::fromUtf8("Entering air wet bulb takes a number in %1, not \"%2\"").arg(unit, typed);
+            QCOMPARE(wetBulb->Refusal(), why);
+            QCOMPARE(wetBulb->toolTip(), why);
+            QCOMPARE(Frame()->statusBar()->currentMessage(), why);
+            Retype(wetBulb, "60");
+        }
+        QVERIFY(wetBulb->Refusal().isEmpty());
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QString("Ready"));
     }
 
     // A calculation that gives no results says why, and that stays: in the message area with its time,
