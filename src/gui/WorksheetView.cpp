@@ -428,18 +428,18 @@ void WorksheetView::UpdateResultsState() {
 }
 
 void WorksheetView::UpdateFormSize() {
+    // Across, what the screens show (their controls), not the room their pages were given: a page as
+    // wide as the window it was built for must not make a scroll bar in a narrower one.
     int right = 0;
     int bottom = 0;
-    if (BuiltScreens* built = doc_->View().Screens()) {
-        right = built->screenArea.right;
+    if (BuiltScreens* built = doc_->View().Screens())
         bottom = built->screenArea.bottom;
-    }
-    if (ScreenSet* set = doc_->View().GetScreenSet()) {
-        right = std::max(right, set->ContentWidth());
+    if (ScreenSet* set = doc_->View().GetScreenSet())
         bottom = std::max(bottom, set->ContentHeight());
-    }
     for (ScreenPagePeer* screen : screens_) {
-        right = std::max(right, screen->geometry().right());
+        const QRect shown = screen->childrenRect();
+        if (!shown.isEmpty())
+            right = std::max(right, screen->x() + shown.right());
         bottom = std::max(bottom, screen->geometry().bottom());
     }
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})

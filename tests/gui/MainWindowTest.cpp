@@ -336,6 +336,60 @@ private slots:
         QCOMPARE(children[2]->geometry(), normal);
     }
 
+    // Cascade keeps the windows large enough to work in: each offset by a title bar, none shrunk to a
+    // token size.
+    void cascadeKeepsAUsefulSize() {
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(NewDxEvaporator());
+        Frame()->Action(MainWindow::ID_WINDOW_CASCADE)->trigger();
+        const QSize area = Frame()->MdiArea()->viewport()->size();
+        QList<QMdiSubWindow*> children = Frame()->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(children.size(), 3);
+        for (int i = 0; i < children.size(); ++i) {
+            const QRect r = children[i]->geometry();
+            QVERIFY(!children[i]->isMaximized());
+            QVERIFY2(r.width() >= area.width() * 2 / 3 && r.height() >= area.height() * 2 / 3,
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height())));
+            QVERIFY(QRect(QPoint(0, 0), area).contains(r));
+            if (i > 0)
+                QVERIFY(r.topLeft().x() > children[i - 1]->geometry().x() &&
+                        r.topLeft().y() > children[i - 1]->geometry().y());
+        }
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), children.last());
+    }
+
+    // A window 1280 pixels wide shows a worksheet and its results without a scroll bar across, at the
+    // standard and at a large font.
+    void noScrollBarAcrossWhenTheContentFits_data() {
+        QTest::addColumn<QString>("fontSize");
+        QTest::newRow("15px") << "15";
+        QTest::newRow("22px") << "22";
+    }
+
+    void noScrollBarAcrossWhenTheContentFits() {
+        QFETCH(QString, fontSize);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        QVERIFY(Platform().Settings().WriteProfileString("FontSize", fontSize.toStdString()));
+        Frame()->resize(1280, 900);
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QApplication::processEvents();
+        for (int i = 0; i < view->ScreenCount(); ++i) {
+            view->ShowScreen(i);
+            QApplication::processEvents();
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("screen %1: form %2 wide in a view of %3")
+                                    .arg(i)
+                                    .arg(view->Form()->width())
+                                    .arg(view->viewport()->width())));
+        }
+    }
+
     void screenNavigation() {
         StartApp();
         WorksheetView* view = NewDxEvaporator();
