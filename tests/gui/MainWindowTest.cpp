@@ -837,13 +837,21 @@ private slots:
         constexpr int kFan = 36;
         EditPeer* fan = EditOf(view, kFan);
         QVERIFY(fan);
+        // A chosen fan is shown whole: the box grows into the room its row leaves.
         const QString chosen = "FA630-6 400V 3ph 900 rpm";
+        const int laidOut = fan->width();
         FieldOf(view, kFan)->SetText(chosen.toStdString());
-        QVERIFY(fan->Elided());
-        QCOMPARE(fan->toolTip(), chosen);
+        QVERIFY(!fan->Elided());
+        QVERIFY(fan->width() > laidOut);
         QCOMPARE(fan->text(), chosen);
+        // A text longer than the row's room shows elided, whole in its tooltip.
+        const QString longer = chosen.repeated(8);
+        FieldOf(view, kFan)->SetText(longer.toStdString());
+        QVERIFY(fan->Elided());
+        QCOMPARE(fan->toolTip(), longer);
         FieldOf(view, kFan)->SetText("EC");
         QVERIFY(!fan->Elided());
+        QCOMPARE(fan->width(), laidOut);
         QVERIFY(fan->toolTip().isEmpty());
     }
 
