@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <tuple>
 
 namespace {
@@ -200,6 +202,60 @@ TEST_F(SelectCommand, NoCoilQualifiesCountsTheReasonsWithExitThree) {
         EXPECT_NE(r.err.find("0 of 12 coils meet"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         EXPECT_EQ(ReadCsv(File("none.csv")).size(), 1u); // the header row alone
+    }
+}
+
+// An engine that answers badly never gives a listed coil: only a complete answer for the very coil asked
+// for is listed. The engine here is a script that answers every coil with the same numbers, the coil's
+// rows and circuits echoed from its input (or not), and then ends as the case says.
+TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
+    struct Case {
+        const char* name;
+        const char* rowsEcho; // shell text for the echoed rows
+        const char* capacity;
+        const char* ending; // after the output is written
+        bool listed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"complete", "$rows", "90012", "", true, ""},
+        {"anotherCoil", "$((rows + 1))", "90012", "", false, "the engine rated another coil"},
+        {"undefinedCapacity", "$rows", "-99999", "", false, "could not compute every result"},
+        {"crashed", "$rows", "90012", "kill -SEGV $$\n", false, "the engine failed"},
+        {"noOutput", "$rows", "90012", "rm -f \"$3\"\n", false, "the engine wrote no output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = File(std::string("program-") + c.name);
+        fs::create_directories(program);
+        fs::copy_file(kProgramDir + "/Data.Dat", program + "/Data.Dat", fs::copy_options::overwrite_existing);
+        const std::string engine = program + "/coilengine";
+        ASSERT_TRUE(
+            WriteAll(engine, std::string("#!/bin/sh\n") +
+                                 "rows=$(sed -n 2p \"$1\" | cut -d, -f5)\n"
+                                 "circuits=$(sed -n 2p \"$1\" | cut -d, -f8 | tr -d '\\r')\n"
+                                 "printf 'RESULTS DXEVAP\\r\\n " +
+                                 c.capacity +
+                                 ",58722,67.8,60.7,1237.1,0.56,0.013,153.2,19.5,9.99,0.64,%s,117.5,24,%s,"
+                                 "40.1,66.7,19.58,257.8,90.5@' " +
+                                 c.rowsEcho + " $circuits > \"$3\"\n" + c.ending));
+        chmod(engine.c_str(), 0755);
+        std::vector<std::string> args{"--program-dir", program,     "--data", program + "/Data.Dat",
+                                      "--work-dir",    dir_.Path(), "select", Sheet(),
+                                      "--rows",        "3",         "--fpi",  "12",
+                                      "--circuits",    "8",         "-o",     File("scripted.csv")};
+        const CliResult r = RunProgram(CliPath(), args, dir_.Path());
+        const Table table = ReadCsv(File("scripted.csv"));
+        if (c.listed) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(table.size(), 2u);
+            EXPECT_EQ(table[1][Column(table, "Capacity (BTU/h)")], "90012");
+            EXPECT_EQ(table[1][Column(table, "Finned length (in)")], "117.5");
+        } else {
+            EXPECT_EQ(r.status, 3) << r.err;
+            EXPECT_EQ(table.size(), 1u);
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
     }
 }
 

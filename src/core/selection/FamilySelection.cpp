@@ -87,18 +87,18 @@ int SlotAt(const std::string& header, int line, int value) {
 // Where each result stands in the engine's output, per application (see the engine's README).
 struct ResultIndices {
     int capacity, leavingAir, refrigerantFlow, tubePressureDrop, airPressureDrop, faceVelocity, outlet,
-        length, faceArea, waterVelocity;
+        length, faceArea, waterVelocity, rows, circuits;
 };
 ResultIndices IndicesOf(SelectionApplication application) {
     switch (application) {
     case SelectionApplication::Condenser:
-        return {0, 2, 3, 4, 5, 6, 1, 10, 13, -1};
+        return {0, 2, 3, 4, 5, 6, 1, 10, 13, -1, 9, 12};
     case SelectionApplication::ChilledWater:
-        return {5, 2, -1, 6, 7, 8, 4, 12, 16, 0};
+        return {5, 2, -1, 6, 7, 8, 4, 12, 16, 0, 11, 14};
     case SelectionApplication::HotWater:
-        return {5, 1, -1, 4, 0, 6, 2, 8, 12, 15};
+        return {5, 1, -1, 4, 0, 6, 2, 8, 12, 15, 7, 10};
     default:
-        return {0, 2, 4, 5, 6, 7, 9, 12, 17, -1};
+        return {0, 2, 4, 5, 6, 7, 9, 12, 17, -1, 11, 14};
     }
 }
 
@@ -409,16 +409,13 @@ public:
         }
         const FamilyMember& m = members_[k];
         // A larger coil of the group that is too small rules this one out.
-        for (size_t j = 0; j < k; ++j) {
-            const Result& other = results_[j];
-            if (other.state == Result::State::Missed && !other.pruned && SaysTooSmall(other.reason) &&
-                IsDominatedBy(m, members_[j])) {
+        for (size_t j : tooSmall_[{m.circuits, m.finType}])
+            if (IsDominatedBy(m, members_[j])) {
                 result.state = Result::State::Missed;
                 result.pruned = true;
-                result.reason = other.reason;
+                result.reason = results_[j].reason;
                 return false;
             }
-        }
         std::vector<std::vector<std::string>> input = s_.input_;
         SetValue(input, 1, 2, fixedLength_ > 0 ? "0" : "1");
         SetValue(input, 2, 5, std::to_string(m.rows));
@@ -455,6 +452,8 @@ public:
         if (result.ran) {
             ++rated_;
             Judge(members_[k], result, folder, engine, error);
+            if (result.state == Result::State::Missed && SaysTooSmall(result.reason))
+                tooSmall_[{members_[k].circuits, members_[k].finType}].push_back(k);
         }
         ++done_;
         if (progress_ && !cancelled_ && !progress_(done_, members_.size()))
@@ -493,6 +492,11 @@ private:
                        ? answer.numbers[static_cast<size_t>(index)]
                        : kNaN;
         };
+        // The engine echoes the coil it rated: anything but this one's dimensions is no answer for it.
+        if (value(at.rows) != m.rows || value(at.circuits) != m.circuits) {
+            result.reason = "the engine rated another coil than the one asked for";
+            return;
+        }
         SelectedCoil& c = result.coil;
         c.rows = m.rows;
         c.finDensity = m.finDensity;
@@ -557,6 +561,7 @@ private:
     CatalogueLine line_;
     std::string marker_;
     double fixedLength_ = 0;
+    std::map<std::pair<int, int>, std::vector<size_t>> tooSmall_; // per group: the coils too small
     size_t done_ = 0;
     size_t rated_ = 0;
     bool cancelled_ = false;

@@ -124,7 +124,7 @@ std::string SelectionSummary(const SelectionOutcome& outcome) {
         text += "; " + std::to_string(outcome.Missed()) + " missed:";
         bool first = true;
         for (const auto& [reason, count] : outcome.missReasons) {
-            text += (first ? " " : "; ") + std::to_string(count) + " " + reason;
+            text += (first ? " " : "; ") + std::to_string(count) + ": " + reason;
             first = false;
         }
     }
