@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 
 namespace cs::gui {
 
@@ -174,6 +175,14 @@ void StaticPeer::mousePressEvent(QMouseEvent* event) {
     if (object_ && event->button() == Qt::LeftButton)
         object_->OnClick();
     event->accept(); // right presses are swallowed as well
+}
+
+void StaticPeer::mouseReleaseEvent(QMouseEvent* event) {
+    // A click on a label shows its explanation at once, as hovering does after a while. On release:
+    // a tooltip hides itself at the press and the release of a mouse button.
+    if (event->button() == Qt::LeftButton && !toolTip().isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this);
+    event->accept();
 }
 
 // ---- EditPeer ----

@@ -717,9 +717,20 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
 }
 
 bool MainWindow::NewWorksheet() {
+    // One application picker at a time: a second New (the start timer, a key) brings the open one forward.
+    static bool picking = false;
+    if (picking) {
+        if (auto* open = findChild<ApplicationPickerDialog*>()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return false;
+    }
     std::unique_ptr<Worksheet> doc = MakeDocument();
+    picking = true;
     DocumentResult result =
         doc->New([this](ApplicationPicker& picker) { return RunModelPicker(picker, this); });
+    picking = false;
     if (result != DocumentResult::Ok)
         return false;
     AddChild(std::move(doc));
@@ -766,15 +777,14 @@ void MainWindow::Calculate() {
 
 void MainWindow::NextScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->NextScreen() && view == listedView_ &&
-        navigator_->currentIndex() + 1 < navigator_->count())
-        navigator_->setCurrentIndex(navigator_->currentIndex() + 1);
+    if (view && view->NextScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::PreviousScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->PreviousScreen() && view == listedView_ && navigator_->currentIndex() > 0)
-        navigator_->setCurrentIndex(navigator_->currentIndex() - 1);
+    if (view && view->PreviousScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::Save() {
@@ -945,8 +955,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-    // One question per modified worksheet; Cancel (or a failed save) keeps that worksheet and every
-    // one not asked yet open, and the program running.
+    // Several modified worksheets: one question for all of them. One: the question of that worksheet.
+    // Cancel (or a failed save) keeps every worksheet not yet closed open, and the program running.
+    if (!SaveOrDiscardAll()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow* window : mdi_->subWindowList())
         if (!window->close()) {
             event->ignore();
@@ -954,6 +968,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     startTimer_->stop();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::SaveOrDiscardAll() {
+    std::vector<WorksheetView*> modified;
+    for (WorksheetView* view : Views())
+        if (view->Doc().IsModified())
+            modified.push_back(view);
+    if (modified.size() < 2)
+        return true;
+    const std::string question =
+        "Save the changes to the " + std::to_string(modified.size()) + " modified worksheets?";
+    switch (Platform().Messages().MessageBox(question, kTitle, MessageButtons::SaveAllDiscardAllCancel)) {
+    case MessageResult::Yes:
+        for (WorksheetView* view : modified)
+            if (!view->Save())
+                return false;
+        return true;
+    case MessageResult::No:
+        for (WorksheetView* view : modified)
+            view->Doc().SetModifiedFlag(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace cs::gui

@@ -127,6 +127,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // On exit with several modified worksheets: one question, "Save all", "Discard all" or Cancel.
+    // False when the program is to keep running (Cancel, or a worksheet that could not be saved).
+    bool SaveOrDiscardAll();
     QAction* MakeAction(int command, const QString& text, const char* name, const QKeySequence& key = {});
     void CreateActions();
     void SetStandardPrompts();

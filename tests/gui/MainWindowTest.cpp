@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -38,6 +39,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <clocale>
@@ -174,6 +176,25 @@ private slots:
         Platform().Answers().Push("Cancel");
         QVERIFY(!Frame()->NewWorksheet());
         QVERIFY(Frame()->Views().isEmpty());
+    }
+
+    void oneApplicationPickerAtATime() {
+        StartApp(QString());
+        int pickers = 0;
+        bool secondRefused = false;
+        WhenModalClosing<ApplicationPickerDialog>([&](ApplicationPickerDialog* picker) {
+            // A second New while the picker is open opens no second picker.
+            secondRefused = !Frame()->NewWorksheet();
+            pickers = static_cast<int>(Frame()->findChildren<ApplicationPickerDialog*>().size());
+            picker->reject();
+        });
+        QVERIFY(!Frame()->NewWorksheet());
+        QVERIFY(secondRefused);
+        QCOMPARE(pickers, 1);
+        // Once it is closed, New opens one again.
+        Platform().Answers().Push("Cancel");
+        QVERIFY(!Frame()->NewWorksheet());
+        QVERIFY(Platform().Answers().Empty());
     }
 
     void typingRaisesTheFieldScripts() {
@@ -409,8 +430,13 @@ private slots:
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
         QCOMPARE(view->CurrentScreen(), 3);
-        // The last screen is the limit, for the navigator too.
+        QCOMPARE(navigator->currentIndex(), 3);
+        // From the last screen Ctrl+Tab wraps to the first, and Ctrl+Shift+Tab back, the navigator along.
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
+        QCOMPARE(view->CurrentScreen(), 0);
+        QCOMPARE(navigator->currentIndex(), 0);
+        QVERIFY(view->ScreenPeer(0)->isVisible());
+        Frame()->Action(MainWindow::ID_PREVIOUS_SCREEN)->trigger();
         QCOMPARE(view->CurrentScreen(), 3);
         QCOMPARE(navigator->currentIndex(), 3);
 
@@ -656,28 +682,92 @@ private slots:
         QCOMPARE(area->Count(), kept);
     }
 
-    void exitAsksOncePerModifiedWorksheetAndCancelStopsIt() {
+    // Exit with several modified worksheets asks once: "Save all", "Discard all" or Cancel.
+    void exitAsksOnceForAllModifiedWorksheetsAndCancelStopsIt() {
+        StartApp();
+        WorksheetView* first = NewDxEvaporator();
+        WorksheetView* second = NewDxEvaporator();
+        WorksheetView* unchanged = NewDxEvaporator();
+        QVERIFY(first && second && unchanged);
+        first->Doc().SetModifiedFlag();
+        second->Doc().SetModifiedFlag();
+        unchanged->Doc().SetModifiedFlag(false);
+
+        // Cancel: nothing closes, nothing is saved, the program runs on.
+        size_t before = Messages().shown.size();
+        Messages().nextAnswers = {MessageResult::Cancel, MessageResult::No, MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(Messages().shown.back().text, std::string("Save the changes to the 2 modified worksheets?"));
+        QCOMPARE(Frame()->Views().size(), 3);
+        QVERIFY(first->Doc().IsModified() && second->Doc().IsModified());
+        QVERIFY(Frame()->isVisible());
+        Messages().nextAnswers.clear();
+
+        // Save all: each modified worksheet is saved under the name asked for, then the program ends
+        // without another question.
+        const QString firstPath = home_.filePath("first.tav");
+        const QString secondPath = home_.filePath("second.tav");
+        Platform().Answers().Push(firstPath.toStdString());
+        Platform().Answers().Push(secondPath.toStdString());
+        Messages().nextAnswers = {MessageResult::Yes};
+        before = Messages().shown.size();
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QVERIFY(QFile::exists(firstPath) && QFile::exists(secondPath));
+        QVERIFY(!Frame()->isVisible());
+    }
+
+    // Discard all closes every worksheet unsaved after the one question; one modified worksheet keeps
+    // its own question.
+    void exitDiscardAllAndASingleModifiedWorksheet() {
         StartApp();
         WorksheetView* first = NewDxEvaporator();
         WorksheetView* second = NewDxEvaporator();
         QVERIFY(first && second);
         first->Doc().SetModifiedFlag();
         second->Doc().SetModifiedFlag();
-
-        // Cancel on the first question: no second question, nothing closes, the program runs on.
+        const QStringList saved = QDir(home_.path()).entryList({"*.tav"});
         size_t before = Messages().shown.size();
-        Messages().nextAnswers = {MessageResult::Cancel, MessageResult::No};
+        Messages().nextAnswers = {MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(QDir(home_.path()).entryList({"*.tav"}), saved); // nothing written
+
+        Platform().Answers().Clear();
+        app_.reset();
+        StartApp();
+        WorksheetView* only = NewDxEvaporator();
+        QVERIFY(only);
+        only->Doc().SetModifiedFlag();
+        before = Messages().shown.size();
+        Messages().nextAnswers = {MessageResult::Cancel};
         Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
         QCOMPARE(Messages().shown.size(), before + 1);
-        QCOMPARE(Frame()->Views().size(), 2);
-        QVERIFY(Frame()->isVisible());
-
-        // No to both: one question each, then the program ends.
-        Messages().nextAnswers = {MessageResult::No, MessageResult::No};
+        QVERIFY(QString::fromStdString(Messages().shown.back().text).startsWith("Save changes to "));
+        QCOMPARE(Frame()->Views().size(), 1);
+        Messages().nextAnswers = {MessageResult::No};
         Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
-        QCOMPARE(Messages().shown.size(), before + 3);
         QTRY_COMPARE(Frame()->Views().size(), 0);
-        QVERIFY(!Frame()->isVisible());
+    }
+
+    // A click on a field's label shows its explanation.
+    void clickOnALabelShowsItsExplanation() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        auto* label = view->findChild<StaticPeer*>(QStringLiteral("field%1.label").arg(kDryBulb));
+        QVERIFY(label && label->isVisible());
+        QVERIFY(!label->toolTip().isEmpty());
+        QTest::mouseClick(label, Qt::LeftButton);
+        std::string caption;
+        QVERIFY(FieldOf(view, kDryBulb)->TakeCaptionIfLabelClicked(caption));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 400); // well before the start timer's New
+        QCOMPARE(QToolTip::text(), label->toolTip());
+        QVERIFY(QToolTip::text().contains("Dry bulb temperature"));
+        QToolTip::hideText();
     }
 
     void keyboardReachesEveryCommandAndWorksheet() {
