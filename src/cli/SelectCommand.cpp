@@ -114,15 +114,9 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
         problem = "--jobs needs a whole number from 1 to 256";
         return false;
     }
-    if (named.count("--shard")) {
-        const std::string& value = named["--shard"];
-        const size_t slash = value.find('/');
-        if (slash == std::string::npos ||
-            !ParseWholeNumber(value.substr(slash + 1), 1, 1000000, request.shards) ||
-            !ParseWholeNumber(value.substr(0, slash), 1, request.shards, request.shard)) {
-            problem = "--shard needs K/N with 1 <= K <= N";
-            return false;
-        }
+    if (named.count("--shard") && !ParseShard(named["--shard"], request.shard, request.shards)) {
+        problem = "--shard needs K/N with 1 <= K <= N";
+        return false;
     }
     format = named.count("--format") ? named["--format"] : "csv";
     if (format != "csv" && format != "json") {

@@ -36,11 +36,6 @@ constexpr int kFins = 15;
 constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class SelectionDialogTest : public QObject {
