@@ -198,7 +198,7 @@ int RunSelect(Worksheet& doc, const std::string& sheet, const std::vector<std::s
     if (format == "csv") {
         text = SelectionCsv(table);
     } else {
-        text = "{\n  \"duty\": " + JsonString(FormatDouble("%.0f", selection.Duty()) + " BTU/h") +
+        text = "{\n  \"duty\": " + JsonString(SelectionDutyText(selection)) +
                ",\n  \"family\": " + std::to_string(outcome.family) +
                ",\n  \"listed\": " + std::to_string(outcome.coils.size()) + ",\n  \"coils\": [";
         for (size_t r = 0; r < table.rows.size(); ++r) {
