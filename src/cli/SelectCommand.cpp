@@ -101,11 +101,12 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
     static const std::map<std::string, SelectionSort> kSorts = {{"face-area", SelectionSort::FaceArea},
                                                                 {"material", SelectionSort::Material},
                                                                 {"air-dp", SelectionSort::AirPressureDrop},
-                                                                {"margin", SelectionSort::Margin}};
+                                                                {"margin", SelectionSort::Margin},
+                                                                {"family", SelectionSort::Family}};
     if (named.count("--sort")) {
         auto sort = kSorts.find(named["--sort"]);
         if (sort == kSorts.end()) {
-            problem = "--sort is face-area, material, air-dp or margin";
+            problem = "--sort is face-area, material, air-dp, margin or family";
             return false;
         }
         request.sort = sort->second;
