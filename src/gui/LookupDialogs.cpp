@@ -116,7 +116,7 @@ HotTrackList::HotTrackList(const std::vector<std::string>& headers, QWidget* par
     viewport()->installEventFilter(this);
     QStringList labels;
     for (const std::string& header : headers)
-        labels.append(FromBytes(header));
+        labels.append(ProgramQText(FromBytes(header)));
     setHeaderLabels(labels);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);

@@ -159,7 +159,6 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     new ModalShortcutGuard(this);
     CreateToolBar();
     CreateMenus();
-    KeepEnglishTexts();
     statusBar()->setObjectName("statusBar");
     // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready" or why the
     // worksheet's last calculation gave no results.
@@ -169,6 +168,7 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     });
     statusBar()->showMessage(tr(kIdleMessage));
     new LockKeyIndicators(statusBar());
+    KeepEnglishTexts();
 
     startTimer_ = new QTimer(this);
     startTimer_->setObjectName("startTimer");
@@ -400,6 +400,8 @@ void MainWindow::KeepEnglishTexts() {
     }
     for (QMenu* menu : findChildren<QMenu*>())
         menu->setProperty("englishTitle", menu->title());
+    for (QLabel* indicator : statusBar()->findChildren<QLabel*>())
+        indicator->setProperty("englishText", indicator->text());
 }
 
 void MainWindow::RetranslateTexts() {
@@ -416,6 +418,11 @@ void MainWindow::RetranslateTexts() {
     for (QMenu* menu : findChildren<QMenu*>())
         if (menu->property("englishTitle").isValid())
             menu->setTitle(again(menu, "englishTitle"));
+    for (QLabel* indicator : statusBar()->findChildren<QLabel*>())
+        if (indicator->property("englishText").isValid()) {
+            indicator->setText(again(indicator, "englishText"));
+            indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(indicator->text()) + 8);
+        }
     RebuildRecentMenus();
     statusBar()->clearMessage();
 }
@@ -430,7 +437,7 @@ QString MainWindow::IdleText() const {
     WorksheetView* view = ActiveView();
     if (!view || view->FailureText().isEmpty())
         return tr(kIdleMessage);
-    return tr("No results: %1").arg(view->FailureText().section('\n', 0, 0));
+    return tr("No results: %1").arg(view->FailureText().simplified());
 }
 
 void MainWindow::ArrangeIcons() {

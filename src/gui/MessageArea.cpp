@@ -24,6 +24,7 @@ MessageArea::MessageArea(QWidget* parent) : QDockWidget(tr("Messages"), parent) 
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(false);
     list_->setWordWrap(true);
+    list_->setTextElideMode(Qt::ElideNone);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SetTexts();
     list_->header()->setSectionResizeMode(kTime, QHeaderView::ResizeToContents);
@@ -52,10 +53,11 @@ MessageArea::Kind MessageArea::KindOf(const QString& caption) {
 }
 
 void MessageArea::Add(Kind kind, const QString& caption, const QString& text, const QString& worksheet) {
-    // One row a message: its lines joined, the caption before them unless it only says "Error".
+    // One row a message, with its own line breaks (so nothing is cut off at the right), the caption
+    // before it unless that only says "Error".
     QString shown = text.trimmed();
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), QStringLiteral(" "));
+    shown.replace(QRegularExpression(QStringLiteral("[ \\t]*\\n[ \\t]*")), QStringLiteral("\n"));
     QString title = caption.trimmed();
     while (title.endsWith('!'))
         title.chop(1);

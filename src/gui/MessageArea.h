@@ -22,7 +22,7 @@ public:
     void Clear();
 
     int Count() const;
-    // The message of a row, its lines joined as shown ("caption: text").
+    // The message of a row as shown ("caption: text").
     QString RowText(int row) const;
     Kind RowKind(int row) const;
     QTreeWidget* List() const { return list_; }
