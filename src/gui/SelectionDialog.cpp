@@ -288,13 +288,15 @@ void SelectionDialog::ShowOutcome() {
     results_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     results_->setSortingEnabled(true);
     QString text =
+        tr("Duty %1: ").arg(QString::fromUtf8(SelectionDutyText(*selection_).c_str())) +
         QString::fromUtf8(CodePageToUtf8(SelectionSummary(outcome_), CodePageFromSettings()).c_str());
     if (outcome_.cancelled)
-        text = tr("Stopped. ") + text;
+        text = tr("Stopped: ") + text;
     if (!outcome_.error.empty())
         text = FromBytes(outcome_.error);
     summary_->setText(text);
-    export_->setEnabled(!outcome_.coils.empty());
+    // A stopped search lists only part of the family: no file is made of it that could pass for the whole.
+    export_->setEnabled(!outcome_.coils.empty() && !outcome_.cancelled);
 }
 
 void SelectionDialog::OpenSelected() {

@@ -62,11 +62,6 @@ constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
 constexpr int kMaximumRows = 27;
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The process runs in a German locale (decimal comma) for as long as this lives. A machine without
 // that locale gets it generated into folder first.
 class GermanLocale {

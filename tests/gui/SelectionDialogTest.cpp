@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -35,11 +37,6 @@ constexpr int kCircuits = 13;
 constexpr int kFins = 15;
 constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -135,6 +132,28 @@ private slots:
         QVERIFY2(capacity.section(QRegularExpression("\\s"), 0, 0).toDouble() >= 60000, qPrintable(capacity));
         // The original worksheet is as it was.
         QCOMPARE(QString::fromStdString(FieldOf(view, kMode)->GetText()), QString("1"));
+        dialog->close();
+    }
+
+    void stopEndsTheSearchWithTheCoilsFoundSoFar() {
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        auto* dialog = Frame()->findChild<SelectionDialog*>("selectionDialog");
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("rowsEdit")->setText("1-8");
+        dialog->findChild<QLineEdit*>("finsEdit")->setText("8-14");
+        dialog->findChild<QLineEdit*>("circuitsEdit")->setText("4,6,8,12");
+        auto* stop = dialog->findChild<QPushButton*>("stopButton");
+        QTimer::singleShot(300, stop, [stop] { stop->click(); });
+        QVERIFY(dialog->RunSelection());
+        const QString summary = dialog->findChild<QLabel*>("summaryLabel")->text();
+        QVERIFY2(summary.startsWith("Stopped: "), qPrintable(summary));
+        QVERIFY2(summary.contains("not searched: the selection was cancelled"), qPrintable(summary));
+        QVERIFY(static_cast<size_t>(dialog->ResultsTable()->rowCount()) < 224);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(!dialog->findChild<QPushButton*>("exportButton")->isEnabled());
+        QVERIFY(dialog->findChild<QPushButton*>("selectButton")->isEnabled());
         dialog->close();
     }
 };
