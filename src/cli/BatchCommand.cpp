@@ -153,6 +153,12 @@ bool ParseJobs(const std::string& text, int& jobs) {
     return ParseWhole(text, 1, kMaxJobs, jobs);
 }
 
+bool ParseShard(const std::string& text, int& shard, int& shards) {
+    const size_t slash = text.find('/');
+    return slash != std::string::npos && ParseWhole(text.substr(slash + 1), 1, 1000000, shards) &&
+           ParseWhole(text.substr(0, slash), 1, shards, shard);
+}
+
 bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs, BatchOptions& options,
                          std::string& problem) {
     options = {};
@@ -187,10 +193,7 @@ bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
                 return false;
             }
         } else {
-            const size_t slash = value.find('/');
-            if (slash == std::string::npos ||
-                !ParseWhole(value.substr(slash + 1), 1, 1000000, options.shards) ||
-                !ParseWhole(value.substr(0, slash), 1, options.shards, options.shard)) {
+            if (!ParseShard(value, options.shard, options.shards)) {
                 problem = "--shard needs K/N with 1 <= K <= N";
                 return false;
             }

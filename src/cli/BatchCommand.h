@@ -21,6 +21,8 @@ struct BatchOptions {
 
 // "--jobs N": a whole number from 1 to 256.
 [[nodiscard]] bool ParseJobs(const std::string& text, int& jobs);
+// "--shard K/N": 1 <= K <= N.
+[[nodiscard]] bool ParseShard(const std::string& text, int& shard, int& shards);
 
 // Reads the batch command's words (words[0] is "batch"). False with a problem for bad usage.
 [[nodiscard]] bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,

@@ -1,6 +1,8 @@
 #include "CliApp.h"
 
 #include "BatchCommand.h"
+#include "JsonText.h"
+#include "SelectCommand.h"
 
 #include "archive/DataArchive.h"
 #include "calculation/EngineInput.h"
@@ -108,6 +110,24 @@ const char* kUsage =
     "                               then one column per result, headed \"name (unit)\". --shard K/N\n"
     "                               takes runs K, K+N, K+2N, ... (counted from 1), so N machines share\n"
     "                               one list (exit status 3 when a run gave no results)\n"
+    "  select FILE.tav --rows A-B --fpi A-B|LIST --circuits LIST|all -o OUT.csv [--fin-types LIST]\n"
+    "        [--length L] [--max-air-dp X] [--max-tube-dp X] [--min-flux X] [--max-flux X]\n"
+    "        [--sort face-area|material|air-dp|margin|family] [--format csv|json] [--jobs N]\n"
+    "        [--shard K/N]\n"
+    "                               every coil of the family (rows, fins per inch, circuits, fin types by\n"
+    "                               name or code; all: every circuit count that gives each circuit the\n"
+    "                               same tubes) that meets the worksheet's required capacity: the finned\n"
+    "                               length found by the design by finned length (within the worksheet's\n"
+    "                               maximum length and face velocity), or fixed at L. Limits in the\n"
+    "                               worksheet's units: air and tube-side pressure drop, refrigerant mass\n"
+    "                               flux (lb/(h ft2) or kg/(s m2)) or water velocity. One row per coil,\n"
+    "                               headed \"name (unit)\", sorted by the key (ties by the next keys);\n"
+    "                               the misses are counted by reason on standard error (exit status 3\n"
+    "                               when no coil qualifies). --shard K/N takes the K-th of N consecutive\n"
+    "                               parts of the family; the parts' rows together are the whole's, and\n"
+    "                               with --sort family (the order of the search) the parts' files one\n"
+    "                               after another are the whole's file, each header row but the first\n"
+    "                               left out\n"
     "  export FILE.tav -o OUT.csv   calculate, then append the result values to OUT.csv as one line\n"
     "                               (nothing is appended when the calculation gives no results)\n"
     "\n"
@@ -491,25 +511,6 @@ std::string OneLineText(const std::string& text) {
         if (line.rfind(prefix, 0) == 0)
             line = Trim(line.substr(std::string(prefix).size()));
     return line;
-}
-
-// A JSON string literal of UTF-8 text.
-std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 // The number as shown, in JSON's spelling ("+1" as "1", ".5" as "0.5", "5." as "5.0"); "null" when the
@@ -897,7 +898,7 @@ int RunCommand(const std::string& executablePath, const std::vector<std::string>
     const std::string& command = options.words[0];
     static const std::map<std::string, size_t> kMinimumWords = {
         {"apps", 1}, {"new", 2},    {"show", 2},  {"set", 3},    {"input", 2},
-        {"calc", 2}, {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}};
+        {"calc", 2}, {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}, {"select", 2}};
     auto known = kMinimumWords.find(command);
     if (known == kMinimumWords.end())
         return Usage("unknown command " + command);
@@ -958,6 +959,8 @@ int RunCommand(const std::string& executablePath, const std::vector<std::string>
         return CmdSweep(doc, path, options.words);
     if (command == "export")
         return CmdExport(doc, path, options.words);
+    if (command == "select")
+        return RunSelect(doc, path, options.words);
     return CmdCalc(session, doc, options.words);
 }
 

@@ -111,6 +111,7 @@ TEST_F(InputRefusal, NoCommandWritesOverItsInputsOrGuessesAnApplication) {
 }
 
 TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
+    ASSERT_EQ(Run({"set", Sheet(), "12=1219.2"}).status, 0);
     const std::string whole = ReadAll(Sheet());
     const size_t values = whole.find('\n') + 1;
     const size_t afterLength = whole.find(',', values + whole.substr(values).find("1219.2"));

@@ -448,6 +448,74 @@ TEST(Rating, WaterLeavesColderAsItsFlowRises) {
     }
 }
 
+TEST(NewInputs, DecksWithoutThemRateAsTheirDefaults) {
+    // circuit arrangement 0, louvres 0 (typical) and an evaporator flow of 0 are what a deck without
+    // those values means
+    const Deck louvred = with(dxDeck(), 3, 1, "3");
+    const Deck condenser = condenserDeck();
+    struct Case {
+        const char* name;
+        Deck without, with;
+    };
+    const Case cases[] = {
+        {"arrangement", dxDeck(), with(dxDeck(), 2, 9, "0")},
+        {"louvres", louvred, with(with(louvred, 3, 7, "0"), 3, 8, "0")},
+        {"evaporatorFlow", dxDeck(), with(dxDeck(), 5, 5, "0")},
+        {"condenserArrangement", condenser, with(condenser, 2, 9, "0")},
+    };
+    for (const Case& c : cases) {
+        const RatingResult a = rate(c.without), b = rate(c.with);
+        ASSERT_TRUE(a.ok && b.ok) << c.name;
+        EXPECT_EQ(a.capacity, b.capacity) << c.name;
+        EXPECT_EQ(a.refrigerantFlow, b.refrigerantFlow) << c.name;
+    }
+}
+
+TEST(NewInputs, EvaporatorAtAGivenFlowReachesTheSuperheatThatGaveIt) {
+    // rated at the flow the superheat search found, the coil reaches that superheat again; a little
+    // more flow leaves less superheat
+    const RatingResult bySuperheat = rate(dxDeck());
+    ASSERT_TRUE(bySuperheat.ok) << bySuperheat.failure;
+    const double lbPerHour = bySuperheat.refrigerantFlow / 0.45359237 * 3600.0;
+    const RatingResult byFlow = rate(with(dxDeck(), 5, 5, num(lbPerHour).c_str()));
+    ASSERT_TRUE(byFlow.ok) << byFlow.failure;
+    EXPECT_NEAR(byFlow.superheatReached, bySuperheat.superheatReached, 0.1);
+    EXPECT_NEAR(byFlow.capacity, bySuperheat.capacity, 0.002 * bySuperheat.capacity);
+    const RatingResult more = rate(with(dxDeck(), 5, 5, num(lbPerHour * 1.05).c_str()));
+    ASSERT_TRUE(more.ok) << more.failure;
+    EXPECT_LT(more.superheatReached, byFlow.superheatReached - 0.5);
+    EXPECT_EQ(more.outletQuality, 1.0);
+}
+
+TEST(NewInputs, ParallelCrossCircuitsExchangeLessThanCounterCross) {
+    // the same coil and flows: counter-cross has the larger mean temperature difference
+    const Deck decks[] = {with(condenserDeck(), 5, 5, "700"), with(dxDeck(), 5, 5, "1400"),
+                          chilledWaterDeck(), hotWaterDeck()};
+    for (const Deck& d : decks) {
+        const RatingResult counter = rate(d), parallel = rate(with(d, 2, 9, "1"));
+        ASSERT_TRUE(counter.ok && parallel.ok) << d.lines[0] << parallel.failure;
+        EXPECT_LT(parallel.capacity, counter.capacity) << d.lines[0];
+        EXPECT_NEAR(parallel.capacity, parallel.airTubeSideCapacity, 0.005 * parallel.capacity);
+    }
+}
+
+TEST(NewInputs, LouvreGeometryMovesTheAirSide) {
+    // the typical louvres are the ones given explicitly; taller louvres transfer more heat and lose
+    // more pressure
+    const Deck louvred = with(condenserDeck(), 3, 1, "3"); // 14 fins per inch: 0.0714 in fin pitch
+    CoilGeometry g = inputOf(louvred).geometry;
+    g.update();
+    const std::string pitch = num(g.louvrePitchOrDefault() / 0.0254), height = num(g.louvreHeightOrDefault() / 0.0254);
+    const RatingResult typical = rate(louvred);
+    const RatingResult explicitGiven = rate(with(with(louvred, 3, 7, pitch.c_str()), 3, 8, height.c_str()));
+    ASSERT_TRUE(typical.ok && explicitGiven.ok);
+    EXPECT_NEAR(explicitGiven.capacity, typical.capacity, 1e-4 * typical.capacity);
+    const RatingResult taller = rate(with(with(louvred, 3, 7, pitch.c_str()), 3, 8, "0.06"));
+    ASSERT_TRUE(taller.ok) << taller.failure;
+    EXPECT_GT(taller.airSideH, typical.airSideH);
+    EXPECT_GT(taller.airPressureDrop, typical.airPressureDrop);
+}
+
 TEST(Rating, EnhancedFinsNeverRateBelowPlainFins) {
     for (const Deck& base : {dxDeck(), kDefaultChilledWater, hotWaterDeck(), condenserDeck()}) {
         const double plain = rate(with(base, 3, 1, "1")).capacity;
@@ -600,7 +668,8 @@ TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
         shorter.length -= 0.00254;
         CoilInput rating = in;
         rating.mode = Mode::Rating;
-        rating.refrigerantFlow = d.rating.refrigerantFlow; // a condenser: the flow the design carries
+        if (in.application == Application::AirCooledCondenser) // the flow the design carries
+            rating.refrigerantFlow = d.rating.refrigerantFlow;
         const RatingResult r = CoilModel(rating).rate(shorter);
         if (in.application == Application::AirCooledCondenser)
             EXPECT_LT(r.subcoolingReached, in.subcooling - 0.05);

@@ -138,6 +138,7 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
     incrementText = increment;
     chosenLabel = comboText;
     chosenField = nullptr;
+    chosenOwner = nullptr;
     if (!screenSet)
         return;
     for (int slot = 0; slot < screenSet->FieldCount(); ++slot) {
@@ -145,9 +146,19 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
         Field* part = field ? SweptPart(*field) : nullptr;
         if (part && LabelText(*part) == chosenLabel + ":") {
             chosenField = part;
+            chosenOwner = field;
             return;
         }
     }
+}
+
+std::string MultipleCalculation::ChosenUnit() const {
+    if (!chosenField)
+        return {};
+    std::string unit = cs::Trim(UnitText(*chosenField));
+    if (unit.empty() && chosenOwner && chosenOwner != chosenField)
+        unit = cs::Trim(cs::ShownInput(*chosenOwner).choice);
+    return unit;
 }
 
 ValueListResult MultipleCalcValues(const std::string& values, const std::string& minimum,
@@ -192,8 +203,23 @@ std::string ResultHeaderCell(const std::string& label, const std::string& value)
 std::string ResultsCsvLine(const ResultsTable& results) {
     std::string line;
     for (const ResultRow& row : results.Rows())
-        line += ResultCell(row) + ",";
+        line += (&row == &results.Rows().front() ? "" : ",") + ResultCell(row);
     return line + "\n";
+}
+
+std::string ResultsCsvHeader(const ResultsTable& results) {
+    std::string line;
+    for (const ResultRow& row : results.Rows())
+        line += (&row == &results.Rows().front() ? "" : ",") +
+                cs::CsvCell(cs::CsvTextCell(TidyHeader(row.label, cs::ResultUnit(row.value))));
+    return line + "\n";
+}
+
+// Text for a spreadsheet: UTF-8 with a byte-order mark, or the archive's code page as it stands when the
+// settings ask for it.
+static std::string SpreadsheetText(const std::string& text) {
+    const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
+    return inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings());
 }
 
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
@@ -302,7 +328,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         return result;
     }
 
-    const std::string chosenUnit = cs::Trim(UnitText(*chosen));
+    const std::string chosenUnit = dialog.ChosenUnit();
+    result.chosenUnit = chosenUnit;
     const std::map<int, std::string>& columns = dialog.tidy ? tidyHeaders : headers;
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header{dialog.tidy ? TidyHeader(dialog.chosenLabel, chosenUnit)
@@ -338,9 +365,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     }
     const std::string text = CsvLines(lines);
 
-    const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
-    const std::string bytes =
-        cs::ToCrLf(inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings()));
+    const std::string bytes = cs::ToCrLf(SpreadsheetText(text));
     if (!cs::SaveFile(path, bytes))
         return cannotWrite();
     for (const auto& [slot, header] : tidyHeaders)
@@ -365,5 +390,8 @@ bool ExportResults(const ResultsTable& results, const std::string& path) {
     if (!cs::CanSaveFile(path) ||
         (access(path.c_str(), F_OK) == 0 && !cs::ReadFileBytes(path, SIZE_MAX, bytes)))
         return false;
+    // A new file starts with the names and units of its columns.
+    if (bytes.empty())
+        bytes = cs::ToCrLf(SpreadsheetText(ResultsCsvHeader(results)));
     return cs::SaveFile(path, bytes + cs::ToCrLf(ResultsCsvLine(results)));
 }

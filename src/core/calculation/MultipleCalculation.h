@@ -29,8 +29,14 @@ public:
     void OnOK(const std::string& comboText, const std::string& values, const std::string& minimum,
               const std::string& maximum, const std::string& increment);
 
+    // The unit of the chosen field: its unit label, or for a number paired with a unit list (air flow)
+    // the unit chosen in the list; trimmed, empty when it has none.
+    std::string ChosenUnit() const;
+
     ScreenSet* screenSet = nullptr;
     Field* chosenField = nullptr;
+    // The field on the screen that holds chosenField: itself, or the composite it is the number of.
+    Field* chosenOwner = nullptr;
     std::string chosenLabel;
     std::string valuesText;
     std::string minimumText;
@@ -90,6 +96,8 @@ struct MultipleCalcResult {
     // The table as written (Done): the result columns headed "name (unit)", and per run the value of
     // the chosen input and one cell per column (empty where the run gave no value).
     std::vector<std::string> columns;
+    // The unit of the swept input (MultipleCalculation::ChosenUnit).
+    std::string chosenUnit;
     struct Run {
         std::string value;
         std::vector<std::string> cells;
@@ -110,8 +118,11 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
 std::string ResultHeaderCell(const std::string& label, const std::string& value);
 
 // The line of the results CSV file: for each result row its number with "%g" (nothing when the row is
-// undefined) and ",", then a line feed.
+// undefined), separated by ",", then a line feed.
 std::string ResultsCsvLine(const ResultsTable& results);
-// Appends the results line to the file at path (created when missing); without results nothing is
+// The header of the results CSV file: "name (unit)" of each result row, separated by ",", a line feed.
+std::string ResultsCsvHeader(const ResultsTable& results);
+// Appends the results line to the file at path; a file that is missing or empty gets the header first
+// (UTF-8 with a byte-order mark unless the settings ask for the code page). Without results nothing is
 // appended. False when it cannot be written.
 [[nodiscard]] bool ExportResults(const ResultsTable& results, const std::string& path);

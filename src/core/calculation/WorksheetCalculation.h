@@ -74,8 +74,8 @@ public:
     int ScreenCount() const;
     int CurrentScreen() const;
     bool ShowScreen(int index);
-    // Next and previous screen; false (nothing changes) at the last or first screen. The first field on
-    // the new screen at position 0 gets the focus.
+    // Next and previous screen, wrapping from the last to the first and back; false (nothing changes)
+    // with fewer than two screens. The first field on the new screen at position 0 gets the focus.
     bool NextScreen();
     bool PreviousScreen();
 

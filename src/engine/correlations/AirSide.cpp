@@ -23,6 +23,18 @@ void CoilGeometry::update() {
     totalOutsideArea = aOutPerLen * length * rows * tubesPerRow;
 }
 
+// Typical louvres: the louvred sample of Wang, Lee, Chang and Lin (1999) with a 10.42 mm collar and
+// 2.05 mm fin pitch has louvres 2.4 mm apart and 1.4 mm high. The pitch is kept; the height is taken in
+// the same proportion to the fin pitch (a louvre cannot stand higher than the fins are apart) and no
+// higher than the tallest louvre of their data.
+double CoilGeometry::louvrePitchOrDefault() const {
+    return louvrePitch > 0 ? louvrePitch : 0.0024;
+}
+
+double CoilGeometry::louvreHeightOrDefault() const {
+    return louvreHeight > 0 ? louvreHeight : std::min(0.0014 * finPitch / 0.00205, 0.0014);
+}
+
 namespace {
 
 /// Plain-fin data of Wang, Chi and Chang (2000): geometry (the Reynolds number range is checked apart).
@@ -99,34 +111,62 @@ void wangWavy(const CoilGeometry& g, double re, double& j, double& f, bool& inRa
     }
 }
 
-// Louvred fins (Wang, Lee, Chang and Lin 1999) with the usual louvre pitch and height; the friction
-// follows the plain-fin friction scaled with the heat transfer gain, as louvre data show.
+// Louvred fins: Wang, Lee, Chang and Lin (1999), Int. J. Heat Mass Transfer 42, 1945-1956, with the
+// coil's louvre pitch and height. Heat transfer: their low-Reynolds form below Re(Dc) 1000 and the
+// high-Reynolds form above; the two published forms are joined linearly in ln Re between 900 and 1100,
+// so that a rating does not step where the data set changes form. Friction: their one-row form and
+// their form for two rows or more, with the total to bare-tube area ratio.
 void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& inRange) {
     const int n = std::min(g.rows, 6);
     const double fp = g.finPitch, dc = g.dCollar, dh = g.dHydraulic, pt = g.pt, pl = g.pl;
-    const double lp = 0.0017, lh = 0.0010; // louvre pitch and height
+    const double lp = g.louvrePitchOrDefault(), lh = g.louvreHeightOrDefault();
     const double lnRe = std::log(re);
-    const double jPlain = wangPlainJ(g, re);
-    double jl;
-    if (n == 1) {
+    auto jLow = [&] {
         const double j1 = -0.991 - 0.1055 * std::pow(pl / pt, 3.1) * std::log(lh / lp);
         const double j2 = -0.7344 + 2.1059 * std::pow(n, 0.55) / (lnRe - 3.2);
         const double j3 = 0.08485 * std::pow(pl / pt, -4.4) * std::pow(n, -0.68);
         const double j4 = -0.1741 * std::log(n);
-        jl = 14.3117 * std::pow(re, j1) * std::pow(fp / dc, j2) * std::pow(lh / lp, j3) *
-             std::pow(fp / pl, j4) * std::pow(pl / pt, -1.724);
-    } else {
+        return 14.3117 * std::pow(re, j1) * std::pow(fp / dc, j2) * std::pow(lh / lp, j3) *
+               std::pow(fp / pl, j4) * std::pow(pl / pt, -1.724);
+    };
+    auto jHigh = [&] {
         const double j5 = -0.6027 + 0.02593 * std::pow(pl / dh, 0.52) * std::pow(n, -0.5) * std::log(lh / lp);
         const double j6 = -0.4776 + 0.40774 * std::pow(n, 0.7) / (lnRe - 4.4);
         const double j7 = -0.58655 * std::pow(fp / dh, 2.3) * std::pow(pl / pt, -1.6) * std::pow(n, -0.65);
         const double j8 = 0.0814 * (lnRe - 3.0);
-        jl = 1.1373 * std::pow(re, j5) * std::pow(fp / pl, j6) * std::pow(lh / lp, j7) *
-             std::pow(pl / pt, j8) * std::pow(n, 0.3545);
+        return 1.1373 * std::pow(re, j5) * std::pow(fp / pl, j6) * std::pow(lh / lp, j7) *
+               std::pow(pl / pt, j8) * std::pow(n, 0.3545);
+    };
+    const double lo = std::log(900.0), hi = std::log(1100.0);
+    if (lnRe <= lo)
+        j = jLow();
+    else if (lnRe >= hi)
+        j = jHigh();
+    else {
+        const double w = (lnRe - lo) / (hi - lo);
+        j = (1.0 - w) * jLow() + w * jHigh();
     }
-    const double gain = std::clamp(jl / jPlain, 1.1, 2.2);
-    j = jPlain * gain;
-    f = wangPlainF(g, re) * std::pow(gain, 1.25);
-    inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0104 && fp >= 0.0012 && fp <= 0.0025;
+    const double areaRatio = g.aOutPerLen / (M_PI * g.dOut); // total outside to bare tube surface
+    if (n == 1) {
+        const double f1 = 0.1691 + 4.4118 * std::pow(fp / pl, -0.3) * std::pow(lh / lp, -2.0) *
+                                       std::log(pl / pt) * std::pow(fp / pt, 3.0);
+        const double f2 = -2.6642 - 14.3809 / lnRe;
+        const double f3 = -0.6816 * std::log(fp / pl);
+        const double f4 = 6.4668 * std::pow(fp / pt, 1.7) * std::log(areaRatio);
+        f = 0.00317 * std::pow(re, f1) * std::pow(fp / pl, f2) * std::pow(dh / dc, f3) * std::pow(lh / lp, f4) *
+            std::pow(std::log(areaRatio), -6.0483);
+    } else {
+        const double f5 = 0.1395 - 0.0101 * std::pow(fp / pl, 0.58) * std::pow(lh / lp, -2.0) *
+                                       std::log(areaRatio) * std::pow(pl / pt, 1.9);
+        const double f6 = -6.4367 / lnRe;
+        const double f7 = 0.07191 * lnRe;
+        const double f8 = -2.0585 * std::pow(fp / pt, 1.67) * lnRe;
+        const double f9 = 0.1036 * std::log(pl / pt);
+        f = 0.06393 * std::pow(re, f5) * std::pow(fp / dc, f6) * std::pow(dh / dc, f7) * std::pow(lh / lp, f8) *
+            std::pow(n, f9) * std::pow(std::max(lnRe - 4.0, 0.5), -1.093); // far below the data: held
+    }
+    inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0105 && fp >= 0.0012 && fp <= 0.0025 &&
+              lh / lp > 0.2 && lh / lp < 1.0;
 }
 
 std::string whole(double v) {

@@ -50,6 +50,10 @@ void appendWarnings(const CoilInput& in, const CoilGeometry& g, const RatingResu
     using namespace units;
     if (in.application == Application::AirCooledCondenser && !r.fullyCondensed)
         notes.emplace_back("Warning: the refrigerant leaves the coil before it is fully condensed.");
+    if (in.application == Application::DxEvaporator && r.outletQuality < 1.0)
+        notes.emplace_back(format("Warning: the refrigerant leaves the coil two-phase (quality %.3f), not "
+                                  "superheated: the coil cannot evaporate this flow with this air.",
+                                  r.outletQuality));
     if (r.wetFraction > 0 && r.faceVelocity > 550.0 * kFpm)
         notes.emplace_back(
             "Warning: face velocity above 550 ft/min on a wet coil: condensate may be blown off.");

@@ -127,31 +127,32 @@ int fluidCodeOf(const std::string& v) {
 
 /// Name of the value at line.pos, as the error messages call it.
 std::string nameOfValue(int app, int line, int pos) {
-    static const char* const common[][8] = {
+    static const char* const common[][9] = {
         {"application", "calculation mode"},
         {"tube outside diameter", "tube wall thickness", "transverse tube pitch", "row pitch", "rows",
-         "tubes in face", "finned length", "circuits"},
-        {"fin type", "fin density", "fin thickness", "fin material", "tube material", "tube inner surface"},
+         "tubes in face", "finned length", "circuits", "circuit arrangement"},
+        {"fin type", "fin density", "fin thickness", "fin material", "tube material", "tube inner surface",
+         "louvre pitch", "louvre height"},
         {"air flow", "entering air dry bulb", "entering air wet bulb", "altitude"},
         {},
         {"air-side fouling factor", "tube-side fouling factor", "safety factor"},
         {"required capacity", "compressor power", "design limit", "maximum face velocity"},
     };
     static const char* const dx[] = {"refrigerant", "evaporating temperature", "liquid temperature",
-                                     "superheat"};
+                                     "superheat", "refrigerant flow"};
     static const char* const cond[] = {"refrigerant", "condensing temperature", "entering gas temperature",
                                        "required subcooling", "refrigerant flow"};
     static const char* const water[] = {"fluid", "glycol concentration", "entering fluid temperature",
                                         "fluid flow"};
     const char* name = nullptr;
     if (line == 5) {
-        if (app == 1 && pos >= 1 && pos <= 4)
+        if (app == 1 && pos >= 1 && pos <= 5)
             name = dx[pos - 1];
         else if (app == 2 && pos >= 1 && pos <= 5)
             name = cond[pos - 1];
         else if ((app == 3 || app == 4) && pos >= 1 && pos <= 4)
             name = water[pos - 1];
-    } else if (line >= 1 && line <= 7 && pos >= 1 && pos <= 8) {
+    } else if (line >= 1 && line <= 7 && pos >= 1 && pos <= 9) {
         name = common[line - 1][pos - 1];
     }
     return "line " + std::to_string(line) + ", value " + std::to_string(pos) +
@@ -251,6 +252,11 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
     g.tubesPerRow = tubesOk ? static_cast<int>(tubes) : 1;
     g.length = (lengthIn > 0 && lengthIn <= 600 ? lengthIn : 24.0) * kInch;
     g.circuits = circuitsOk ? static_cast<int>(circuits) : 1;
+    const int arrangement = codeOf(v.num(2, 9));
+    if (arrangement != 0 && arrangement != 1)
+        fail("Circuit arrangement " + v.text(2, 9) +
+             " is unknown (0: enters the row the air leaves, 1: enters the row the air meets first).");
+    g.arrangement = arrangement == 1 ? CircuitArrangement::ParallelCross : CircuitArrangement::CounterCross;
 
     const int finType = codeOf(v.num(3, 1));
     const double fpi = v.num(3, 2), finT = v.num(3, 3);
@@ -281,6 +287,16 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
     g.surface = tubeType == 2 || (tubeType >= 11 && tubeType <= 13) ? static_cast<TubeSurface>(tubeType)
                                                                     : TubeSurface::Smooth;
     in.finMaterial = finMat;
+    // louvres: 0 takes the typical louvres for the fin pitch; given on other fins, they are not used
+    const double louvrePitchIn = v.num(3, 7), louvreHeightIn = v.num(3, 8);
+    if (louvrePitchIn < 0 || louvrePitchIn > 0.25)
+        fail("Louvre pitch " + v.text(3, 7) + " in is outside 0 (typical) to 0.25 in.");
+    if (louvreHeightIn < 0 || (fpi > 0 && louvreHeightIn > 1.0 / fpi))
+        fail("Louvre height " + v.text(3, 8) + " in must lie between 0 (typical) and the fin pitch.");
+    if (louvrePitchIn > 0 && louvreHeightIn >= louvrePitchIn)
+        fail("Louvre height " + v.text(3, 8) + " in must be below the louvre pitch " + v.text(3, 7) + " in.");
+    g.louvrePitch = std::max(louvrePitchIn, 0.0) * kInch;
+    g.louvreHeight = std::max(louvreHeightIn, 0.0) * kInch;
     in.tubeMaterial = tubeMat;
 
     // air
@@ -319,6 +335,9 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
             in.evaporatingTemp = fToC(v.num(5, 2));
             in.liquidTemp = fToC(v.num(5, 3));
             in.superheat = deltaFToK(v.num(5, 4));
+            in.refrigerantFlow = v.num(5, 5) * kLbPerHour;
+            if (in.refrigerantFlow < 0)
+                fail("Refrigerant flow must not be negative.");
             if (in.evaporatingTemp < tTriple)
                 fail("Evaporating temperature " + v.text(5, 2) + " F is below the triple point of " +
                      ref->name() + " (" + f1(cToF(tTriple)) + " F): it would be solid.");
@@ -330,7 +349,11 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
                      " F must lie between the evaporating temperature and " + f1(cToF(tMax)) + " F.");
             if (in.superheat < 0 || in.superheat > 30)
                 fail("Superheat " + v.text(5, 4) + " F is outside 0 to 54 F.");
-            if (in.airDryBulb <= in.evaporatingTemp + in.superheat)
+            // with a given flow the superheat is a result, so only the evaporating temperature bounds the air
+            const bool flowGiven = in.refrigerantFlow > 0 && in.mode == Mode::Rating;
+            if (flowGiven && in.airDryBulb <= in.evaporatingTemp)
+                fail("The entering air must be warmer than the evaporating temperature.");
+            else if (!flowGiven && in.airDryBulb <= in.evaporatingTemp + in.superheat)
                 fail("The entering air must be warmer than the evaporating temperature plus the superheat.");
         } else {
             in.condensingTemp = fToC(v.num(5, 2));

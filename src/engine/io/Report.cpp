@@ -56,13 +56,22 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
          ", " + nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
     s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
          fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
+         (g.arrangement == CircuitArrangement::ParallelCross
+              ? ", entering the row the air meets first (parallel-cross)"
+              : ", entering the row the air leaves (counter-cross)") +
          kEol;
     s += "Tubes: " + fmt("%.4f", g.dOut / kInch) + " in OD, wall " + fmt("%.4f", g.wall / kInch) +
          " in, pitch " + fmt("%.3f", g.pt / kInch) + " in by " + fmt("%.3f", g.pl / kInch) + " in, " +
          nameOf(tubeMats, in.tubeMaterial, 1) + (g.isGrooved() ? ", inner-grooved" : ", smooth") + kEol;
     s += std::string("Fins: ") + nameOf(finTypes, static_cast<int>(g.finType), 1) + ", " +
          fmt("%.1f", kInch / g.finPitch) + " per inch, " + fmt("%.4f", g.finThick / kInch) + " in thick, " +
-         nameOf(finMats, in.finMaterial, 1) + kEol;
+         nameOf(finMats, in.finMaterial, 1) +
+         (g.finType == FinType::Louvred
+              ? ", louvres " + fmt("%.4f", g.louvrePitchOrDefault() / kInch) + " in apart, " +
+                    fmt("%.4f", g.louvreHeightOrDefault() / kInch) + " in high" +
+                    (g.louvrePitch > 0 && g.louvreHeight > 0 ? "" : " (typical for the fin pitch where not given)")
+              : std::string()) +
+         kEol;
     s += "Air: " + fmt("%.0f", in.airVolumeFlow / kCfm) + " CFM, " + fmt("%.1f", cToF(in.airDryBulb)) +
          " F dry bulb, " + fmt("%.1f", cToF(in.airWetBulb)) + " F wet bulb, altitude " +
          fmt("%.0f", in.altitude / kFoot) + " ft" + kEol;
@@ -71,8 +80,11 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
         s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": evaporating " +
              fmt("%.1f", cToF(in.evaporatingTemp)) + " F dew point at the outlet" +
              glideText(in.refrigerantCode, in.evaporatingTemp) + ", liquid " +
-             fmt("%.1f", cToF(in.liquidTemp)) + " F, superheat " + fmt("%.1f", deltaKToF(in.superheat)) +
-             " F" + kEol;
+             fmt("%.1f", cToF(in.liquidTemp)) + " F, " +
+             (in.refrigerantFlow > 0 && in.mode == Mode::Rating
+                  ? "refrigerant flow " + fmt("%.1f", in.refrigerantFlow / kLbPerHour) + " lb/h (superheat found)"
+                  : "superheat " + fmt("%.1f", deltaKToF(in.superheat)) + " F") +
+             kEol;
         break;
     case Application::AirCooledCondenser:
         s += "Refrigerant " + Refrigerant::nameOfCode(in.refrigerantCode) + ": condensing " +

@@ -9,6 +9,10 @@ enum class FinType { Plain = 1, Wavy = 2, Louvred = 3 };
 /// only in 3/8 in.
 enum class TubeSurface { Smooth = 1, InnerGrooved = 2, Rifled = 11, RifledHighFin = 12, CrossGrooved = 13 };
 
+/// Where the refrigerant or water enters the coil, seen from the air: in the row the air leaves
+/// (counter-cross, the usual circuiting) or in the row the air meets first (parallel-cross).
+enum class CircuitArrangement { CounterCross = 0, ParallelCross = 1 };
+
 struct CoilGeometry {
     double dOut = 0.009525; // m
     double wall = 0.0003;   // m
@@ -24,6 +28,10 @@ struct CoilGeometry {
     double finK = 220.0; // W/(m K)
     double tubeK = 390.0;
     TubeSurface surface = TubeSurface::Smooth;
+    CircuitArrangement arrangement = CircuitArrangement::CounterCross;
+    /// Louvred fins: louvre pitch and louvre height (m); 0 takes the typical values for the fin pitch
+    /// (louvrePitchOrDefault, louvreHeightOrDefault).
+    double louvrePitch = 0, louvreHeight = 0;
 
     // derived (update() fills them)
     double dIn = 0, dCollar = 0;
@@ -35,6 +43,8 @@ struct CoilGeometry {
     double totalOutsideArea = 0;
 
     void update();
+    [[nodiscard]] double louvrePitchOrDefault() const;
+    [[nodiscard]] double louvreHeightOrDefault() const;
     [[nodiscard]] bool isRifled() const {
         return surface == TubeSurface::Rifled || surface == TubeSurface::RifledHighFin ||
                surface == TubeSurface::CrossGrooved;

@@ -94,16 +94,19 @@ public:
         air_ = airSideCoefficients(g, faceVelocity_, rhoIn_, mu, cp, cp * mu / k);
         etaDry_ = surfaceEfficiency(g, finEfficiency(g, air_.h));
 
-        // circuit layout: refrigerant enters in the last row (air leaving side) and works forward
-        // (a circuit shorter than the coil is deep is followed through every row with shorter tubes)
+        // circuit layout: the refrigerant enters in the last row (air leaving side) and works forward
+        // (counter-cross), or enters in the first row and works back (parallel-cross); a circuit
+        // shorter than the coil is deep is followed through every row with shorter tubes
         tubesPerCircuit_ =
             std::max(g.rows, static_cast<int>(std::lround(double(g.rows) * g.tubesPerRow / g.circuits)));
         // long circuits resolve their zones with fewer segments per tube
         nSeg_ = std::clamp(200 / tubesPerCircuit_, 1, nSeg_);
         rowOfTube_.resize(tubesPerCircuit_);
         tubesInRow_.assign(g.rows, 0);
+        const bool parallel = g.arrangement == CircuitArrangement::ParallelCross;
         for (int k = 0; k < tubesPerCircuit_; ++k) {
-            const int r = g.rows - 1 - static_cast<int>(std::floor(double(k) * g.rows / tubesPerCircuit_));
+            const int step = static_cast<int>(std::floor(double(k) * g.rows / tubesPerCircuit_));
+            const int r = parallel ? step : g.rows - 1 - step;
             rowOfTube_[k] = std::clamp(r, 0, g.rows - 1);
             ++tubesInRow_[rowOfTube_[k]];
         }
@@ -630,6 +633,23 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
             return r;
         }
         CircuitSolver::Outcome last;
+        if (in_.refrigerantFlow > 0 && in_.mode == Mode::Rating) {
+            // a given flow: the outlet state is the result, superheated or still two-phase
+            const double m = in_.refrigerantFlow / nc;
+            last = cs.solve(m, inlet, pOut);
+            fillAirResults(r, cs, last, g);
+            r.refrigerantFlow = in_.refrigerantFlow;
+            r.tubePressureDrop = last.pIn - last.out.p;
+            const FluidPoint outPoint = cs.evaluate(last.out, m, 0);
+            r.refrigerantOutTemp = outPoint.t;
+            r.outletSaturationTemp = ref.dewTemperature(last.out.p);
+            r.outletQuality = outPoint.x >= 1.0 ? 1.0 : std::max(outPoint.x, 0.0);
+            r.superheatReached = r.outletQuality >= 1.0 ? std::max(outPoint.t - r.outletSaturationTemp, 0.0) : 0.0;
+            r.inletSaturationTemp = cs.evaluate(FluidState{last.pIn, hIn, 0}, m, 0).t;
+            r.tubeMassFlux = m / areaIn;
+            checkResult(r, last);
+            return r;
+        }
         auto f = [&](double m) {
             last = cs.solve(m, inlet, pOut);
             if (last.pressureLost)

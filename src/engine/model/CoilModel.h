@@ -42,6 +42,7 @@ struct RatingResult {
     double refrigerantFlow = 0;   // kg/s
     double tubePressureDrop = 0;  // kPa
     double superheatReached = 0;  // K
+    double outletQuality = 1;     // DX evaporator: below 1 when the refrigerant leaves two-phase
     double subcoolingReached = 0; // K (valid when fullyCondensed)
     bool fullyCondensed = true;
     double refrigerantOutTemp = 0;

@@ -35,6 +35,8 @@ DesignOutcome designCoil(const CoilInput& input) {
         // the liquid leaves subcooled below the bubble point (below the dew point by the glide)
         const double hOut = ref->liquid(ref->bubbleTemperature(pIn) - in.subcooling).h;
         in.refrigerantFlow = duty / ((hIn - hOut) * 1000.0);
+    } else {
+        in.refrigerantFlow = 0; // an evaporator is sized for its superheat, whatever flow the input names
     }
     in.mode = Mode::Rating;
     const CoilModel model(in);

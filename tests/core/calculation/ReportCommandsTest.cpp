@@ -375,7 +375,8 @@ TEST(MultipleCalcCellsTest, HeaderCellsAndResultsLine) {
     // Every result row keeps its cell: an undefined one is empty, other texts are no rows at all.
     for (const char* line : {"A:|||12.3456\tkW", "B\tUndefined\tkW", "", "B:|||1e3x", "C:|||junk", "D\tkW"})
         table.AddRow(0, line);
-    EXPECT_EQ(ResultsCsvLine(table), "12.3456,,1000,0,\n");
+    EXPECT_EQ(ResultsCsvLine(table), "12.3456,,1000,0\n");
+    EXPECT_EQ(ResultsCsvHeader(table), "A (kW),B (kW),B,C\n");
     ASSERT_EQ(table.Rows().size(), 4u);
     EXPECT_EQ(ResultHeaderCell(table.Rows()[1].label, table.Rows()[1].value), "B( kW )");
 }

@@ -43,7 +43,31 @@ std::string ProjectAnswer(const std::string& caseName) {
     return text;
 }
 
+// A report carries the day it was made; SOURCE_DATE_EPOCH fixes that day, as UTC.
+TEST(ReportDateTest, TodayOrTheFixedDay) {
+    unsetenv("SOURCE_DATE_EPOCH");
+    const std::string today = cs::ReportDate();
+    EXPECT_EQ(today.size(), 10u) << today;
+    EXPECT_EQ(today.substr(0, 2), "20") << today;
+    const struct {
+        const char* epoch;
+        const char* date;
+    } cases[] = {
+        {"1797501600", "2026-12-17"},
+        {"0", "1970-01-01"},
+        {"1797551999", "2026-12-17"}, // 23:59:59 UTC: still that day, whatever the local zone
+        {"soon", nullptr},            // not a number: today
+    };
+    for (const auto& c : cases) {
+        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        EXPECT_EQ(cs::ReportDate(), c.date ? std::string(c.date) : today) << c.epoch;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+}
+
 TEST(ReportGoldenTest, Cases) {
+    // The reports' date is fixed so that the pages compare byte for byte.
+    setenv("SOURCE_DATE_EPOCH", "1797501600", 1);
     const GoldenCase cases[] = {
         // Two screens; composite, combo, "N/A", "Max" and "1/8 inch" units, a field without position, an
         // empty value; the column break before the sixth row; hostile texts everywhere; logo and contact
