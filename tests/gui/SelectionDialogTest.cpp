@@ -50,6 +50,15 @@ private:
     MainWindow* Frame() { return app_->MainFrame(); }
     QString WorkDir() { return home_.filePath("work"); }
 
+    // The dialog that Action > Select coil... opens (an earlier one may still wait for its deletion).
+    SelectionDialog* OpenDialog() {
+        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        for (SelectionDialog* dialog : Frame()->findChildren<SelectionDialog*>("selectionDialog"))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
@@ -62,6 +71,8 @@ private slots:
         QVERIFY(app_->Start(false));
         QApplication::setActiveWindow(Frame());
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        // The worksheets here are opened by the test, not by the start sequence.
+        Frame()->findChild<QTimer*>("startTimer")->stop();
     }
 
     void cleanupTestCase() { app_.reset(); }
@@ -79,8 +90,7 @@ private slots:
         const QString sheet = home_.filePath("evaporator.tav");
         QCOMPARE(view->Doc().SaveAs(sheet.toStdString()), DocumentResult::Ok);
 
-        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
-        auto* dialog = Frame()->findChild<SelectionDialog*>("selectionDialog");
+        SelectionDialog* dialog = OpenDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         dialog->findChild<QLineEdit*>("rowsEdit")->setText("2-4");
@@ -138,13 +148,15 @@ private slots:
     void stopEndsTheSearchWithTheCoilsFoundSoFar() {
         WorksheetView* view = Frame()->ActiveView();
         QVERIFY(view);
-        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
-        auto* dialog = Frame()->findChild<SelectionDialog*>("selectionDialog");
+        SelectionDialog* dialog = OpenDialog();
         QVERIFY(dialog);
         dialog->findChild<QLineEdit*>("rowsEdit")->setText("1-8");
         dialog->findChild<QLineEdit*>("finsEdit")->setText("8-14");
         dialog->findChild<QLineEdit*>("circuitsEdit")->setText("4,6,8,12");
         auto* stop = dialog->findChild<QPushButton*>("stopButton");
+        // Meanwhile the main window takes no command: closing it is refused while the search runs.
+        bool frameClosed = true;
+        QTimer::singleShot(200, Frame(), [this, &frameClosed] { frameClosed = Frame()->close(); });
         QTimer::singleShot(300, stop, [stop] { stop->click(); });
         QVERIFY(dialog->RunSelection());
         const QString summary = dialog->findChild<QLabel*>("summaryLabel")->text();
@@ -154,6 +166,8 @@ private slots:
         QVERIFY(!stop->isEnabled());
         QVERIFY(!dialog->findChild<QPushButton*>("exportButton")->isEnabled());
         QVERIFY(dialog->findChild<QPushButton*>("selectButton")->isEnabled());
+        QVERIFY(!frameClosed);
+        QVERIFY(Frame()->isVisible());
         dialog->close();
     }
 };
