@@ -145,6 +145,40 @@ private slots:
         dialog->close();
     }
 
+    void metricRowOpensWithItsLengthInMillimetres() {
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push("Metric");
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        Field* mode = FieldOf(view, kMode);
+        mode->SetText("1");
+        mode->OnComboChosen();
+        const double duty = QString::fromStdString(FieldOf(view, kRequiredCapacity)->GetText()).toDouble();
+        QVERIFY(duty > 10 && duty < 100); // kW
+        SelectionDialog* dialog = OpenDialog();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("rowsEdit")->setText("1");
+        dialog->findChild<QLineEdit*>("finsEdit")->setText("12");
+        dialog->findChild<QLineEdit*>("circuitsEdit")->setText("8");
+        QVERIFY(dialog->RunSelection());
+        QTableWidget* table = dialog->ResultsTable();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->horizontalHeaderItem(4)->text(), QString("Finned length (mm)"));
+        const double length = table->item(0, 4)->text().toDouble();
+        QVERIFY(length > 500); // one row needs a long coil
+        table->selectRow(0);
+        dialog->findChild<QPushButton*>("openButton")->click();
+        WorksheetView* opened = Frame()->ActiveView();
+        QVERIFY(opened && opened != view);
+        QVERIFY(!opened->ResultValues().isEmpty());
+        QCOMPARE(QString::fromStdString(FieldOf(opened, kLength)->GetText()).toDouble(), length);
+        const QString capacity = opened->ResultValues().first()->Text();
+        QVERIFY2(capacity.section(QRegularExpression("\\s"), 0, 0).toDouble() >= duty, qPrintable(capacity));
+        dialog->close();
+    }
+
     void stopEndsTheSearchWithTheCoilsFoundSoFar() {
         WorksheetView* view = Frame()->ActiveView();
         QVERIFY(view);
