@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 int main(int argc, char* argv[]) {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(1280, 900);

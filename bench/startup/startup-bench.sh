@@ -18,13 +18,13 @@ trap 'rm -rf "$tmp"' EXIT
 export XDG_CONFIG_HOME="$tmp/config" XDG_STATE_HOME="$tmp/state"
 "$bin/coilsizer-cli" --work-dir "$tmp" new "DX Evaporator - Metric" -o "$tmp/dx.tav" >/dev/null
 
-# One start: prints "milliseconds kib webengine".
+# One start: prints "milliseconds kib webengine charts opengl".
 measure() {
     local t0 line
     t0=$(date +%s%N)
     line=$("$@" 2>/dev/null | grep exposed_ns=)
     awk -v t0="$t0" -v line="$line" 'BEGIN {
-        split(line, f, /[= ]/); printf "%.1f %d %d\n", (f[2] - t0) / 1e6, f[4], f[6] }'
+        split(line, f, /[= ]/); printf "%.1f %d %d %d %d\n", (f[2] - t0) / 1e6, f[4], f[6], f[8], f[10] }'
 }
 : >"$tmp/bare" ; : >"$tmp/program"
 for ((r = 1; r <= rounds; r++)); do
@@ -36,10 +36,16 @@ bare_ms=$(cut -d' ' -f1 "$tmp/bare" | median)
 prog_ms=$(cut -d' ' -f1 "$tmp/program" | median)
 bare_kib=$(cut -d' ' -f2 "$tmp/bare" | median)
 prog_kib=$(cut -d' ' -f2 "$tmp/program" | median)
-webengine=$(cut -d' ' -f3 "$tmp/program" | sort -u | tr '\n' ' ')
-awk -v bm="$bare_ms" -v pm="$prog_ms" -v bk="$bare_kib" -v pk="$prog_kib" -v w="$webengine" -v n="$rounds" 'BEGIN {
+loaded() { awk -v c="$1" '$c == 1 { yes = 1 } END { print yes ? "yes" : "no" }' "$2"; }
+webengine=$(loaded 3 "$tmp/program")
+charts=$(loaded 4 "$tmp/program")
+opengl=$(loaded 5 "$tmp/program")
+bare_opengl=$(loaded 5 "$tmp/bare")
+awk -v bm="$bare_ms" -v pm="$prog_ms" -v bk="$bare_kib" -v pk="$prog_kib" -v w="$webengine" -v c="$charts" \
+    -v g="$opengl" -v bg="$bare_opengl" -v n="$rounds" 'BEGIN {
     printf "start-up, median of %d paired runs (platform %s)\n", n, ENVIRON["QT_QPA_PLATFORM"] ? ENVIRON["QT_QPA_PLATFORM"] : "xcb"
     printf "  bare Qt window:             exposed after %6.1f ms, %6.1f MiB resident\n", bm, bk / 1024
     printf "  coilsizer, first worksheet: exposed after %6.1f ms, %6.1f MiB resident\n", pm, pk / 1024
-    printf "  ratio %.2f (target <= 2), %.1f MiB (target <= 60); QtWebEngine loaded at start: %s\n", pm / bm, pk / 1024, (w ~ /1/) ? "yes" : "no"
+    printf "  ratio %.2f (target <= 2), %.1f MiB (target <= 45)\n", pm / bm, pk / 1024
+    printf "  loaded at start: QtWebEngine %s, Qt Charts %s, an OpenGL driver %s (bare window: %s)\n", w, c, g, bg
 }'

@@ -1,11 +1,12 @@
 // Build tool for the data archives and loose data files of the program folder.
 //
-//   packdata pack <manifest> <source-folder> <archive> [<translation-table>]
+//   packdata pack <manifest> <source-folder> <archive> [<translation-table> [<program-texts>]]
 //       Packs the members the manifest lists into a ZIP archive. Sources are plain LF text; members
 //       get CR LF line ends. A source may hold unit-system alternatives "{{British^^Metric}}"; the
 //       manifest says which alternative a member takes. With a translation table, the texts a user
 //       sees (labels, captions, list items, titles, result labels) are replaced cell by cell, so a
-//       second interface language comes from the same definitions.
+//       second interface language comes from the same definitions. The program's own texts of that
+//       language ("english<TAB>translation" lines, commas allowed) become the member "texts.lng".
 //   packdata text <source> <output> [crlf] [strip-last-eol]
 //       Copies one loose text file, optionally with CR LF line ends.
 //   packdata picture <output.bmp>
@@ -162,6 +163,7 @@ std::string Translate(const Translator& tr, const std::string& kind, const std::
             f[0] = tr.Parts(f[0], '+');
             f[2] = tr.Cell(f[2]);
             f[6] = tr.Cell(f[6]); // unit words ("rows"); physical units match no entry and stay
+            f[9] = tr.Parts(f[9], '|'); // what scripts say ("Empty?|Enter ...", "CalcDef|...|now %d fpm")
             if (f.size() > 14)
                 f[14] = tr.Parts(f[14], '+');
         } else if (kind == "defaults") {
@@ -218,10 +220,12 @@ bool ReadManifest(const std::string& path, std::vector<Entry>& entries) {
 }
 
 int Pack(const std::string& manifest, const std::string& folder, const std::string& archive,
-         const std::string& tablePath) {
+         const std::string& tablePath, const std::string& textsPath) {
     std::vector<Entry> entries;
     if (!ReadManifest(manifest, entries))
         return 1;
+    if (!textsPath.empty())
+        entries.push_back({"texts.lng", textsPath, "plain", -1});
     Translator tr;
     if (!tablePath.empty() && !tr.Load(tablePath)) {
         std::cerr << "packdata: cannot read translation table " << tablePath << "\n";
@@ -237,7 +241,8 @@ int Pack(const std::string& manifest, const std::string& folder, const std::stri
     }
     for (const Entry& e : entries) {
         std::string text;
-        if (!ReadFile(folder + "/" + e.source, text)) {
+        const std::string source = e.source.front() == '/' ? e.source : folder + "/" + e.source;
+        if (!ReadFile(source, text)) {
             std::cerr << "packdata: cannot read " << e.source << "\n";
             zip_discard(z);
             return 1;
@@ -412,7 +417,7 @@ int Picture(const std::string& path) {
 int main(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() >= 4 && a[0] == "pack")
-        return Pack(a[1], a[2], a[3], a.size() > 4 ? a[4] : std::string());
+        return Pack(a[1], a[2], a[3], a.size() > 4 ? a[4] : std::string(), a.size() > 5 ? a[5] : std::string());
     if (a.size() >= 3 && a[0] == "text") {
         bool crlf = false, strip = false;
         for (size_t i = 3; i < a.size(); ++i) {
@@ -423,7 +428,7 @@ int main(int argc, char** argv) {
     }
     if (a.size() == 2 && a[0] == "picture")
         return Picture(a[1]);
-    std::cerr << "usage: packdata pack <manifest> <folder> <archive> [<translation-table>]\n"
+    std::cerr << "usage: packdata pack <manifest> <folder> <archive> [<translation-table> [<program-texts>]]\n"
                  "       packdata text <source> <output> [crlf] [strip-last-eol]\n"
                  "       packdata picture <output.bmp>\n";
     return 2;

@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include "ArchiveTranslator.h"
 #include "MainWindow.h"
+#include "ModuleLoader.h"
 #include "StartScreen.h"
 #include "StartupProbe.h"
 #include "TextCodec.h"
@@ -9,7 +11,9 @@
 #include "archive/DataArchive.h"
 #include "text/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QFile>
 
 namespace cs::gui {
@@ -64,8 +68,8 @@ Application::Application(const AppOptions& options)
     folders_.working = options_.workDir.isEmpty() ? ProgramFolders::DefaultWorkingFolder(folders_.program)
                                                   : AbsolutePath(PathToBytes(options_.workDir));
     desktop_.programFolder = folders_.program;
-    // The QtWebEngine module sits in the program folder, loaded when a page is first needed.
-    WebModule::SetSearchFolder(PathFromBytes(folders_.program));
+    // The QtWebEngine and chart modules sit in the program folder, loaded when first needed.
+    SetModuleSearchFolder(PathFromBytes(folders_.program));
 
     QString codePage = options_.codePage;
     if (codePage.isEmpty())
@@ -73,6 +77,10 @@ Application::Application(const AppOptions& options)
             platform_.settings.GetProfileString("CodePage", TextCodec::kDefaultCodePage, 81));
     if (!TextCodec::Instance().SetCodePage(codePage))
         (void)TextCodec::Instance().SetCodePage(TextCodec::kDefaultCodePage);
+    // Every window carries the program's icon and speaks in the chosen font.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/coilsizer.svg")));
+    ApplyProgramFont();
+    ArchiveTranslator::Refresh();
 
     if (!options_.dataFile.isEmpty()) {
         dataPath_ = AbsolutePath(PathToBytes(options_.dataFile));
@@ -97,6 +105,8 @@ void Application::ShowStartScreen() {
     StartScreen screen(folders_.program, frame_.get());
     screen.KeepOpenArchive(!options_.dataFile.isEmpty());
     screen.exec();
+    ApplyProgramFont(); // a language brings its own font and its texts
+    ArchiveTranslator::Refresh();
     if (!options_.dataFile.isEmpty())
         return;
     if (screen.ArchiveOpened()) {
@@ -109,8 +119,10 @@ void Application::ShowStartScreen() {
 
 bool Application::OpenDataArchive() {
     std::string error;
-    if (DataArchive::Instance().Open(dataPath_, &error))
+    if (DataArchive::Instance().Open(dataPath_, &error)) {
+        ArchiveTranslator::Refresh();
         return true;
+    }
     platform_.messages.MessageBox("The data archive cannot be opened:\n" + dataPath_ + "\n" + error,
                                   "Error !!!", MessageButtons::Ok);
     return false;

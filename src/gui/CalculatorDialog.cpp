@@ -17,7 +17,7 @@ namespace cs::gui {
 CalculatorDialog::CalculatorDialog(std::string programFolder, QWidget* parent)
     : QDialog(parent), programFolder_(std::move(programFolder)) {
     setObjectName("calculatorDialog");
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Calculator"));
     // Modal like every dialog of the program: the main window takes no keys while it is open.
     setWindowModality(Qt::ApplicationModal);
 

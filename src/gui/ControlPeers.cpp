@@ -12,11 +12,13 @@
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 
 namespace cs::gui {
 
@@ -81,6 +83,18 @@ void TextPanel::SetBackground(const QColor& colour) {
     update();
 }
 
+void TextPanel::SetWordWrap(bool wrap) {
+    if (wrap_ == wrap)
+        return;
+    wrap_ = wrap;
+    update();
+}
+
+int TextPanel::HeightForWidth(int width) const {
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (wrap_ ? Qt::TextWordWrap : 0);
+    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, width), 100000), flags, text_).height();
+}
+
 void TextPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (background_.isValid())
@@ -88,7 +102,9 @@ void TextPanel::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextDontClip, text_);
+    painter.drawText(rect(),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (wrap_ ? Qt::TextWordWrap : Qt::TextDontClip),
+                     text_);
 }
 
 // ---- ScreenPagePeer ----
@@ -161,6 +177,14 @@ void StaticPeer::mousePressEvent(QMouseEvent* event) {
     event->accept(); // right presses are swallowed as well
 }
 
+void StaticPeer::mouseReleaseEvent(QMouseEvent* event) {
+    // A click on a label shows its explanation at once, as hovering does after a while. On release:
+    // a tooltip hides itself at the press and the release of a mouse button.
+    if (event->button() == Qt::LeftButton && !toolTip().isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this);
+    event->accept();
+}
+
 // ---- EditPeer ----
 
 void StyleScreenEdit(QLineEdit& edit) {
@@ -210,8 +234,18 @@ bool EditPeer::Elided() const {
     return fontMetrics().horizontalAdvance(text()) > TextRect().width();
 }
 
+void EditPeer::SetRefusal(const QString& why) {
+    if (refusal_ == why)
+        return;
+    refusal_ = why;
+    setStyleSheet(why.isEmpty() ? QStringLiteral("QLineEdit { padding: 0px 1px; }")
+                                : QStringLiteral("QLineEdit { padding: 0px 1px; border: 2px solid #c00000; "
+                                                 "background-color: #fff0f0; }"));
+    UpdateTooltip();
+}
+
 void EditPeer::UpdateTooltip() {
-    const QString tip = Elided() ? text() : QString();
+    const QString tip = !refusal_.isEmpty() ? refusal_ : Elided() ? text() : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }
@@ -305,9 +339,9 @@ ComboPeer::ComboPeer(ComboControl* object, QWidget* parent) : QComboBox(parent),
     object_->onChanged = [this] { Sync(); };
     object_->onFocusRequested = [this] { setFocus(Qt::OtherFocusReason); };
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // A selection moved with the keys while the list is closed: no close-up, no script.
+        // A selection moved with the keys while the list is closed: what the choice rules follows at once.
         if (object_ && !syncing_)
-            object_->SetSelection(index);
+            object_->SelectByKeys(index);
     });
     Sync();
 }

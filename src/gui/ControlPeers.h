@@ -46,6 +46,10 @@ public:
     QString Text() const { return text_; }
     void SetBackground(const QColor& colour); // invalid colour: transparent
     QColor Background() const { return background_; }
+    // Long text broken at word boundaries within the panel's width (off: one line per line feed).
+    void SetWordWrap(bool wrap);
+    // The height the text needs at a width, with word wrap as set.
+    int HeightForWidth(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,7 @@ protected:
 private:
     QString text_;
     QColor background_;
+    bool wrap_ = false;
 };
 
 class ScreenPagePeer : public QWidget {
@@ -80,6 +85,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     LabelControl* object_;
@@ -97,6 +103,10 @@ public:
     // middle, with the whole text as its tooltip (never only its tail, which could read as another
     // value).
     bool Elided() const;
+    // Marks the box as holding a value its field cannot take (a red frame, the reason as its tooltip);
+    // an empty reason takes the mark away.
+    void SetRefusal(const QString& why);
+    QString Refusal() const { return refusal_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +123,7 @@ private:
     QRect TextRect() const;
     EditControl* object_;
     bool syncing_ = false;
+    QString refusal_;
 };
 
 class ComboPeer : public QComboBox {
@@ -124,6 +135,8 @@ public:
     ComboPeer(ComboControl* object, QWidget* parent);
     ~ComboPeer() override;
     ComboControl* Object() const { return object_; }
+    // True while the box shows what its object holds (not a choice of the user's).
+    bool Syncing() const { return syncing_; }
     void Sync();
     void Unbind();
 

@@ -1,5 +1,6 @@
 #include "LanguageSelectionDialog.h"
 
+#include "ArchiveTranslator.h"
 #include "TextCodec.h"
 
 #include "platform/Dialogs.h"
@@ -17,10 +18,10 @@ namespace cs::gui {
 LanguageSelectionDialog::LanguageSelectionDialog(const std::string& programFolder, QWidget* parent)
     : QDialog(parent) {
     setObjectName("languageDialog");
-    setWindowTitle(QString::fromLatin1(LanguageSelection::kCaption));
+    setWindowTitle(ProgramQText(QString::fromLatin1(LanguageSelection::kCaption)));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromLatin1(LanguageSelection::kPrompt), this));
+    layout->addWidget(new QLabel(ProgramQText(QString::fromLatin1(LanguageSelection::kPrompt)), this));
     list_ = new QListWidget(this);
     list_->setObjectName("languageList");
     list_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,6 @@
 #include "LookupDialogs.h"
 
+#include "ArchiveTranslator.h"
 #include "ControlPeers.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
@@ -35,8 +36,9 @@ namespace cs::gui {
 
 namespace {
 
+// A text of the program, in the archive's language.
 QString Latin(const char* text) {
-    return QString::fromLatin1(text);
+    return ProgramQText(QString::fromLatin1(text));
 }
 
 // An editable combo box whose list is kept sorted, showing text in its edit part.
@@ -114,7 +116,7 @@ HotTrackList::HotTrackList(const std::vector<std::string>& headers, QWidget* par
     viewport()->installEventFilter(this);
     QStringList labels;
     for (const std::string& header : headers)
-        labels.append(FromBytes(header));
+        labels.append(ProgramQText(FromBytes(header)));
     setHeaderLabels(labels);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
@@ -178,6 +180,14 @@ void CloseUpCombo::hidePopup() {
     QTimer::singleShot(0, this, [this] { emit ClosedUp(); });
 }
 
+// The dialog at least at its template's size, and large enough in its font for the criteria and about
+// ten rows of the list.
+static void ResizeToShowRows(QDialog& dialog, QWidget& list, const QSize& least) {
+    list.setMinimumHeight(list.fontMetrics().height() * 12);
+    const QSize needed = dialog.sizeHint();
+    dialog.resize(std::max(least.width(), needed.width()), std::max(least.height(), needed.height()));
+}
+
 // ---- CoilSelectionDialog ----
 
 CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
@@ -215,7 +225,7 @@ CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(criteria);
     layout->addWidget(list_, 1);
-    resize(760, 460);
+    ResizeToShowRows(*this, *list_, QSize(760, 460));
 
     // Shown only in the maker mode; Alt+F3 works on it all the same.
     makerOnly_->setVisible(table_.MakerOnlyVisible());
@@ -322,7 +332,7 @@ CompressorSelectionDialog::CompressorSelectionDialog(CompressorSelection& select
     layout->addLayout(criteria);
     layout->addWidget(list_, 1);
     layout->addStretch();
-    resize(760, 480);
+    ResizeToShowRows(*this, *list_, QSize(760, 480));
 
     connect(search, &QPushButton::clicked, this, &CompressorSelectionDialog::Search);
     connect(close, &QPushButton::clicked, this, [this] { Finish(select_.OnClose()); });
@@ -408,7 +418,7 @@ UnitConverterDialog::UnitConverterDialog(UnitConverter& translate, QWidget* pare
 MultipleChoiceDialog::MultipleChoiceDialog(MultipleChoice& choice, QWidget* parent)
     : QDialog(parent), choice_(choice) {
     setObjectName("MultipleChoice");
-    setWindowTitle(QString(" ")); // the dialog has no caption
+    setWindowTitle(tr("Choose an Item"));
     choice_.Initialise();
 
     main_ = new CloseUpCombo(this);

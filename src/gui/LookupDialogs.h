@@ -117,7 +117,7 @@ private:
     HotTrackList* list_;
 };
 
-// "Translate Dialog": the units a value can be converted from.
+// The unit conversion: the units a value can be converted from.
 class UnitConverterDialog : public QDialog {
     Q_OBJECT
 public:

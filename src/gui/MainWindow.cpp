@@ -1,12 +1,15 @@
 #include "MainWindow.h"
 
+#include "ArchiveTranslator.h"
 #include "CalculatorDialog.h"
 #include "ControlPeers.h"
 #include "DesktopOpen.h"
 #include "LockKeyIndicators.h"
+#include "MessageArea.h"
 #include "PickerDialogs.h"
 #include "QtPlatform.h"
 #include "ReportActions.h"
+#include "SelectionDialog.h"
 #include "TextCodec.h"
 #include "WorksheetView.h"
 #include "WorksheetWindow.h"
@@ -60,20 +63,20 @@ class AboutDialog : public QDialog {
 public:
     explicit AboutDialog(QWidget* parent) : QDialog(parent) {
         setObjectName("aboutDialog");
-        setWindowTitle(tr("About"));
+        setWindowTitle(tr("About %1").arg(QString::fromLatin1(MainWindow::kTitle)));
         // Laid out, so the texts keep their whole width and height in any font.
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(16, 16, 16, 16);
         grid->setHorizontalSpacing(16);
         auto* icon = new QLabel(this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+        icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
         grid->addWidget(icon, 0, 0, Qt::AlignTop);
-        const char* lines[] = {"Heat Transfer Calculation Program Version 1.1",
+        const char* lines[] = {"Coil sizing program Version 1.1",
                                "Open-source software; the data and the engine are part of the program.",
                                "Support: see the README of the program's source."};
         int row = 0;
         for (const char* line : lines) {
-            auto* label = new QLabel(QString::fromLatin1(line), this);
+            auto* label = new QLabel(ProgramQText(QString::fromLatin1(line)), this);
             label->setObjectName(QStringLiteral("aboutLine%1").arg(row + 1));
             grid->addWidget(label, row++, 1);
         }
@@ -148,20 +151,24 @@ MainWindow::MainWindow(cs::ProgramFolders folders, QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
         UpdateMenus();
         UpdateNavigator();
+        statusBar()->clearMessage();
     });
 
     CreateActions();
+    CreateMessageArea();
     new ModalShortcutGuard(this);
     CreateToolBar();
     CreateMenus();
     statusBar()->setObjectName("statusBar");
-    // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready".
+    // The message pane shows a command's prompt while the pointer is on it, otherwise "Ready" or why the
+    // worksheet's last calculation gave no results.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty())
-            statusBar()->showMessage(tr(kIdleMessage));
+            statusBar()->showMessage(IdleText());
     });
     statusBar()->showMessage(tr(kIdleMessage));
     new LockKeyIndicators(statusBar());
+    KeepEnglishTexts();
 
     startTimer_ = new QTimer(this);
     startTimer_->setObjectName("startTimer");
@@ -222,6 +229,8 @@ void MainWindow::CreateActions() {
     calc->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
     MakeAction(ID_OPEN_CALCULATOR, tr("&Open Calculator"), "actionOpenCalculator");
     MakeAction(ID_MULTIPLE_CALC, tr("&Multiple Calc"), "actionMultipleCalc");
+    MakeAction(ID_SELECT_COIL, tr("&Select coil..."), "actionSelectCoil")
+        ->setStatusTip(tr("Every coil of a family that meets the duty"));
     MakeAction(ID_EXPORT_RESULTS, tr("&Export Results..."), "actionExportResults");
     MakeAction(ID_COMPRESSOR_TABLE, tr("Compressor &Table..."), "actionCompressorTable");
     MakeAction(ID_ADVANCED_DATA, tr("&Advanced Data..."), "actionAdvancedData");
@@ -236,11 +245,11 @@ void MainWindow::CreateActions() {
     next->setStatusTip(tr("Show Next Screen"));
     next->setToolTip(tr("Show Next Screen(Ctrl-Tab)"));
     next->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("&Previos Screen"), "actionPreviousScreen");
+    QAction* previous = MakeAction(ID_PREVIOUS_SCREEN, tr("&Previous Screen"), "actionPreviousScreen");
     previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
-    previous->setStatusTip(tr("Show Previoes Screen"));
-    previous->setToolTip(tr("Show Previoes Screen(Shift-Ctrl-Tab)"));
+    previous->setStatusTip(tr("Show Previous Screen"));
+    previous->setToolTip(tr("Show Previous Screen(Shift-Ctrl-Tab)"));
     previous->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
     MakeAction(ID_SET_DEFAULT_FONT, tr("Set &Default Font"), "actionSetDefaultFont");
     MakeAction(ID_SET_FONT, tr("&Set Font"), "actionSetFont");
@@ -282,7 +291,7 @@ void MainWindow::CreateActions() {
     connect(previous, &QAction::triggered, this, &MainWindow::PreviousScreen);
     connect(Action(ID_SET_DEFAULT_FONT), &QAction::triggered, this, &MainWindow::SetDefaultFont);
     connect(Action(ID_SET_FONT), &QAction::triggered, this, &MainWindow::SetFont);
-    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, &MainWindow::Cascade);
     connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, &MainWindow::ArrangeIcons);
     connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
@@ -309,6 +318,28 @@ void MainWindow::CreateActions() {
     connect(Action(ID_ADVANCED_DATA), &QAction::triggered, this, [] { AdvancedDataCommand(); });
 
     connect(Action(ID_OPEN_CALCULATOR), &QAction::triggered, this, &MainWindow::OpenCalculator);
+    connect(Action(ID_SELECT_COIL), &QAction::triggered, this, &MainWindow::SelectCoil);
+}
+
+void MainWindow::SelectCoil() {
+    WorksheetView* view = ActiveView();
+    if (!view || view->Busy())
+        return;
+    // A row opens as a new worksheet, calculated at once.
+    auto* dialog = new SelectionDialog(
+        view->Doc(),
+        [this](std::unique_ptr<Worksheet> sheet) {
+            if (WorksheetWindow* child = AddChild(std::move(sheet)))
+                child->View()->Calculate();
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->Problem().isEmpty()) {
+        Platform().Messages().ShowMessage(ToBytes(dialog->Problem()), "");
+        delete dialog;
+        return;
+    }
+    dialog->show();
 }
 
 void MainWindow::SetStandardPrompts() {
@@ -344,6 +375,94 @@ void MainWindow::SetStandardPrompts() {
         action->setStatusTip(tr(p.prompt));
         action->setToolTip(tr(p.tip));
     }
+}
+
+void MainWindow::CreateMessageArea() {
+    messages_ = new MessageArea(this);
+    addDockWidget(Qt::BottomDockWidgetArea, messages_);
+    messages_->hide();
+    QAction* toggle = messages_->toggleViewAction();
+    toggle->setObjectName("actionMessages");
+    toggle->setStatusTip(tr("Show or hide the messages of this run"));
+    if (QtMessages* shown = DesktopMessages())
+        shown->onShown = [this](const std::string& text, const std::string& caption) {
+            WorksheetView* view = ActiveView();
+            const QString title = FromBytes(caption);
+            messages_->Add(MessageArea::KindOf(title), title, FromBytes(text), view ? view->Title() : QString());
+        };
+}
+
+void MainWindow::KeepEnglishTexts() {
+    for (QAction* action : std::as_const(actions_)) {
+        action->setProperty("englishText", action->text());
+        action->setProperty("englishStatusTip", action->statusTip());
+        action->setProperty("englishToolTip", action->toolTip());
+    }
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setProperty("englishTitle", menu->title());
+    for (QLabel* indicator : statusBar()->findChildren<QLabel*>())
+        indicator->setProperty("englishText", indicator->text());
+}
+
+void MainWindow::RetranslateTexts() {
+    auto again = [](QObject* object, const char* property) {
+        return ProgramQText(object->property(property).toString());
+    };
+    for (QAction* action : std::as_const(actions_)) {
+        if (!action->property("englishText").isValid())
+            continue;
+        action->setText(again(action, "englishText"));
+        action->setStatusTip(again(action, "englishStatusTip"));
+        action->setToolTip(again(action, "englishToolTip"));
+    }
+    for (QMenu* menu : findChildren<QMenu*>())
+        if (menu->property("englishTitle").isValid())
+            menu->setTitle(again(menu, "englishTitle"));
+    for (QLabel* indicator : statusBar()->findChildren<QLabel*>())
+        if (indicator->property("englishText").isValid()) {
+            indicator->setText(again(indicator, "englishText"));
+            indicator->setMinimumWidth(indicator->fontMetrics().horizontalAdvance(indicator->text()) + 8);
+        }
+    RebuildRecentMenus();
+    statusBar()->clearMessage();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateTexts();
+    QMainWindow::changeEvent(event);
+}
+
+QString MainWindow::IdleText() const {
+    WorksheetView* view = ActiveView();
+    if (!view || view->FailureText().isEmpty())
+        return tr(kIdleMessage);
+    return tr("No results: %1").arg(view->FailureText().simplified());
+}
+
+void MainWindow::Cascade() {
+    // Each window one title bar below and to the right of the one before, all as large as the area
+    // leaves for the last of them: the screens stay readable (the toolkit's own cascade shrinks them).
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* child : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (!child->isMinimized() && child->isVisible())
+            windows.append(child);
+    if (windows.isEmpty())
+        return;
+    const QSize area = mdi_->viewport()->size();
+    const int step = std::max(24, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    const int count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() * 2 / 3, area.width() - step * (count - 1));
+    const int height = std::max(area.height() * 2 / 3, area.height() - step * (count - 1));
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = windows[i];
+        child->showNormal();
+        const int offset = step * i;
+        child->setGeometry(std::min(offset, std::max(0, area.width() - width)),
+                           std::min(offset, std::max(0, area.height() - height)), width, height);
+        child->raise();
+    }
+    mdi_->setActiveSubWindow(windows.last());
 }
 
 void MainWindow::ArrangeIcons() {
@@ -399,6 +518,7 @@ void MainWindow::CreateMenus() {
     auto addView = [this](QMenu* view) {
         view->addAction(Action(ID_VIEW_TOOLBAR));
         view->addAction(Action(ID_VIEW_STATUS_BAR));
+        view->addAction(messages_->toggleViewAction());
     };
     auto addHelp = [this](QMenu* help) {
         help->addAction(Action(ID_APP_ABOUT));
@@ -443,10 +563,10 @@ void MainWindow::CreateMenus() {
         action->addAction(Action(ID_CALCULATE));
         action->addAction(Action(ID_OPEN_CALCULATOR));
         action->addAction(Action(ID_MULTIPLE_CALC));
+        action->addAction(Action(ID_SELECT_COIL));
         action->addAction(Action(ID_EXPORT_RESULTS));
         action->addSeparator();
         action->addAction(Action(ID_COMPRESSOR_TABLE));
-        action->addAction(Action(ID_ADVANCED_DATA));
         auto* view = new QMenu(tr("&View"), this);
         addView(view);
         view->addAction(Action(ID_NEXT_SCREEN));
@@ -478,7 +598,7 @@ void MainWindow::UpdateMenus() {
     for (int command :
          {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_CALCULATE, ID_NEXT_SCREEN, ID_PREVIOUS_SCREEN, ID_NEW_WINDOW,
           ID_WINDOW_NEXT, ID_WINDOW_PREVIOUS, ID_FILE_CLOSE, ID_MAKE_HTML, ID_FILE_PRINT, ID_FILE_SEND_MAIL,
-          ID_MULTIPLE_CALC, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
+          ID_MULTIPLE_CALC, ID_SELECT_COIL, ID_EXPORT_RESULTS, ID_COMPRESSOR_TABLE, ID_ADVANCED_DATA})
         Action(command)->setEnabled(worksheet);
 }
 
@@ -567,6 +687,13 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     auto* frame = new WorksheetWindow(view);
     mdi_->addSubWindow(frame);
     connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
+    connect(view, &WorksheetView::CalculationEnded, this, [this] { statusBar()->clearMessage(); });
+    connect(view, &WorksheetView::EntryRefused, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     connect(frame, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             UpdateMenus();
@@ -590,9 +717,20 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
 }
 
 bool MainWindow::NewWorksheet() {
+    // One application picker at a time: a second New (the start timer, a key) brings the open one forward.
+    static bool picking = false;
+    if (picking) {
+        if (auto* open = findChild<ApplicationPickerDialog*>()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return false;
+    }
     std::unique_ptr<Worksheet> doc = MakeDocument();
+    picking = true;
     DocumentResult result =
         doc->New([this](ApplicationPicker& picker) { return RunModelPicker(picker, this); });
+    picking = false;
     if (result != DocumentResult::Ok)
         return false;
     AddChild(std::move(doc));
@@ -639,15 +777,14 @@ void MainWindow::Calculate() {
 
 void MainWindow::NextScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->NextScreen() && view == listedView_ &&
-        navigator_->currentIndex() + 1 < navigator_->count())
-        navigator_->setCurrentIndex(navigator_->currentIndex() + 1);
+    if (view && view->NextScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::PreviousScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->PreviousScreen() && view == listedView_ && navigator_->currentIndex() > 0)
-        navigator_->setCurrentIndex(navigator_->currentIndex() - 1);
+    if (view && view->PreviousScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::Save() {
@@ -760,7 +897,8 @@ void MainWindow::SetFont() {
     const int points = static_cast<int>(std::lround(size * 10.0) / 10);
     (void)settings.WriteProfileString("FontName", ToBytes(font.family()));
     (void)settings.WriteProfileString("FontSize", std::to_string(points));
-    Platform().Messages().MessageBox("This Setting will take affect\n When you Open a new model", "",
+    ApplyProgramFont();
+    Platform().Messages().MessageBox("This setting takes effect\nwhen you open a new model", "",
                                      MessageButtons::Ok);
 }
 
@@ -768,6 +906,7 @@ void MainWindow::SetDefaultFont() {
     ISettings& settings = Platform().Settings();
     (void)settings.WriteProfileString("FontName", "Arial");
     (void)settings.WriteProfileString("FontSize", "15");
+    ApplyProgramFont();
 }
 
 void MainWindow::QuickHelp() {
@@ -816,8 +955,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-    // One question per modified worksheet; Cancel (or a failed save) keeps that worksheet and every
-    // one not asked yet open, and the program running.
+    // Several modified worksheets: one question for all of them. One: the question of that worksheet.
+    // Cancel (or a failed save) keeps every worksheet not yet closed open, and the program running.
+    if (!SaveOrDiscardAll()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow* window : mdi_->subWindowList())
         if (!window->close()) {
             event->ignore();
@@ -825,6 +968,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     startTimer_->stop();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::SaveOrDiscardAll() {
+    std::vector<WorksheetView*> modified;
+    for (WorksheetView* view : Views())
+        if (view->Doc().IsModified())
+            modified.push_back(view);
+    if (modified.size() < 2)
+        return true;
+    const std::string question =
+        "Save the changes to the " + std::to_string(modified.size()) + " modified worksheets?";
+    switch (Platform().Messages().MessageBox(question, kTitle, MessageButtons::SaveAllDiscardAllCancel)) {
+    case MessageResult::Yes:
+        for (WorksheetView* view : modified)
+            if (!view->Save())
+                return false;
+        return true;
+    case MessageResult::No:
+        for (WorksheetView* view : modified)
+            view->Doc().SetModifiedFlag(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace cs::gui

@@ -21,6 +21,7 @@ class QTimer;
 
 namespace cs::gui {
 
+class MessageArea;
 class WorksheetWindow;
 class WorksheetView;
 
@@ -69,6 +70,7 @@ public:
         ID_SET_DEFAULT_FONT = 152,
         ID_NEW_WINDOW = 154,
         ID_MULTIPLE_CALC = 162,
+        ID_SELECT_COIL = 163,
         ID_QUICK_HELP = 174,
         ID_SCREEN_NAVIGATOR = 32773,
         ID_WINDOW_NEXT = 33001,
@@ -82,6 +84,8 @@ public:
     QMdiArea* MdiArea() const { return mdi_; }
     QComboBox* Navigator() const { return navigator_; }
     QAction* Action(int command) const { return actions_.value(command, nullptr); }
+    // The dock that keeps the messages shown during this run.
+    MessageArea* Messages() const { return messages_; }
     // The menus shown now: true for the worksheet menus (129), false for the frame's own (128).
     bool WorksheetMenusShown() const { return worksheetMenus_; }
 
@@ -101,6 +105,8 @@ public:
     void SaveAs();
     // "Open Calculator": the calculator page, modal.
     void OpenCalculator();
+    // Action > Select coil...: the selection dialog on the active worksheet.
+    void SelectCoil();
 
     // The start sequence: the start timer fires twice, 500 ms apart: first the start screen, then a new
     // worksheet.
@@ -117,8 +123,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A language change (another data archive) shows the menus and prompts in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
+    // On exit with several modified worksheets: one question, "Save all", "Discard all" or Cancel.
+    // False when the program is to keep running (Cancel, or a worksheet that could not be saved).
+    bool SaveOrDiscardAll();
     QAction* MakeAction(int command, const QString& text, const char* name, const QKeySequence& key = {});
     void CreateActions();
     void SetStandardPrompts();
@@ -140,8 +151,17 @@ private:
     void QuickHelp();
     void PrintSetup();
     void EditCommand(int command);
+    // Window > Cascade: the windows overlapping, each offset by a title bar and kept large.
+    void Cascade();
     // Window > Arrange Icons: lines up the minimised child windows at the bottom of the area.
     void ArrangeIcons();
+    void CreateMessageArea();
+    // Keeps the English texts of the actions and menus, so that each language change starts from them.
+    void KeepEnglishTexts();
+    void RetranslateTexts();
+    // The status bar's resting text: why the active worksheet's last calculation gave no results, else
+    // "Ready".
+    QString IdleText() const;
 
     cs::ProgramFolders folders_;
     QMdiArea* mdi_;
@@ -157,6 +177,7 @@ private:
     bool worksheetMenus_ = false;
     QStringList recent_;
     QPointer<WorksheetView> listedView_;
+    MessageArea* messages_ = nullptr;
 };
 
 } // namespace cs::gui

@@ -5,6 +5,9 @@
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 
+#include "archive/ProgramTexts.h"
+#include "definitions/ScreenBuilder.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,6 +24,16 @@ QFont MakeFont(const std::string& face, int pixelHeight, bool bold) {
     font.setItalic(false);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+void ApplyProgramFont() {
+    const cs::FontSpec font = ScreenFontFromSettings();
+    QApplication::setFont(MakeFont(font.face, font.height));
+}
+
+QtMessages* DesktopMessages() {
+    auto* platform = dynamic_cast<QtPlatform*>(&Platform());
+    return platform ? &platform->messages : nullptr;
 }
 
 QWidget* DialogParent() {
@@ -41,13 +54,22 @@ static QString MessageCaption(const std::string& caption) {
 
 void QtMessages::ShowMessage(const std::string& text, const std::string& caption) {
     shown.push_back({text, caption, true});
-    TimedMessageBox box(FromBytes(text), MessageCaption(caption), DialogParent());
+    // Shown in the archive's language, as the screens are.
+    const std::string said = cs::ProgramMessage(text);
+    const std::string title = cs::ProgramMessage(caption);
+    if (onShown)
+        onShown(said, title);
+    TimedMessageBox box(FromBytes(said), MessageCaption(title), DialogParent());
     box.exec();
 }
 
 MessageResult QtMessages::MessageBox(const std::string& text, const std::string& caption,
                                      MessageButtons buttons) {
     shown.push_back({text, caption, false});
+    const std::string said = cs::ProgramMessage(text);
+    const std::string title = cs::ProgramMessage(caption);
+    if (onShown && buttons == MessageButtons::Ok)
+        onShown(said, title);
     if (!nextAnswers.empty()) {
         MessageResult answer = nextAnswers.front();
         nextAnswers.erase(nextAnswers.begin());
@@ -65,11 +87,16 @@ MessageResult QtMessages::MessageBox(const std::string& text, const std::string&
         standard = QMessageBox::Yes | QMessageBox::No;
         break;
     case MessageButtons::YesNoCancel:
+    case MessageButtons::SaveAllDiscardAllCancel:
         standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(QMessageBox::NoIcon, MessageCaption(caption), FromBytes(text), standard, DialogParent());
+    QMessageBox box(QMessageBox::NoIcon, MessageCaption(title), FromBytes(said), standard, DialogParent());
     box.setObjectName("standardMessageBox");
+    if (buttons == MessageButtons::SaveAllDiscardAllCancel) {
+        box.button(QMessageBox::Yes)->setText(QObject::tr("Save all"));
+        box.button(QMessageBox::No)->setText(QObject::tr("Discard all"));
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageResult::Yes;

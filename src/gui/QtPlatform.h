@@ -10,6 +10,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ public:
 
     // Every message shown, in order (tests read them).
     std::vector<RecordedMessage> shown;
+    // Told of every message that informs (the timed messages and the message boxes with only OK), so
+    // that the main window keeps them.
+    std::function<void(const std::string& text, const std::string& caption)> onShown;
     // Answers for the standard message box, taken in order instead of showing it.
     std::vector<MessageResult> nextAnswers;
 };
@@ -74,6 +78,13 @@ public:
     bool EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
                           std::string& makerReference) override;
 };
+
+// The font of the settings ("FontName", "FontSize", as the input screens take it) made the program's
+// own, so that menus, dialogs, the status bar and the results read at the size the user chose.
+void ApplyProgramFont();
+
+// The messages of the platform in force when it is the desktop program's; nullptr otherwise.
+QtMessages* DesktopMessages();
 
 // The window that modal dialogs belong to: the active modal dialog, else the active window.
 QWidget* DialogParent();

@@ -1,7 +1,8 @@
 #include "ReportActions.h"
 
+#include "ArchiveTranslator.h"
 #include "QtPlatform.h"
-#include "SweepChartWindow.h"
+#include "ChartModule.h"
 #include "TextCodec.h"
 #include "WebModule.h"
 #include "WorksheetView.h"
@@ -34,6 +35,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <memory>
 
 namespace cs::gui {
@@ -46,8 +48,9 @@ constexpr int kPrintTimeoutMs = 120000;
 constexpr const char* kNoVariableMessage = "Select the variable for the multiple calculation.";
 constexpr const char* kMultipleRunCaption = "Multiple run";
 
+// A text of the program, in the archive's language.
 QString Latin(const char* text) {
-    return QString::fromLatin1(text);
+    return ProgramQText(QString::fromLatin1(text));
 }
 
 QLineEdit* NamedEdit(const char* name, QWidget* parent) {
@@ -74,12 +77,12 @@ ProjectDataDialog::ProjectDataDialog(std::string& projectName, std::string& cust
     : QDialog(parent), projectName_(projectName), customerReference_(customerReference), customer_(customer),
       makerReference_(makerReference) {
     setObjectName("ProjectData");
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Project Data"));
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(11);
     setFont(font);
 
-    const char* captions[4] = {"Projects Name", "Customer reference", "Customer", "Tavrin reference"};
+    const char* captions[4] = {"Project Name", "Customer reference", "Customer", "Tavrin reference"};
     const char* names[4] = {"projectNameEdit", "customerReferenceEdit", "customerEdit", "makerReferenceEdit"};
     const std::string* texts[4] = {&projectName_, &customerReference_, &customer_, &makerReference_};
     auto* form = new QFormLayout;
@@ -278,6 +281,40 @@ bool ResultsMatchInputs(WorksheetView& view) {
     return !core.ResultsOutOfDate();
 }
 
+// A cell of the multiple run's table as a number; NaN for an empty cell (a run without that value).
+double CellNumber(const std::string& text) {
+    const std::string number = ShownNumber(text);
+    return number.empty() ? std::numeric_limits<double>::quiet_NaN() : CAtof(number);
+}
+
+// The chart of a multiple run, from the chart module; without the module, a message says why.
+void ShowSweepChart(const MultipleCalculation& calc, const MultipleCalcResult& result, QWidget* parent) {
+    QString problem;
+    ChartModule* module = ChartModule::Instance(&problem);
+    if (!module) {
+        Platform().Messages().ShowMessage("The chart cannot be drawn:\n" + ToBytes(problem), "Error");
+        return;
+    }
+    SweepChartData data;
+    const QString unit = FromBytes(result.chosenUnit);
+    data.xTitle = FromBytes(calc.chosenLabel) + (unit.isEmpty() ? QString() : " (" + unit + ")");
+    for (const auto& run : result.table)
+        data.x << CellNumber(run.value);
+    for (size_t c = 0; c < result.columns.size(); ++c) {
+        SweepChartData::Column column{FromBytes(result.columns[c]), {}};
+        for (const auto& run : result.table)
+            column.y << (c < run.cells.size() ? CellNumber(run.cells[c]) : CellNumber(""));
+        data.columns << column;
+    }
+    data.askSavePath = [parent](const QString& filter, const QString& suffix) {
+        return AskSaveFileName(parent, QObject::tr("Save chart"), filter, QString(), suffix.mid(1), true);
+    };
+    data.cannotWrite = [](const QString& path) {
+        Platform().Messages().ShowMessage("The chart cannot be written:\n" + PathToBytes(path), "Error");
+    };
+    module->CreateSweepChart(data, parent)->show();
+}
+
 } // namespace
 
 void MakeHtmlCommand(WorksheetView& view) {
@@ -326,14 +363,8 @@ void MultipleCalcCommand(WorksheetView& view) {
         result = MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
     });
     // Beside the file, the chart of the runs.
-    if (result.code == MultipleCalcResult::Code::Done && !result.table.empty()) {
-        const QString unit = FromBytes(cs::Trim(calc.chosenField && calc.chosenField->UnitWindow()
-                                                ? calc.chosenField->UnitWindow()->Text()
-                                                : std::string()));
-        const QString xTitle = FromBytes(calc.chosenLabel) + (unit.isEmpty() ? QString() : " (" + unit + ")");
-        auto* chart = new SweepChartWindow(xTitle, result, view.window());
-        chart->show();
-    }
+    if (result.code == MultipleCalcResult::Code::Done && !result.table.empty())
+        ShowSweepChart(calc, result, view.window());
 }
 
 void ExportResultsCommand(WorksheetView& view) {

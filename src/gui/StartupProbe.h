@@ -2,7 +2,10 @@
 // A measuring aid for the start-up benchmark: when the environment variable COILSIZER_STARTUP_PROBE is
 // set, the first time the window is exposed (mapped on screen) and the events queued by then have run,
 // one line goes to standard output and the program ends:
-//   exposed_ns=<CLOCK_REALTIME in ns> rss_kib=<resident memory> webengine=<0 or 1, its library mapped>
+//   exposed_ns=<CLOCK_REALTIME in ns> rss_kib=<resident memory> webengine=<0 or 1> charts=<0 or 1>
+//   opengl=<0 or 1>
+// the last three saying whether QtWebEngine, Qt Charts or an OpenGL driver (Mesa's, software or not) is
+// mapped into the process by then.
 // The benchmark compares the time with the moment it started the program.
 
 #include <QCoreApplication>
@@ -37,8 +40,14 @@ protected:
             clock_gettime(CLOCK_REALTIME, &now);
             const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
             QTimer::singleShot(0, [ns] {
-                std::printf("exposed_ns=%lld rss_kib=%ld webengine=%d\n", ns, ResidentKib(),
-                            WebEngineMapped());
+                const QByteArray maps = Maps();
+                std::printf("exposed_ns=%lld rss_kib=%ld webengine=%d charts=%d opengl=%d\n", ns,
+                            ResidentKib(), maps.contains("WebEngineCore") ? 1 : 0,
+                            maps.contains("Qt6Charts") ? 1 : 0,
+                            maps.contains("_dri.so") || maps.contains("libGLX_mesa") ||
+                                    maps.contains("libgallium")
+                                ? 1
+                                : 0);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -59,9 +68,9 @@ private:
         return -1;
     }
 
-    static int WebEngineMapped() {
+    static QByteArray Maps() {
         QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngineCore") ? 1 : 0;
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
     }
 
     bool done_ = false;

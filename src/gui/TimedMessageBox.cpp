@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 int g_timeoutMs = TimedMessageBox::kDefaultTimeoutMs;
@@ -25,22 +26,32 @@ TimedMessageBox::TimedMessageBox(const QString& text, const QString& caption, QW
     : QDialog(parent), timeoutMs_(g_timeoutMs) {
     setObjectName("TimedMessageBox");
     setWindowTitle(caption);
-    setFixedSize(Dlu(0, 0, 186, 70).size());
 
+    // The template's size is the least: a longer text or a larger font makes the box grow, so that the
+    // whole message is read.
     text_ = new QLabel(this);
     text_->setObjectName("messageText");
     text_->setTextFormat(Qt::PlainText);
     text_->setText(text);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text_->setWordWrap(true);
-    text_->setGeometry(Dlu(7, 7, 172, 32));
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text_->setMinimumSize(Dlu(0, 0, 172, 32).size());
+    text_->setMaximumWidth(Dlu(0, 0, 172, 0).width() * 3);
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("okButton");
     ok->setDefault(true);
     ok->setAutoDefault(true);
-    ok->setGeometry(Dlu(129, 49, 50, 14));
+    ok->setMinimumWidth(Dlu(0, 0, 50, 0).width());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Dlu(7, 7, 7, 7).width(), Dlu(7, 7, 7, 7).height(), Dlu(7, 7, 7, 7).width(),
+                               Dlu(7, 7, 7, 7).height());
+    layout->addWidget(text_, 1);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

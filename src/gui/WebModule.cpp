@@ -1,55 +1,62 @@
 #include "WebModule.h"
 
+#include "ModuleLoader.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QPluginLoader>
+#include <QOpenGLContext>
 
 #include <memory>
 #include <optional>
+
+// Qt's own hooks for the context that every OpenGL context of the process shares: what
+// Qt::AA_ShareOpenGLContexts sets up when the application starts, made here on first need instead.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+#include <unistd.h>
 
 namespace cs::gui {
 
 namespace {
 
-QString& SearchFolder() {
-    static QString folder;
-    return folder;
+// QtWebEngine draws its pages with OpenGL contexts that share with one context of the application. Made
+// before the module (and so QtWebEngine) is loaded: QtWebEngine looks for it when its library is loaded.
+// The program does not ask for it at start, which would load the OpenGL stack before anything needs it.
+void ProvideSharedOpenGLContext() {
+    if (qt_gl_global_share_context())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    (void)context->create(); // without OpenGL, QtWebEngine draws in software
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
 
 void WebModule::SetSearchFolder(const QString& folder) {
-    SearchFolder() = folder;
+    SetModuleSearchFolder(folder);
+}
+
+bool WebModule::PrepareSandbox() {
+    if (qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") != 0 ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        return true;
+    if (::geteuid() != 0)
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
 }
 
 WebModule* WebModule::Instance(QString* error) {
-    static std::unique_ptr<QPluginLoader> loader;
-    static WebModule* module = nullptr;
-    if (module)
-        return module;
-    QStringList folders;
-    if (!SearchFolder().isEmpty())
-        folders << SearchFolder();
-    folders << QCoreApplication::applicationDirPath();
-    QString problems;
-    for (const QString& folder : folders) {
-        const QString path = QDir(folder).filePath(QLatin1String(kFileName));
-        if (!QFileInfo::exists(path))
-            continue;
-        auto candidate = std::make_unique<QPluginLoader>(path);
-        module = qobject_cast<WebModule*>(candidate->instance());
-        if (module) {
-            loader = std::move(candidate);
-            return module;
-        }
-        problems += candidate->errorString() + "\n";
-    }
-    if (error)
-        *error = problems.isEmpty() ? QStringLiteral("%1 is missing beside the program").arg(kFileName)
-                                    : problems.trimmed();
-    return nullptr;
+    (void)PrepareSandbox();
+    ProvideSharedOpenGLContext();
+    QObject* root = LoadModule(kFileName, error);
+    auto* module = qobject_cast<WebModule*>(root);
+    if (root && !module && error)
+        *error = QStringLiteral("%1 is not the program's web module").arg(kFileName);
+    return module;
 }
 
 bool WebModule::RenderPdfAndWait(const QString& html, const QUrl& baseUrl, const QString& pdfPath,

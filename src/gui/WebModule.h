@@ -46,6 +46,10 @@ public:
     // be loaded or the page cannot be rendered.
     static bool RenderPdfAndWait(const QString& html, const QUrl& baseUrl, const QString& pdfPath,
                                  const QPageLayout& layout);
+    // Run as root, the browser engine refuses to start with its sandbox and takes the whole program down:
+    // then it is started without one (QtWebEngine's QTWEBENGINE_DISABLE_SANDBOX), as browsers run by
+    // root must be. Called before the module is first loaded; true when the sandbox is off.
+    static bool PrepareSandbox();
     // A folder searched before the program's own (tests whose executable is elsewhere).
     static void SetSearchFolder(const QString& folder);
     // The module's file name.

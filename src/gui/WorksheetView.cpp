@@ -11,11 +11,14 @@
 #include "controls/LookupButton.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
+#include "text/StringUtil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -66,7 +69,15 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     outOfDate_->setText(tr("The inputs have changed since these results were calculated: they are out of "
                            "date. Press Enter to calculate again."));
     outOfDate_->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    outOfDate_->setWordWrap(true);
     outOfDate_->hide();
+    failureNote_ = new QLabel(form_);
+    failureNote_->setObjectName("calculationFailure");
+    failureNote_->setTextFormat(Qt::PlainText);
+    failureNote_->setWordWrap(true);
+    failureNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    failureNote_->setStyleSheet("QLabel { color: #a00000; }");
+    failureNote_->hide();
     inputWatch_ = new QTimer(this);
     inputWatch_->setInterval(kInputWatchMilliseconds);
     connect(inputWatch_, &QTimer::timeout, this, &WorksheetView::UpdateResultsState);
@@ -106,22 +117,33 @@ void WorksheetView::CreatePeers() {
         for (QWidget* peer : CreateScreenPeers(*window, screen, peers_, peerOf_)) {
             // Editing is a change of the worksheet, so closing it asks to save.
             // The shown results may no longer belong to the inputs.
+            // A hint derived from the inputs ("now 468 fpm") follows them at once.
+            auto edited = [this] {
+                doc_->SetModifiedFlag(true);
+                if (ScreenSet* screens = doc_->View().GetScreenSet())
+                    screens->RefreshDerivedTexts();
+                UpdateResultsState();
+            };
             if (auto* edit = qobject_cast<EditPeer*>(peer))
-                connect(edit, &QLineEdit::textEdited, this, [this] {
-                    doc_->SetModifiedFlag(true);
-                    UpdateResultsState();
+                connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
+                    CheckTypedEntry(edit);
+                    edited();
                 });
             else if (auto* combo = qobject_cast<ComboPeer*>(peer))
-                connect(combo, &QComboBox::activated, this, [this] {
-                    doc_->SetModifiedFlag(true);
-                    UpdateResultsState();
+                connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
+                    if (!combo->Syncing())
+                        edited();
                 });
         }
     }
     auto lookup = [this](const Control* control) { return PeerFor(control); };
     for (int slot = 0; slot < set->FieldCount(); ++slot)
-        if (Field* field = set->FieldAt(slot))
+        if (Field* field = set->FieldAt(slot)) {
             NameFieldPeers(*field, QStringLiteral("field%1").arg(slot + 1), lookup);
+            Field* holder = field->TextPart() ? field->TextPart() : field;
+            if (auto* edit = qobject_cast<EditPeer*>(holder->Edit() ? PeerFor(holder->Edit()) : nullptr))
+                entryFields_.insert(edit, holder);
+        }
     if (BuiltScreens* built = doc_->View().Screens())
         for (size_t i = 0; i < built->titleWindows.size(); ++i)
             if (QWidget* title = PeerFor(built->titleWindows[i].get()))
@@ -193,12 +215,71 @@ void WorksheetView::RunCalculation(const std::function<void()>& work) {
     verticalScrollBar()->setValue(0);
     view.viewWidth = viewport()->width();
     view.viewBottom = viewport()->height();
+    failure_.clear();
+    ShowFailure();
     view.progress = this;
+    QtMessages* messages = DesktopMessages();
+    const size_t before = messages ? messages->shown.size() : 0;
     work();
     view.progress = nullptr;
     busy_ = false;
+    // Without results, what the calculation said stays beside the screens until the next one.
+    failure_.clear();
+    if (!view.Results().HasCaption()) {
+        QStringList said;
+        if (messages)
+            for (size_t i = before; i < messages->shown.size(); ++i) {
+                const QString text = FromBytes(messages->shown[i].text).trimmed();
+                if (!text.isEmpty() && !said.contains(text))
+                    said.append(text);
+            }
+        failure_ = said.isEmpty() ? tr("The calculation gave no results.") : said.join(QStringLiteral("\n"));
+    }
+    ShowFailure();
     UpdateResultsState();
     form_->update();
+    emit CalculationEnded();
+}
+
+void WorksheetView::CheckTypedEntry(EditPeer* edit) {
+    Field* field = entryFields_.value(edit, nullptr);
+    if (!field)
+        return;
+    QString why;
+    const cs::EntryCheck check = cs::CheckEntry(*field, ToBytes(edit->text()));
+    if (!check.accepted && field->TakesNumber()) {
+        // Said with the label and unit the user sees, in the archive's language.
+        const QString label = FromBytes(cs::Trim(field->Label()));
+        const QString unit = FromBytes(cs::Trim(field->Unit()));
+        why = unit.isEmpty() ? tr("%1 takes a number, not \"%2\"").arg(label, edit->text())
+                             : tr("%1 takes a number in %2, not \"%3\"").arg(label, unit, edit->text());
+    } else if (!check.accepted) {
+        why = FromBytes(check.refusal);
+    }
+    if (why == edit->Refusal())
+        return;
+    edit->SetRefusal(why);
+    emit EntryRefused(why);
+}
+
+QWidget* WorksheetView::FailureNote() const {
+    return failureNote_;
+}
+
+void WorksheetView::ShowFailure() {
+    if (failure_.isEmpty()) {
+        failureNote_->hide();
+        return;
+    }
+    int top = kFormMargin;
+    if (BuiltScreens* built = doc_->View().Screens())
+        top = built->screenArea.bottom + 20;
+    const int width = NoteWidth();
+    failureNote_->setText(tr("No results: %1").arg(failure_));
+    failureNote_->setFixedWidth(width);
+    failureNote_->setFixedHeight(failureNote_->heightForWidth(width));
+    failureNote_->move(50, top);
+    failureNote_->show();
 }
 
 void WorksheetView::ShowResults() {
@@ -209,10 +290,14 @@ void WorksheetView::ShowResults() {
     resultValues_.clear();
     resultNotes_.clear();
     ResultsTable& table = doc_->View().Results();
-    auto make = [this](const ResultStatic& entry, const QString& name) {
+    // The results speak in the worksheet's screen font, at its size (the table's fonts are made for the
+    // standard 15 pixels).
+    const cs::FontSpec screenFont = ScreenFont();
+    auto make = [this, &screenFont](const ResultStatic& entry, const QString& name) {
         auto* panel = new TextPanel(form_);
         panel->setObjectName(name);
-        panel->setFont(MakeFont(entry.font.face, entry.font.height, entry.bold));
+        const int height = std::max(1, entry.font.height * screenFont.height / 15);
+        panel->setFont(MakeFont(screenFont.face, height, entry.bold));
         panel->SetText(FromBytes(entry.note.empty() ? entry.text : entry.text + "  " + entry.note));
         if (!entry.note.empty()) {
             // Beyond a limit the user set: it must not read as an ordinary value.
@@ -229,22 +314,84 @@ void WorksheetView::ShowResults() {
                                                             : QStringLiteral("resultLabel%1").arg(i)));
     for (size_t i = 0; i < table.Values().size(); ++i)
         resultValues_.append(make(table.Values()[i], QStringLiteral("resultValue%1").arg(i + 1)));
-    // The engine's warnings, one a line below the results, across both columns.
-    int top = 0;
-    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
-        for (TextPanel* panel : *list)
-            top = std::max(top, panel->geometry().bottom() + 1);
+    // The engine's warnings below the results, across both columns.
     for (size_t i = 0; i < table.Notes().size(); ++i) {
         ResultStatic note;
         note.text = table.Notes()[i];
         note.font = table.Values().empty() ? cs::FontSpec{"Arial", 15} : table.Values()[0].font;
-        note.rect = {50, top + 8 + 20 * static_cast<int>(i), 1100, top + 28 + 20 * static_cast<int>(i)};
         TextPanel* panel = make(note, QStringLiteral("resultNote%1").arg(i + 1));
         panel->setStyleSheet(QStringLiteral("color: #8a4b00;"));
         panel->setToolTip(FromBytes(note.text));
+        panel->SetWordWrap(true);
         resultNotes_.append(panel);
     }
+    resultsTop_ = table.Labels().empty() ? 0 : table.Labels()[0].rect.top;
+    PlaceResults();
     UpdateResultsState();
+}
+
+cs::FontSpec WorksheetView::ScreenFont() const {
+    ScreenSet* set = doc_->View().GetScreenSet();
+    if (set && set->ScreenCount() > 0 && set->PageAt(0))
+        return set->PageAt(0)->Font();
+    return {};
+}
+
+void WorksheetView::PlaceResults() {
+    // The caption centred over the window; the pairs in two columns as wide as their texts need, or in
+    // one when two do not fit the window's width; the engine's notes below them.
+    const int windowWidth = viewport()->width();
+    int top = resultsTop_;
+    if (!resultLabels_.isEmpty()) {
+        TextPanel* caption = resultLabels_.first();
+        const QFontMetrics metrics(caption->font());
+        const int width = metrics.horizontalAdvance(caption->Text());
+        caption->setGeometry(std::max(0, (windowWidth - width) / 2), top, width + 4, metrics.height() + 4);
+        top = caption->geometry().bottom() + 1;
+    }
+    const int pairs = static_cast<int>(std::min(resultLabels_.size() - 1, resultValues_.size()));
+    if (pairs > 0) {
+        auto needed = [](const TextPanel* panel) {
+            return QFontMetrics(panel->font())
+                .boundingRect(QRect(0, 0, 100000, 1000), Qt::TextExpandTabs, panel->Text())
+                .width();
+        };
+        int labelWidth = 150;
+        int valueWidth = 120;
+        int rowHeight = 20;
+        for (int i = 0; i < pairs; ++i) {
+            labelWidth = std::max(labelWidth, needed(resultLabels_[i + 1]) + 16);
+            valueWidth = std::max(valueWidth, needed(resultValues_[i]) + 16);
+            rowHeight = std::max(rowHeight, QFontMetrics(resultLabels_[i + 1]->font()).height() + 5);
+        }
+        const int pitch = labelWidth + valueWidth + 40;
+        const int columns = 50 + 2 * pitch - 40 <= windowWidth ? 2 : 1;
+        for (int i = 0; i < pairs; ++i) {
+            const int x = 50 + pitch * (i % columns);
+            const int y = top + rowHeight * (i / columns);
+            resultLabels_[i + 1]->setGeometry(x, y, labelWidth, rowHeight);
+            resultValues_[i]->setGeometry(x + labelWidth, y, valueWidth, rowHeight);
+        }
+    }
+    PlaceNotes();
+}
+
+int WorksheetView::NoteWidth() const {
+    return std::max(300, viewport()->width() - 100);
+}
+
+void WorksheetView::PlaceNotes() {
+    // Each note as wide as the window shows, wrapped at words, one below the other under the values.
+    int top = 0;
+    for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+        for (TextPanel* panel : *list)
+            top = std::max(top, panel->geometry().bottom() + 1);
+    top += 8;
+    const int width = NoteWidth();
+    for (TextPanel* panel : std::as_const(resultNotes_)) {
+        panel->setGeometry(50, top, width, panel->HeightForWidth(width));
+        top = panel->geometry().bottom() + 3;
+    }
 }
 
 QWidget* WorksheetView::OutOfDateNote() const {
@@ -259,11 +406,14 @@ void WorksheetView::UpdateResultsState() {
         for (TextPanel* panel : *list)
             panel->setEnabled(!outOfDate);
     if (outOfDate) {
+        // Below the values and the engine's notes, never over them.
         int bottom = 0;
-        for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
+        for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})
             for (TextPanel* panel : *list)
                 bottom = std::max(bottom, panel->geometry().bottom());
-        outOfDate_->adjustSize();
+        const int width = NoteWidth();
+        outOfDate_->setFixedWidth(width);
+        outOfDate_->setFixedHeight(outOfDate_->heightForWidth(width));
         outOfDate_->move(50, bottom + 8);
         outOfDate_->show();
     } else {
@@ -278,18 +428,18 @@ void WorksheetView::UpdateResultsState() {
 }
 
 void WorksheetView::UpdateFormSize() {
+    // Across, what the screens show (their controls), not the room their pages were given: a page as
+    // wide as the window it was built for must not make a scroll bar in a narrower one.
     int right = 0;
     int bottom = 0;
-    if (BuiltScreens* built = doc_->View().Screens()) {
-        right = built->screenArea.right;
+    if (BuiltScreens* built = doc_->View().Screens())
         bottom = built->screenArea.bottom;
-    }
-    if (ScreenSet* set = doc_->View().GetScreenSet()) {
-        right = std::max(right, set->ContentWidth());
+    if (ScreenSet* set = doc_->View().GetScreenSet())
         bottom = std::max(bottom, set->ContentHeight());
-    }
     for (ScreenPagePeer* screen : screens_) {
-        right = std::max(right, screen->geometry().right());
+        const QRect shown = screen->childrenRect();
+        if (!shown.isEmpty())
+            right = std::max(right, screen->x() + shown.right());
         bottom = std::max(bottom, screen->geometry().bottom());
     }
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})
@@ -297,10 +447,11 @@ void WorksheetView::UpdateFormSize() {
             right = std::max(right, panel->geometry().right());
             bottom = std::max(bottom, panel->geometry().bottom());
         }
-    if (outOfDate_->isVisibleTo(form_)) {
-        right = std::max(right, outOfDate_->geometry().right());
-        bottom = std::max(bottom, outOfDate_->geometry().bottom());
-    }
+    for (QLabel* note : {outOfDate_, failureNote_})
+        if (note->isVisibleTo(form_)) {
+            right = std::max(right, note->geometry().right());
+            bottom = std::max(bottom, note->geometry().bottom());
+        }
     // The margin never makes a scroll bar by itself: content that fits the viewport keeps the form
     // within it.
     int width = right + kFormMargin;
@@ -389,6 +540,9 @@ void WorksheetView::keyPressEvent(QKeyEvent* event) {
 void WorksheetView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     PlaceProgressBar();
+    PlaceResults();
+    ShowFailure();
+    UpdateResultsState();
     if (ScreenSet* set = doc_->View().GetScreenSet())
         set->ShiftRightColumn(viewport()->width() - 60, viewport()->height());
 }

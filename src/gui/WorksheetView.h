@@ -3,6 +3,7 @@
 // scroll area. It owns the worksheet document and one widget per control object of its screens, and
 // shows the engine run with a progress bar.
 
+#include "controls/ControlTypes.h"
 #include "document/Worksheet.h"
 #include "platform/Process.h"
 
@@ -15,12 +16,14 @@
 #include <memory>
 
 class Control;
+class Field;
 class QLabel;
 class QProgressBar;
 class QTimer;
 
 namespace cs::gui {
 
+class EditPeer;
 class ScreenPagePeer;
 class TextPanel;
 
@@ -61,6 +64,10 @@ public:
     QProgressBar* ProgressBar() const { return progress_; }
     // The note shown under results that no longer match the inputs (hidden otherwise).
     QWidget* OutOfDateNote() const;
+    // Why the last calculation gave no results (what it said), empty after one that gave results; shown
+    // where the results would be until the next calculation.
+    QString FailureText() const { return failure_; }
+    QWidget* FailureNote() const;
     // Greys the results and shows the note when an input has changed since they were calculated.
     void UpdateResultsState();
     QWidget* Form() const { return form_; }
@@ -73,6 +80,11 @@ public:
 signals:
     void ScreenChanged(int index);
     void TitleChanged();
+    // A calculation (or a series) has ended, with results or with FailureText.
+    void CalculationEnded();
+    // What was just typed into a box is not a value its field takes (why, in the worksheet's units and the
+    // archive's language); empty once the box holds one again.
+    void EntryRefused(const QString& why);
     // A path was written or read under this worksheet (for the recent-file list).
     void PathUsed(const QString& path);
 
@@ -86,6 +98,13 @@ private:
     void ShowResults();
     void UpdateFormSize();
     void PlaceProgressBar();
+    void ShowFailure();
+    // Marks a box whose text its field cannot take, and says why.
+    void CheckTypedEntry(EditPeer* edit);
+    int NoteWidth() const;
+    void PlaceNotes();
+    void PlaceResults();
+    cs::FontSpec ScreenFont() const;
 
     std::unique_ptr<Worksheet> doc_;
     QWidget* form_;
@@ -93,10 +112,14 @@ private:
     QList<ScreenPagePeer*> screens_;
     QList<QWidget*> peers_;
     QHash<const Control*, QWidget*> peerOf_;
+    QHash<EditPeer*, Field*> entryFields_; // the field whose value each box holds
     QList<TextPanel*> resultLabels_;
     QList<TextPanel*> resultValues_;
     QList<TextPanel*> resultNotes_;
     QLabel* outOfDate_;
+    QLabel* failureNote_;
+    int resultsTop_ = 0;
+    QString failure_;
     QTimer* inputWatch_;
     bool busy_ = false;
 };

@@ -12,7 +12,6 @@
 int main(int argc, char* argv[]) {
     // A file size limit makes a write fail with a message, instead of ending the program mid-save.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; numbers in files are always read and written
     // with a decimal point (the core does so itself; this covers any library call besides).

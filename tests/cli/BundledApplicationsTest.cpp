@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -79,13 +81,72 @@ protected:
         return RunProgram(CliPath(), args, dir_.Path());
     }
 
+    // The rows of `show`: number, screen, position, kind, label, text, display value, output text, unit.
+    std::vector<std::vector<std::string>> ShowRows(const std::string& sheet) const {
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line : SplitLines(Run({"show", sheet}).out)) {
+            std::vector<std::string> cells;
+            std::istringstream in(line);
+            for (std::string cell; std::getline(in, cell, '\t');)
+                cells.push_back(cell);
+            cells.resize(9);
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+
+    // The Metric defaults are round numbers an engineer would type (27 °C for 80 °F), so a Metric
+    // worksheet describes a slightly different coil than the British one. To compare the two unit
+    // systems on one coil, the Metric inputs are set to the British defaults converted exactly.
+    void SetToBritishCase(const std::string& metricSheet, const std::string& britishTitle) const {
+        const std::string britishSheet = dir_.File("british.tav");
+        ASSERT_EQ(Run({"new", britishTitle, "-o", britishSheet}).status, 0);
+        std::map<std::string, std::string> british;
+        for (const auto& row : ShowRows(britishSheet))
+            british[row[0]] = row[5];
+        std::vector<std::string> command{"set", metricSheet};
+        for (const auto& row : ShowRows(metricSheet)) {
+            const auto b = british.find(row[0]);
+            if (b == british.end() || b->second.empty() || row[5].empty())
+                continue;
+            const double x = std::atof(b->second.c_str());
+            const std::string& unit = row[8];
+            const std::string& label = row[4];
+            double metric = 0;
+            if (unit == "\u00B0C")
+                metric = (x - 32.0) / 1.8;
+            else if (unit == "K")
+                metric = x / 1.8;
+            else if (unit == "mm")
+                metric = x * 25.4;
+            else if (unit == "kW")
+                metric = x / kBtuPerHourPerKw;
+            else if (label.rfind("Air flow", 0) == 0)
+                metric = x / 0.588578; // CFM to m³/h, as the air flow list converts
+            else if (label.rfind("Fluid flow", 0) == 0)
+                metric = x / 15.85032; // GPM to L/s
+            else
+                continue;
+            if (std::fabs(metric - std::atof(row[5].c_str())) > 1e-9 * std::max(1.0, std::fabs(metric))) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.10g", metric);
+                command.push_back(row[0] + "=" + text);
+            }
+        }
+        if (command.size() > 2)
+            EXPECT_EQ(Run(command).status, 0);
+    }
+
     // new (with the detailed results when detailed is set), then calc; the results as caption and label,
-    // value, unit triples.
-    Calculation NewAndCalculate(const std::string& title, bool detailed = false) const {
+    // value, unit triples. With britishTitle, the Metric worksheet is set to the British case first.
+    Calculation NewAndCalculate(const std::string& title, bool detailed = false,
+                                const std::string& britishTitle = std::string()) const {
         Calculation c;
         const std::string sheet = dir_.File("sheet.tav");
-        const CliResult made = Run({"new", title, "-o", sheet});
+        const CliResult made = Run({"new", title, "-o", sheet, "--force"});
         EXPECT_EQ(made.status, 0) << made.err;
+        if (!britishTitle.empty())
+            SetToBritishCase(sheet, britishTitle);
         if (detailed) {
             // The field labelled "Results" chooses summary or detailed results.
             std::string number;
@@ -143,7 +204,7 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
         for (bool detailed : {false, true}) {
             SCOPED_TRACE(detailed ? "detailed results" : "summary results");
             const Calculation british = NewAndCalculate(titles.at("- British"), detailed);
-            const Calculation metric = NewAndCalculate(titles.at("- Metric"), detailed);
+            const Calculation metric = NewAndCalculate(titles.at("- Metric"), detailed, titles.at("- British"));
             for (const Calculation* c : {&british, &metric}) {
                 EXPECT_EQ(c->result.status, 0) << c->result.err;
                 // The engine's notes on its correlations may come along; nothing else.
@@ -194,6 +255,38 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
     }
 }
 
+// The Metric defaults are what an engineer types: at most three significant digits in every number shown
+// on a screen (27 °C and 5100 m³/h, not 26.67 °C and 5097 m³/h converted from the British ones).
+TEST_F(BundledApplications, MetricDefaultsAreRoundNumbers) {
+    const CliResult apps = Run({"apps"});
+    ASSERT_EQ(apps.status, 0) << apps.err;
+    int checked = 0;
+    for (const std::string& title : SplitLines(apps.out)) {
+        if (title.find("- Metric") == std::string::npos)
+            continue;
+        SCOPED_TRACE(title);
+        const std::string sheet = dir_.File("metric.tav");
+        ASSERT_EQ(Run({"new", title, "-o", sheet}).status, 0);
+        for (const auto& row : ShowRows(sheet)) {
+            const std::string& text = row[5];
+            if (row[2] == "-1" || (row[3] != "text" && row[3] != "ExtraEditBox") || text.empty() ||
+                text.find_first_not_of("-0123456789.") != std::string::npos)
+                continue;
+            // The significant digits: without sign, point, leading zeros and trailing zeros.
+            std::string digits;
+            for (char ch : text)
+                if (ch >= '0' && ch <= '9')
+                    digits += ch;
+            digits.erase(0, digits.find_first_not_of('0'));
+            const size_t last = digits.find_last_not_of('0');
+            digits.erase(last == std::string::npos ? 0 : last + 1);
+            EXPECT_LE(digits.size(), 3u) << row[4] << ": " << text;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
+
 } // namespace
 
 namespace {
@@ -216,7 +309,7 @@ protected:
     // A new worksheet of title with the fields named by label set to their values.
     std::string Sheet(const std::string& title, const std::vector<std::pair<std::string, std::string>>& values) {
         const std::string sheet = dir_.File("design.tav");
-        EXPECT_EQ(Run({"new", title, "-o", sheet}).status, 0);
+        EXPECT_EQ(Run({"new", title, "-o", sheet, "--force"}).status, 0);
         const std::string shown = Run({"show", sheet}).out;
         for (const auto& [label, value] : values) {
             const std::string number = FieldNumber(shown, label);

@@ -68,7 +68,7 @@ TEST_F(TextEncodingCliTest, BundledArchivesSpeakUtf8AndShowWhatTheUserChose) {
     for (const Language& language : kLanguages) {
         SCOPED_TRACE(language.archive);
         const std::string sheet = dir_.File("sheet.tav");
-        ASSERT_EQ(Run(language, {"new", "DX Evaporator - Metric", "-o", sheet}).status, 0);
+        ASSERT_EQ(Run(language, {"new", "DX Evaporator - Metric", "-o", sheet, "--force"}).status, 0);
 
         // Output and messages: UTF-8, the labels as the archive names them.
         const CliResult shown = Run(language, {"show", sheet});
@@ -96,7 +96,7 @@ TEST_F(TextEncodingCliTest, BundledArchivesSpeakUtf8AndShowWhatTheUserChose) {
         EXPECT_NE(page.find("K\u00FChlhaus S\u00FCd"), std::string::npos);
         EXPECT_EQ(page.find("%s"), std::string::npos);
         EXPECT_EQ(RowValue(page, language.refrigerant), "R410A");
-        EXPECT_EQ(RowValue(page, language.airFlow), "5097 m\u00B3/h");
+        EXPECT_EQ(RowValue(page, language.airFlow), "5100 m\u00B3/h");
         EXPECT_EQ(page.find("+"), std::string::npos) << "a composite's two labels in one row";
 
         // The sweep, named by its UTF-8 label: UTF-8 file, units without tabs in the header, static data
@@ -114,7 +114,7 @@ TEST_F(TextEncodingCliTest, BundledArchivesSpeakUtf8AndShowWhatTheUserChose) {
             << header;
         EXPECT_NE(header.find("\u00B0C )"), std::string::npos) << header;
         EXPECT_NE(table.find(std::string(language.refrigerant) + ":,R410A,"), std::string::npos);
-        EXPECT_NE(table.find(",5097,m\u00B3/h,"), std::string::npos);
+        EXPECT_NE(table.find(",5100,m\u00B3/h,"), std::string::npos);
         EXPECT_EQ(table.find("%s"), std::string::npos);
 
         // The table only: one header row "name (unit)" and one row per run.

@@ -6,9 +6,10 @@
 #include "GuiTestSupport.h"
 #include "LookupDialogs.h"
 #include "MainWindow.h"
+#include "ModuleLoader.h"
 #include "PickerDialogs.h"
 #include "ReportActions.h"
-#include "SweepChartWindow.h"
+#include "ChartModule.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
@@ -36,7 +37,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace cs::gui;
@@ -55,13 +58,9 @@ constexpr int kCompressor = 25;
 constexpr int kCondenserMode = 24;
 
 void ClickRow(HotTrackList* list, int row) {
-    QRect rect = list->visualItemRect(list->topLevelItem(row));
+    // On the part of the row that the list shows (a wide row runs on beyond its right edge).
+    QRect rect = list->visualItemRect(list->topLevelItem(row)).intersected(list->viewport()->rect());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -77,9 +76,10 @@ private:
     QtMessages& Messages() { return app_->Services().messages; }
     QString WorkDir() { return home_.filePath("work"); }
 
-    void StartApp() {
+    void StartApp(const QString& dataFile = {}) {
         AppOptions options;
         options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
+        options.dataFile = dataFile;
         options.workDir = WorkDir();
         QDir().mkpath(options.workDir);
         app_ = std::make_unique<Application>(options);
@@ -398,6 +398,39 @@ private slots:
         QVERIFY(page.trimmed().endsWith("</body></html>"));
     }
 
+    // With the German archive the report speaks German throughout: its own labels, the results caption,
+    // the result and input labels; none of the English ones is left.
+    void theGermanArchiveWritesAGermanReport() {
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push(ToBytes(QString::fromUtf8("Wasser-Wärmetauscher")));
+        Platform().Answers().Push("Chilled Water Coil ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QCOMPARE(Frame()->Action(MainWindow::ID_FILE_SAVE)->text(), QString("&Speichern"));
+
+        const QString path = home_.filePath("bericht.html");
+        WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Projektdaten"));
+            dialog->findChild<QLineEdit*>("projectNameEdit")->setText("Kühlhaus");
+            ButtonCaptioned(dialog, "Weiter")->click();
+        });
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        const QString page = QString::fromUtf8(FileBytes(path));
+        QVERIFY(!page.isEmpty());
+        for (const char* german : {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<",
+                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)"})
+            QVERIFY2(page.contains(QString::fromUtf8(german)), german);
+        for (const char* english : {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<",
+                                    "Total capacity", "(check)"})
+            QVERIFY2(!page.contains(QString::fromUtf8(english)), english);
+    }
+
     // After an edit the results shown no longer belong to the inputs: they are greyed with a note, and
     // the report and the export refuse to put them beside the new inputs until the user calculates again.
     void editThenReportAsksToCalculateAgain() {
@@ -532,9 +565,11 @@ private slots:
 
         // The chart of the runs opens beside the file: one point per run, another result on choice,
         // and it is saved as PNG and SVG.
-        auto* chart = Frame()->findChild<SweepChartWindow*>("sweepChart");
+        auto* chartWindow = Frame()->findChild<QDialog*>("sweepChart");
+        QVERIFY(chartWindow);
+        QVERIFY(chartWindow->isVisible());
+        auto* chart = qobject_cast<SweepChart*>(chartWindow);
         QVERIFY(chart);
-        QVERIFY(chart->isVisible());
         QCOMPARE(chart->PointCount(), 2);
         QVERIFY(chart->ResultChoice()->count() >= 3);
         chart->ResultChoice()->setCurrentIndex(2);
@@ -543,7 +578,7 @@ private slots:
         QVERIFY(chart->SavePicture(home_.filePath("chart.svg")));
         QVERIFY(FileBytes(home_.filePath("chart.png")).startsWith("\x89PNG"));
         QVERIFY(FileBytes(home_.filePath("chart.svg")).contains("<svg"));
-        chart->close();
+        chartWindow->close();
 
         // The air flow (a number with its unit list) sweeps too: each run calculates with its own value.
         WhenModalClosing<MultipleCalculationDialog>([](MultipleCalculationDialog* dialog) {
@@ -561,6 +596,20 @@ private slots:
         QVERIFY(air[1].startsWith("2000,"));
         QVERIFY(air[2].startsWith("4000,"));
         QVERIFY(air[1].mid(5) != air[2].mid(5)); // results of their own, not the same run twice
+        // The unit chosen in the air flow's list heads the file and names the chart's x axis with the
+        // swept range drawn whole; the y axis names the result with its unit.
+        QVERIFY2(air[0].startsWith("\xEF\xBB\xBF" "Air flow( CFM )"), air[0].constData());
+        QList<QDialog*> charts = Frame()->findChildren<QDialog*>("sweepChart");
+        QVERIFY(!charts.isEmpty());
+        auto* airChart = qobject_cast<SweepChart*>(charts.last());
+        QVERIFY(airChart);
+        QCOMPARE(airChart->AxisTitle(Qt::Horizontal), QString("Air flow (CFM)"));
+        QVERIFY(airChart->AxisRange(Qt::Horizontal).first <= 2000);
+        QVERIFY(airChart->AxisRange(Qt::Horizontal).second >= 4000);
+        QCOMPARE(airChart->AxisTitle(Qt::Vertical), airChart->ResultChoice()->currentText());
+        QVERIFY2(airChart->AxisTitle(Qt::Vertical).contains(QRegularExpression(R"(\(.+\)$)")),
+                 qPrintable(airChart->AxisTitle(Qt::Vertical)));
+        charts.last()->close();
 
         // The air flow (a number with its unit list) is offered too. OK without a variable runs nothing,
         // asks for no file and leaves the dialog open with what was typed.
@@ -583,6 +632,45 @@ private slots:
         QVERIFY(!QFile::exists(home_.filePath("never.csv")));
     }
 
+    // The chart's value axis: a change in the last digits is drawn about flat, not blown up to the
+    // chart's height; a real change fills it; every point lies inside.
+    void sweepChartAxesShowSmallChangesFlat() {
+        SetModuleSearchFolder(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR));
+        ChartModule* module = ChartModule::Instance();
+        QVERIFY(module);
+        struct Case {
+            QList<double> y;
+            double minimumSpan; // the y axis spans at least this
+            double maximumSpan; // and at most this
+        };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const Case cases[] = {
+            {{548, 549.5, 550}, 55, 80},    // 0.4 % of the value: flat
+            {{12.31, 12.32, 12.3}, 1.2, 2}, // the same in small numbers
+            {{0, 0, 0}, 1, 1},              // nothing at all
+            {{1000, 2000, 3000}, 2000, 2500},
+            {{-5, nan, 5}, 10, 12},         // a run without a value is left out
+            {{0.2, 0.21, 0.22}, 0.02, 0.05},
+        };
+        for (const Case& c : cases) {
+            SweepChartData data;
+            data.xTitle = "Air flow (m³/h)";
+            data.x = {4000, 5000, 6000};
+            data.columns = {{"Capacity (kW)", c.y}};
+            std::unique_ptr<QDialog> window(module->CreateSweepChart(data, nullptr));
+            auto* chart = qobject_cast<SweepChart*>(window.get());
+            QVERIFY(chart);
+            const auto [low, high] = chart->AxisRange(Qt::Vertical);
+            const QString seen = QStringLiteral("%1 .. %2 for %3").arg(low).arg(high).arg(c.y.value(0));
+            QVERIFY2(high - low >= c.minimumSpan - 1e-9 && high - low <= c.maximumSpan + 1e-9, qPrintable(seen));
+            for (double y : c.y)
+                QVERIFY2(std::isnan(y) || (y >= low && y <= high), qPrintable(seen));
+            QCOMPARE(chart->AxisRange(Qt::Horizontal), std::make_pair(4000.0, 6000.0));
+            QCOMPARE(chart->AxisTitle(Qt::Horizontal), QString("Air flow (m³/h)"));
+            QCOMPARE(chart->AxisTitle(Qt::Vertical), QString("Capacity (kW)"));
+        }
+    }
+
     void exportAppendsTheShownResults() {
         StartApp();
         WorksheetView* view = NewWorksheet("DX Evaporator ");
@@ -593,11 +681,18 @@ private slots:
             Platform().Answers().Push(csv.toStdString());
             Frame()->Action(MainWindow::ID_EXPORT_RESULTS)->trigger();
         }
+        // The new file starts with the names and units of the results (UTF-8), then one line per
+        // export: as many cells as results, no comma after the last.
         QList<QByteArray> lines = FileBytes(csv).split('\n');
-        QCOMPARE(lines.size(), 3); // two lines and the empty piece after the last line end
-        QCOMPARE(lines[0], lines[1]);
-        QVERIFY(lines[0].endsWith(",\r"));
-        QCOMPARE(lines[0].count(','), view->ResultValues().size());
+        QCOMPARE(lines.size(), 4); // header, two lines and the empty piece after the last line end
+        const QString header = QString::fromUtf8(lines[0]);
+        QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(header.count(','), view->ResultValues().size() - 1);
+        QVERIFY2(header.contains(" (°F)") && header.contains(" (BTU/h)"), qPrintable(header));
+        QCOMPARE(lines[1], lines[2]);
+        QVERIFY(!lines[1].endsWith(",\r"));
+        QVERIFY(lines[1].at(0) >= '0' && lines[1].at(0) <= '9');
+        QCOMPARE(lines[1].count(','), view->ResultValues().size() - 1);
     }
 };
 

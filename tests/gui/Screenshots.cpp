@@ -1,11 +1,15 @@
-// coilsizer_screenshots OUTDIR [FONTSIZE...]: renders every input screen of every bundled application
-// (British and Metric units) and the main dialogs to PNG files in OUTDIR, once per screen font size
-// (default 15 and 22 pixels), for a person to look over. Runs the real main window on whatever display
-// Qt is given (scripts/screenshots.sh gives it a virtual X server).
+// coilsizer_screenshots OUTDIR [FONTSIZE...] [--german]: renders every input screen of every bundled
+// application (British and Metric units) and the main dialogs to PNG files in OUTDIR, once per screen
+// font size (default 15 and 22 pixels), with the English archive or the German one, for a person to
+// look over. Runs the real main window on whatever display Qt is given (scripts/screenshots.sh gives it a
+// virtual X server).
 
 #include "Application.h"
 #include "ControlPeers.h"
 #include "MainWindow.h"
+#include "QtPlatform.h"
+#include "SelectionDialog.h"
+#include "TextCodec.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
 
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -45,6 +50,16 @@ constexpr Picked kApplications[] = {{"Refrigerant coils", "DX Evaporator "},
                                     {"Water coils", "Chilled Water Coil "},
                                     {"Water coils", "Hot Water Coil "}};
 constexpr const char* kUnits[] = {"British", "Metric"};
+
+// The picker's group buttons read as the archive in use names them.
+bool g_german = false;
+std::string Group(const char* english) {
+    if (!g_german)
+        return english;
+    const QString german = QString(english) == "Water coils" ? QStringLiteral("Wasser-Wärmetauscher")
+                                                              : QStringLiteral("Kältemittel-Wärmetauscher");
+    return ToBytes(german);
+}
 
 // A name usable as a file name: letters and digits kept, anything else one "-".
 QString FileNamePart(const QString& text) {
@@ -152,14 +167,43 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     renderer.SaveDialog("dialog-compressor-table" + suffix,
                         [frame] { frame->Action(MainWindow::ID_COMPRESSOR_TABLE)->trigger(); });
 
-    Platform().Answers().Push(kApplications[0].group);
+    Platform().Answers().Push(Group(kApplications[0].group));
     Platform().Answers().Push(kUnits[0]);
     Platform().Answers().Push(kApplications[0].application);
     if (!frame->NewWorksheet())
         return;
     WorksheetView* view = frame->ActiveView();
+    if (auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        window->showMaximized();
+    // The results, then a design that no coil meets: its reason beside the screens and in the messages.
+    view->Calculate();
+    renderer.Save(frame, "window-results" + suffix);
+    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22))
+        mode->SetText("2"); // by its value, the same in every language: design by rows
+    if (Field* capacity = view->Doc().View().GetScreenSet()->FieldAt(23))
+        capacity->SetText("600000");
+    view->Calculate();
+    renderer.Save(frame, "window-failed-design" + suffix);
+    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22))
+        mode->SetText("0");
     renderer.SaveDialog("dialog-multiple-calc" + suffix,
                         [frame] { frame->Action(MainWindow::ID_MULTIPLE_CALC)->trigger(); });
+    // The selection dialog with a small family searched (the worksheet switched to design by length).
+    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22)) {
+        mode->SetText("1");
+        mode->OnComboChosen();
+        frame->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        if (auto* selection = frame->findChild<SelectionDialog*>("selectionDialog")) {
+            selection->findChild<QLineEdit*>("rowsEdit")->setText("1-4");
+            selection->findChild<QLineEdit*>("finsEdit")->setText("10,12,14");
+            selection->findChild<QLineEdit*>("circuitsEdit")->setText("6,8");
+            (void)selection->RunSelection();
+            Settle();
+            renderer.Save(selection, "dialog-select-coil" + suffix);
+            selection->close();
+            Settle();
+        }
+    }
     renderer.SaveDialog("dialog-advanced-data" + suffix,
                         [frame] { frame->Action(MainWindow::ID_ADVANCED_DATA)->trigger(); });
     if (Field* first = view->Doc().View().GetScreenSet()->FieldAt(0); first && first->Edit())
@@ -178,7 +222,7 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
 void RenderScreens(Renderer& renderer, MainWindow* frame, const QString& suffix) {
     for (const Picked& picked : kApplications)
         for (const char* units : kUnits) {
-            Platform().Answers().Push(picked.group);
+            Platform().Answers().Push(Group(picked.group));
             Platform().Answers().Push(units);
             Platform().Answers().Push(picked.application);
             if (!frame->NewWorksheet()) {
@@ -217,6 +261,7 @@ int main(int argc, char* argv[]) {
     }
     const QString outDir = arguments[1];
     QStringList fonts = arguments.mid(2);
+    g_german = fonts.removeAll(QStringLiteral("--german")) > 0;
     if (fonts.isEmpty())
         fonts = {"15", "22"};
     if (!QDir().mkpath(outDir)) {
@@ -236,17 +281,20 @@ int main(int argc, char* argv[]) {
         AppOptions options;
         options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
         options.workDir = home.filePath("work");
+        if (g_german)
+            options.dataFile = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat");
         QDir().mkpath(options.workDir);
         Application coilsizer(options);
         if (!coilsizer.Start(false))
             return 1;
         if (!Platform().Settings().WriteProfileString("FontSize", font.toStdString()))
             return 1;
+        ApplyProgramFont();
         MainWindow* frame = coilsizer.MainFrame();
         frame->resize(1400, 1000);
         frame->show();
         // The start sequence opens a worksheet of its own: let it take a scripted one and close it.
-        Platform().Answers().Push(kApplications[0].group);
+        Platform().Answers().Push(Group(kApplications[0].group));
         Platform().Answers().Push(kUnits[0]);
         Platform().Answers().Push(kApplications[0].application);
         QElapsedTimer started;
@@ -259,7 +307,7 @@ int main(int argc, char* argv[]) {
             frame->Action(MainWindow::ID_FILE_CLOSE)->trigger();
         }
         Settle();
-        const QString suffix = "-" + font + "px";
+        const QString suffix = "-" + font + "px" + (g_german ? "-de" : "");
         RenderDialogs(renderer, frame, suffix);
         RenderScreens(renderer, frame, suffix);
     }

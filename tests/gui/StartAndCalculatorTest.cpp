@@ -36,6 +36,8 @@
 #include <map>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace cs::gui;
 using namespace guitest;
 
@@ -61,6 +63,7 @@ class StartAndCalculatorTest : public QObject {
 private:
     QTemporaryDir home_;
     int configCount_ = 0;
+    bool rootWithoutSwitch_ = false;
     std::unique_ptr<Application> app_;
 
     MainWindow* Frame() { return app_->MainFrame(); }
@@ -107,6 +110,11 @@ private slots:
         StartScreen::SetClosingDelayForAll(300);
         MainWindow::SetStartDelayForAll(50);
         WebModule::SetSearchFolder(kProgramDir); // the calculator dialog is also made without the program
+        // Run by root, the pages here are shown without the sandbox switch of the test environment: the
+        // program must set it itself, or the browser engine would end the whole program.
+        rootWithoutSwitch_ = ::geteuid() == 0;
+        if (rootWithoutSwitch_)
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
         for (const char* file : {"/Data.Dat", "/DataDE.Dat", "/lang.dat", "/Calc.html", "/start.bmp"})
             QVERIFY2(QFile::exists(kProgramDir + file), file);
     }
@@ -134,7 +142,7 @@ private slots:
             QVERIFY(screen->StayOpen()->isChecked());
             QCOMPARE(screen->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
             WhenModal<LanguageSelectionDialog>([](LanguageSelectionDialog* languages) {
-                QCOMPARE(languages->windowTitle(), QString("Dialog"));
+                QCOMPARE(languages->windowTitle(), QString("Select Language"));
                 QCOMPARE(languages->List()->count(), 2);
                 QCOMPARE(languages->List()->item(0)->text(), QString("English"));
                 QCOMPARE(languages->List()->item(1)->text(), QString("Deutsch"));
@@ -172,6 +180,10 @@ private slots:
         bool pickerShown = false;
         WhenModal<StartScreen>([&](StartScreen* screen) {
             QVERIFY(!screen->StayOpen()->isChecked());
+            // The check box says what it does, whole and inside the screen.
+            QCOMPARE(screen->StayOpen()->text(), QString("&Keep this screen open"));
+            QVERIFY(screen->rect().contains(screen->StayOpen()->geometry()));
+            QVERIFY(screen->StayOpen()->width() >= screen->StayOpen()->sizeHint().width());
             WhenModal<LanguageSelectionDialog>([](LanguageSelectionDialog* languages) {
                 languages->List()->setCurrentRow(0);
                 Button(languages, "cancelButton")->click();
@@ -349,7 +361,7 @@ private slots:
         QCOMPARE(Setting("FontSize"), std::string("10"));
         QCOMPARE(Messages().shown.size(), size_t(1));
         QCOMPARE(Messages().shown[0].text,
-                 std::string("This Setting will take affect\n When you Open a new model"));
+                 std::string("This setting takes effect\nwhen you open a new model"));
         QCOMPARE(Messages().shown[0].caption, std::string());
     }
 
@@ -523,6 +535,8 @@ private slots:
         open->trigger(); // returns when the dialog has ended
         QCOMPARE(title, QString("Engineering calculator"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+        if (rootWithoutSwitch_)
+            QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
     }
 
     void escapeClosesTheCalculatorFromItsPage() {

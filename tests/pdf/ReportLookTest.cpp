@@ -132,7 +132,7 @@ TEST_F(ReportLookTest, CommandLinePdfHoldsThePageAsText) {
     ASSERT_EQ(RunProgram(pdftotext, {"-layout", pdf, text}, dir_.Path()).status, 0);
     const std::string words = ReadAll(text);
     for (const char* expected : {"K\u00FChlhaus S\u00FCd", "Berippte L\u00E4nge", "K\u00E4ltemittel", "R410A",
-                                 "5097 m\u00B3/h", "\u00B0C", "Nachrechnung", "Gesamtleistung"})
+                                 "5100 m\u00B3/h", "\u00B0C", "Nachrechnung", "Gesamtleistung"})
         EXPECT_NE(words.find(expected), std::string::npos) << expected << "\n" << words;
 
     // Landscape is asked for and given.

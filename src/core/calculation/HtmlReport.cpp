@@ -1,5 +1,7 @@
 #include "calculation/HtmlReport.h"
 
+#include "archive/ProgramTexts.h"
+
 #include "calculation/WorksheetCalculation.h"
 #include "controls/ComboControl.h"
 #include "controls/ScreenPage.h"
@@ -7,9 +9,14 @@
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
+#include "text/StringUtil.h"
 #include "text/TextFile.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 
 namespace cs {
@@ -39,6 +46,22 @@ std::string HtmlEscape(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string ReportDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm day{};
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    long long seconds = 0;
+    if (fixed && *fixed &&
+        std::from_chars(fixed, fixed + std::strlen(fixed), seconds).ec == std::errc()) {
+        now = static_cast<std::time_t>(seconds);
+        gmtime_r(&now, &day);
+    } else {
+        localtime_r(&now, &day);
+    }
+    char text[16];
+    return std::strftime(text, sizeof text, "%Y-%m-%d", &day) ? std::string(text) : std::string();
 }
 
 std::string LogoElement(std::string_view address) {
@@ -73,6 +96,19 @@ InputAsShown ShownInput(Field& field) {
     return shown;
 }
 
+std::string ShownUnit(const InputAsShown& input) {
+    std::string unit = input.unit;
+    if (unit.find("Max") != std::string::npos)
+        unit.clear();
+    else if (unit.find("1/8 inch") != std::string::npos)
+        unit = "/8 inch";
+    // A composite's chosen item is its unit: a unit label that says the same is not said twice.
+    if (!input.choice.empty())
+        unit = EqualsNoCase(Trim(unit), Trim(input.choice)) ? input.choice
+                                                            : unit + (unit.empty() ? "" : " ") + input.choice;
+    return unit;
+}
+
 } // namespace cs
 
 namespace {
@@ -81,13 +117,7 @@ using cs::HtmlEscape;
 
 // One input row; the unit rules come first (a limit note is not a unit; "1/8 inch" reads as eighths).
 void WriteRow(std::string& page, const cs::InputAsShown& input) {
-    std::string unit = input.unit;
-    if (unit.find("Max") != std::string::npos)
-        unit.clear();
-    else if (unit.find("1/8 inch") != std::string::npos)
-        unit = "/8 inch";
-    if (!input.choice.empty())
-        unit += (unit.empty() ? "" : " ") + input.choice;
+    const std::string unit = cs::ShownUnit(input);
     if (input.value == "N/A")
         page += "<tr><td>" + HtmlEscape(input.label) + "</td><td>" + HtmlEscape(input.value) + "</td></tr>\n";
     else if (!input.value.empty())
@@ -127,11 +157,14 @@ std::string ColumnBreak() {
 }
 
 std::string HeaderBlock(const ProjectData& data) {
-    return "<table width=100%><tr><td>\n"
-           "Project Name: " +
-           HtmlEscape(data.projectName) + " <br>" + "Customer: " + HtmlEscape(data.customer) + " <br>" +
-           "</td><td>Customer Reference: " + HtmlEscape(data.customerReference) + "<br>\n" +
-           "Tavrin Reference: " + HtmlEscape(data.makerReference) + "<br>\n" + "</td></tr></table>\n";
+    // The labels in the archive's language, as every text of the page.
+    return "<table width=100%><tr><td>\n" + HtmlEscape(cs::ProgramText("Project Name: ")) +
+           HtmlEscape(data.projectName) + " <br>" + HtmlEscape(cs::ProgramText("Customer: ")) +
+           HtmlEscape(data.customer) + " <br>" + "</td><td>" +
+           HtmlEscape(cs::ProgramText("Customer Reference: ")) + HtmlEscape(data.customerReference) + "<br>\n" +
+           HtmlEscape(cs::ProgramText("Tavrin Reference: ")) + HtmlEscape(data.makerReference) + "<br>\n" +
+           "</td><td align=right>" + HtmlEscape(cs::ProgramText("Date: ")) + cs::ReportDate() +
+           "</td></tr></table>\n";
 }
 
 } // namespace
@@ -149,8 +182,8 @@ int ReportRowCount(ScreenSet& set) {
 }
 
 void WriteResultsRows(std::string& page, const ResultsTable& results) {
-    page += "<table><tr><td vAlign=top><font size=5>Results</font></td><td>\n<table class=results border=1 "
-            "align=center>\n";
+    page += "<table><tr><td vAlign=top><font size=5>" + HtmlEscape(cs::ProgramText("Results")) +
+            "</font></td><td>\n<table class=results border=1 align=center>\n";
     const auto& labels = results.Labels();
     const auto& values = results.Values();
     for (size_t first : {size_t{1}, size_t{2}}) {
@@ -244,7 +277,8 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
         page += header;
         page += "<p align =center><font size=5>" + cs::HtmlEscape(results.Labels()[0].text) + "</font></p>";
         WriteResultsRows(page, results);
-        page += std::string("<h3>Input</h3><table width=100% border=1>\n<tr><td>\n"
+        page += "<h3>" + cs::HtmlEscape(cs::ProgramText("Input")) +
+                std::string("</h3><table width=100% border=1>\n<tr><td>\n"
                             "<table width=100% border=0>\n<tr><td vAlign=top>\n") +
                 kInputColumn;
         int rows = 0;

@@ -26,6 +26,11 @@ inline constexpr size_t kReportSettingLength = 1024;
 // & < > " ' as character references; every other byte unchanged.
 std::string HtmlEscape(std::string_view text);
 
+// The date a report is made, as "2026-12-17": today's local date, or the UTC date of the time in the
+// environment variable SOURCE_DATE_EPOCH (seconds since 1970) when it is set, so that a report can be
+// made again byte for byte (the reproducible-builds convention).
+std::string ReportDate();
+
 // The logo element for an address: "<img src=ADDRESS width=100>", empty for an empty address. The
 // address is escaped, and white space and "`" in it are percent-encoded, since the attribute has no
 // quotes around it.
@@ -40,6 +45,9 @@ struct InputAsShown {
     std::string choice;
 };
 InputAsShown ShownInput(Field& field);
+// The unit the report shows after an input's value: no limit note ("Max ..."), eighths of an inch as
+// "/8 inch", and a composite's chosen item once, even where the unit label names it too.
+std::string ShownUnit(const InputAsShown& input);
 
 } // namespace cs
 

@@ -5,6 +5,7 @@
 #include "calculation/ReportCommands.h"
 #include "calculation/WorksheetCalculation.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
@@ -137,6 +138,7 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
     incrementText = increment;
     chosenLabel = comboText;
     chosenField = nullptr;
+    chosenOwner = nullptr;
     if (!screenSet)
         return;
     for (int slot = 0; slot < screenSet->FieldCount(); ++slot) {
@@ -144,9 +146,19 @@ void MultipleCalculation::OnOK(const std::string& comboText, const std::string& 
         Field* part = field ? SweptPart(*field) : nullptr;
         if (part && LabelText(*part) == chosenLabel + ":") {
             chosenField = part;
+            chosenOwner = field;
             return;
         }
     }
+}
+
+std::string MultipleCalculation::ChosenUnit() const {
+    if (!chosenField)
+        return {};
+    std::string unit = cs::Trim(UnitText(*chosenField));
+    if (unit.empty() && chosenOwner && chosenOwner != chosenField)
+        unit = cs::Trim(cs::ShownInput(*chosenOwner).choice);
+    return unit;
 }
 
 ValueListResult MultipleCalcValues(const std::string& values, const std::string& minimum,
@@ -157,18 +169,28 @@ ValueListResult MultipleCalcValues(const std::string& values, const std::string&
         list = SplitString(values, ',');
         return list.size() > cs::kMaxMultipleRuns ? ValueListResult::TooMany : ValueListResult::Ok;
     }
-    const double low = CAtof(minimum);
-    const double high = CAtof(maximum);
-    const double step = CAtof(increment);
+    double low = 0, high = 0, step = 0;
+    if (!cs::ReadTypedNumber(minimum, &low) || !cs::ReadTypedNumber(maximum, &high) ||
+        !cs::ReadTypedNumber(increment, &step))
+        return ValueListResult::BadNumber;
     if (!(step > 0))
         return ValueListResult::BadIncrement;
-    for (double v = low; v < high; v += step) {
-        // Also ends a series whose sums stop growing (a step lost in the rounding of huge values).
-        if (list.size() >= cs::kMaxMultipleRuns) {
-            list.clear();
-            return ValueListResult::TooMany;
-        }
-        list.push_back(cs::FormatDouble("%g", v));
+    if (high < low)
+        return ValueListResult::Ok;
+    // The maximum is reached when it lies within a millionth of a step of a whole number of steps.
+    const double steps = std::floor((high - low) / step + 1e-6);
+    if (!(steps < static_cast<double>(cs::kMaxMultipleRuns)))
+        return ValueListResult::TooMany;
+    for (long k = 0; k <= static_cast<long>(steps); ++k) {
+        double v = low + static_cast<double>(k) * step;
+        if (std::fabs(v) < step * 1e-9)
+            v = 0; // -0.1 + 0.1 is 0, not a rounding residue
+        list.push_back(cs::FormatDouble("%.12g", v));
+    }
+    // Steps lost in the rounding of huge values would repeat one value.
+    if (list.size() > 1 && list[0] == list[1]) {
+        list.clear();
+        return ValueListResult::TooMany;
     }
     return ValueListResult::Ok;
 }
@@ -181,8 +203,23 @@ std::string ResultHeaderCell(const std::string& label, const std::string& value)
 std::string ResultsCsvLine(const ResultsTable& results) {
     std::string line;
     for (const ResultRow& row : results.Rows())
-        line += ResultCell(row) + ",";
+        line += (&row == &results.Rows().front() ? "" : ",") + ResultCell(row);
     return line + "\n";
+}
+
+std::string ResultsCsvHeader(const ResultsTable& results) {
+    std::string line;
+    for (const ResultRow& row : results.Rows())
+        line += (&row == &results.Rows().front() ? "" : ",") +
+                cs::CsvCell(cs::CsvTextCell(TidyHeader(row.label, cs::ResultUnit(row.value))));
+    return line + "\n";
+}
+
+// Text for a spreadsheet: UTF-8 with a byte-order mark, or the archive's code page as it stands when the
+// settings ask for it.
+static std::string SpreadsheetText(const std::string& text) {
+    const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
+    return inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings());
 }
 
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
@@ -204,12 +241,30 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         (void)Platform().Messages().MessageBox(cs::kIncrementMessage, cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kIncrementMessage;
         return result;
     case ValueListResult::TooMany:
         (void)Platform().Messages().MessageBox(cs::kTooManyRunsMessage, cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kTooManyRunsMessage;
         return result;
+    case ValueListResult::BadNumber:
+        (void)Platform().Messages().MessageBox(cs::kSeriesNumberMessage, cs::kApplicationName,
+                                               MessageButtons::Ok);
+        result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kSeriesNumberMessage;
+        return result;
+    }
+    // Every value is one the field takes as typed; one it does not would be calculated as another.
+    for (const std::string& value : list) {
+        const cs::EntryCheck check = cs::CheckEntry(*chosen, value);
+        if (!check.accepted) {
+            (void)Platform().Messages().MessageBox(check.refusal, cs::kApplicationName, MessageButtons::Ok);
+            result.code = MultipleCalcResult::Code::BadValues;
+            result.refusal = check.refusal;
+            return result;
+        }
     }
 
     auto cannotWrite = [&result] {
@@ -227,8 +282,22 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     std::map<int, std::string> tidyHeaders;
     std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
     const ResultsTable& results = view.Results();
+    // The worksheet as the user left it: every run starts from it (a script's correction in one run
+    // does not carry into the next), and it comes back when the series ends.
+    ScreenSet& fields = *view.GetScreenSet();
+    std::vector<cs::FieldState> userStates;
+    for (int slot = 0; slot < fields.FieldCount(); ++slot)
+        userStates.push_back(fields.FieldAt(slot) ? cs::StateOf(*fields.FieldAt(slot)) : cs::FieldState{});
+    auto restoreUserStates = [&] {
+        for (int slot = 0; slot < fields.FieldCount(); ++slot)
+            if (Field* field = fields.FieldAt(slot))
+                cs::RestoreState(*field, userStates[static_cast<size_t>(slot)]);
+        fields.RestoreScriptChoices();
+        fields.RefreshAll();
+    };
     CalculationSeries series;
     series.prepare = [&](size_t k) {
+        restoreUserStates();
         chosen->SetText(list[k]);
         return &view;
     };
@@ -247,15 +316,20 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         runs.emplace_back(list[k], std::move(cells));
     };
     std::string busy;
-    if (!RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
-                              view.engineSettings, &busy)) {
+    const bool ran =
+        RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
+                             view.engineSettings, &busy);
+    restoreUserStates();
+    view.Results().Clear();
+    if (!ran) {
         // Another calculation kept the working folder: nothing was calculated, no file is written.
         (void)Platform().Messages().MessageBox(busy, cs::kApplicationName, MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::FolderBusy;
         return result;
     }
 
-    const std::string chosenUnit = cs::Trim(UnitText(*chosen));
+    const std::string chosenUnit = dialog.ChosenUnit();
+    result.chosenUnit = chosenUnit;
     const std::map<int, std::string>& columns = dialog.tidy ? tidyHeaders : headers;
     std::vector<std::vector<std::string>> lines;
     std::vector<std::string> header{dialog.tidy ? TidyHeader(dialog.chosenLabel, chosenUnit)
@@ -291,9 +365,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     }
     const std::string text = CsvLines(lines);
 
-    const bool inCodePage = Platform().Settings().GetProfileString(cs::kCsvInCodePageKey, "0", 8) == "1";
-    const std::string bytes =
-        cs::ToCrLf(inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings()));
+    const std::string bytes = cs::ToCrLf(SpreadsheetText(text));
     if (!cs::SaveFile(path, bytes))
         return cannotWrite();
     for (const auto& [slot, header] : tidyHeaders)
@@ -318,5 +390,8 @@ bool ExportResults(const ResultsTable& results, const std::string& path) {
     if (!cs::CanSaveFile(path) ||
         (access(path.c_str(), F_OK) == 0 && !cs::ReadFileBytes(path, SIZE_MAX, bytes)))
         return false;
+    // A new file starts with the names and units of its columns.
+    if (bytes.empty())
+        bytes = cs::ToCrLf(SpreadsheetText(ResultsCsvHeader(results)));
     return cs::SaveFile(path, bytes + cs::ToCrLf(ResultsCsvLine(results)));
 }

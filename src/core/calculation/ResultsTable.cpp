@@ -1,5 +1,7 @@
 #include "calculation/ResultsTable.h"
 
+#include "archive/ProgramTexts.h"
+
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "lookups/Catalogue.h"
@@ -169,5 +171,5 @@ std::string ModelCaption(const CatalogueLine& line, IExpressionContext& values, 
         return designation;
     if (designation.empty())
         return {};
-    return "Coil Model: " + designation;
+    return cs::ProgramText("Coil Model: ") + designation;
 }

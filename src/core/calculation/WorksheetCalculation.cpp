@@ -63,14 +63,16 @@ void FocusFirstFieldAtTop(ScreenSet& set, int screen) {
 } // namespace
 
 bool WorksheetCalculation::NextScreen() {
-    if (!screens_ || CurrentScreen() >= ScreenCount() - 1 || !ShowScreen(CurrentScreen() + 1))
+    if (!screens_ || ScreenCount() < 2 ||
+        !ShowScreen(CurrentScreen() >= ScreenCount() - 1 ? 0 : CurrentScreen() + 1))
         return false;
     FocusFirstFieldAtTop(*GetScreenSet(), CurrentScreen());
     return true;
 }
 
 bool WorksheetCalculation::PreviousScreen() {
-    if (!screens_ || CurrentScreen() <= 0 || !ShowScreen(CurrentScreen() - 1))
+    if (!screens_ || ScreenCount() < 2 ||
+        !ShowScreen(CurrentScreen() <= 0 ? ScreenCount() - 1 : CurrentScreen() - 1))
         return false;
     FocusFirstFieldAtTop(*GetScreenSet(), CurrentScreen());
     return true;
@@ -105,6 +107,41 @@ std::string SignalName(int signal) {
         return ", SIG" + std::string(name);
 #endif
     return std::string();
+}
+
+// Why the engine found no coil: it ends such an output with its reason, a few lines after a blank line
+// (the echo of the input comes before). Empty when the output has no such closing paragraph.
+std::string EngineReason(const std::string& outputPath) {
+    constexpr size_t kMostBytes = 64 * 1024;
+    constexpr size_t kMostLines = 4;
+    std::string text;
+    bool truncated = false;
+    if (!cs::ReadFileBytes(outputPath, kMostBytes, text, &truncated) || truncated)
+        return {};
+    std::vector<std::string> lines; // the last paragraph, when a blank line comes before it
+    bool blankBefore = false;
+    bool afterBlank = false;
+    for (const std::string& line : SplitString(text, '\n')) {
+        std::string trimmed = cs::Trim(line);
+        if (trimmed.empty()) {
+            blankBefore = true;
+            continue;
+        }
+        if (blankBefore) {
+            lines.clear();
+            afterBlank = true;
+        }
+        blankBefore = false;
+        lines.push_back(std::move(trimmed));
+    }
+    if (!afterBlank)
+        return {};
+    if (lines.empty() || lines.size() > kMostLines)
+        return {};
+    std::string reason;
+    for (const std::string& line : lines)
+        reason += "\n" + line;
+    return reason;
 }
 
 // What the user is told when the engine gave nothing that may be read.
@@ -250,7 +287,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     ResultLines lines;
     EngineValues values;
     std::vector<std::string> warnings;
-    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings);
+    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
 
     switch (result.parserCode) {
     case kOutputOk:
@@ -264,7 +301,8 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
         return fail(CalculateOutcome::NoResults, "Error reading program options file", "");
     case kOutputNoResults:
         return fail(CalculateOutcome::NoResults,
-                    "impossible to design a coil with the given data,\nplease correct and re-submit",
+                    "impossible to design a coil with the given data,\nplease correct and re-submit" +
+                        EngineReason(request.outputFile),
                     "Error");
     default:
         break;

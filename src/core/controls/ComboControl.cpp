@@ -40,6 +40,13 @@ void ComboControl::SetSelection(int index) {
     Changed();
 }
 
+void ComboControl::SelectByKeys(int index) {
+    const int before = selection_;
+    SetSelection(index);
+    if (!hasSubList_ && selection_ != before && field_)
+        field_->OnComboSelected();
+}
+
 std::string ComboControl::SelectedText() const {
     if (selection_ < 0 || selection_ >= static_cast<int>(items_.size()))
         return {};
@@ -138,6 +145,8 @@ void ComboControl::OnCloseUp() {
     droppedDown_ = false;
     if (!hasSubList_) {
         Changed();
+        if (field_)
+            field_->OnComboSelected();
         return;
     }
     int s = selection_;

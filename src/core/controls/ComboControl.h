@@ -60,6 +60,9 @@ public:
 
     // Close-up of the drop-down list on the current selection.
     void OnCloseUp();
+    // The user moved the selection of the closed box with the keys. A plain combo tells its owner at
+    // once; the two-level list waits for its close-up.
+    void SelectByKeys(int index);
 
 private:
     void ShowMainList();

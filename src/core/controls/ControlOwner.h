@@ -31,6 +31,9 @@ public:
     virtual void OnEdited(EditControl* /*edited*/) {}
     // A combo's list closed on a choice.
     virtual void OnComboChosen() {}
+    // A plain combo (no sub-list) took a new item from the user, by its list or by the keys: what
+    // depends on the choice (enabling, the script's choice of input layout) follows at once.
+    virtual void OnComboSelected() {}
     // The look-up button was clicked.
     virtual void OnLookup() {}
     // A coil button chose a row of its coil table.

@@ -80,6 +80,10 @@ bool CoilField::RunScript(int /*event*/) {
     return true;
 }
 
+std::string CoilField::DerivedTextLine() const {
+    return followUpLine_.rfind("CalcDef|", 0) == 0 ? followUpLine_ : std::string();
+}
+
 std::string CoilField::GetText() {
     if (!edit_)
         return {};
@@ -92,6 +96,8 @@ std::string CoilField::GetText() {
 void CoilField::SetText(const std::string& text) {
     if (edit_)
         edit_->SetText(text);
+    if (edit_ && button_)
+        FitBoxToText(*edit_, *button_);
 }
 
 std::vector<Control*> CoilField::Windows() const {

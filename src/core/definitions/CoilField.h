@@ -35,6 +35,7 @@ public:
     void SetTranslationRows(std::vector<Row> rows) { translationRows_ = std::move(rows); }
     const std::string& SetTranslateLine() const { return setTranslateLine_; }
     const std::string& FollowUpLine() const { return followUpLine_; }
+    std::string DerivedTextLine() const override;
 
     // Reads a translation file: rows cut at ",", up to and including the first empty line (kept as a
     // row of one empty cell) or the end of the data. A file that cannot be read gives no rows.

@@ -82,6 +82,15 @@ void ComboField::OnComboChosen() {
     owner_->RefreshAll();
 }
 
+// A plain list: the fields it enables or disables follow the choice at once, and a SetLine or
+// SetOutFile script makes its choice for the new item (no check run: that waits for Calculate).
+void ComboField::OnComboSelected() {
+    if (!owner_)
+        return;
+    RestoreScriptChoice();
+    owner_->RefreshAll();
+}
+
 void ComboField::RestoreScriptChoice() {
     if (!owner_)
         return;

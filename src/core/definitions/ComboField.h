@@ -26,6 +26,7 @@ public:
     // the item whose value is text; no match keeps the selection.
     void SetText(const std::string& text) override;
     void OnComboChosen() override;
+    void OnComboSelected() override;
     void RestoreScriptChoice() override;
     Control* MainControl() const override;
     ComboControl* Combo() const override { return combo_.get(); }

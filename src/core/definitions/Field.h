@@ -85,6 +85,8 @@ public:
     // True when the value is a piece of engine input laid out by a screen of its own (several values
     // with their commas), written as it stands.
     virtual bool HoldsEngineInputText() const { return false; }
+    // True for a field whose box takes one number (kinds t and f; the composites' number part).
+    virtual bool TakesNumber() const { return false; }
     // Sets the field from a value string (a combo selects the first item beginning with it).
     void SetText(const std::string& text) override = 0;
 
@@ -114,6 +116,9 @@ public:
     const std::string& Label() const { return label_; }
     const std::string& Unit() const { return unit_; }
     const std::string& Script() const { return script_; }
+    // The command line that shows a value derived from other fields beside this one (a CalcDef line:
+    // "now 468 fpm"), empty when the field has none.
+    virtual std::string DerivedTextLine() const;
     void SetScript(const std::string& script) { script_ = script; }
     const std::string& Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) { caption_ = caption; }
@@ -153,6 +158,10 @@ protected:
     // The look-up button beside a control: as high as the control, 15 pixels wide in the 15 pixel
     // font and wider as the rows grow.
     static cs::Rect ButtonRect(const cs::Rect& control);
+    // A chosen text (a coil's name, a fan) longer than its box: the box grows to show it whole, as far
+    // as the next control on its row (or the screen's edge) allows, with the button and the unit text
+    // moving along; a shorter text gives the box back its laid-out width.
+    void FitBoxToText(Control& box, Control& button);
     // Text size of a window text in the screen's font.
     cs::Rect MeasuredRect(const std::string& text, int left, int top) const;
     // The "N/A" rules of the edit kinds applied to value.
@@ -188,6 +197,7 @@ protected:
 
 private:
     bool checkingActive_ = false;
+    int laidOutBoxWidth_ = -1; // the box's width as the layout made it
 };
 
 // Creates the field class of a kind letter (t f c s n v m p b); nullptr for any other letter.

@@ -18,6 +18,8 @@ public:
     // The button follows the edit: disabled while the field is switched off.
     void ShowActiveState() override;
     std::vector<Control*> Windows() const override;
+    // A look-up field holds the text its button chose (a compressor, a choice, a line's data).
+    bool TakesNumber() const override { return false; }
 
 protected:
     std::unique_ptr<LookupButton> button_;
@@ -31,6 +33,8 @@ public:
 class ChoiceLookupField : public LookupField {
 public:
     void OnLookup() override;
+    // The chosen text shown whole where the row leaves room.
+    void SetText(const std::string& text) override;
 };
 
 class LineLookupField : public LookupField {

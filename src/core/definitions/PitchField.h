@@ -18,6 +18,7 @@ public:
     void ShowActiveState() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
+    bool TakesNumber() const override { return true; }
     std::vector<Control*> Windows() const override;
     EditControl* Edit() const override { return valueEdit_.get(); }
     EditControl* MillimetreEdit() const { return mmEdit_.get(); }

@@ -3,6 +3,7 @@
 #include "archive/ArchiveReader.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
+#include "scripting/ScriptCommands.h"
 #include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
@@ -110,6 +111,15 @@ void ScreenSet::RefreshAll() {
         if (Field* field = fields_[i].get()) {
             (void)field->GetText();
             field->ShowActiveState();
+        }
+}
+
+void ScreenSet::RefreshDerivedTexts() {
+    for (auto& owned : fields_)
+        if (Field* field = owned.get()) {
+            const std::string line = field->DerivedTextLine();
+            if (!line.empty())
+                (void)RunCommandLine(*this, field, line, EVT_NONE);
         }
 }
 

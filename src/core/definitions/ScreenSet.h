@@ -72,6 +72,9 @@ public:
     // Brings every field's windows in line: inactive fields are shown disabled (keeping their text),
     // coil fields reselect their row.
     void RefreshAll() override;
+    // Shows every value derived from other fields ("now 468 fpm") again from the values as they are
+    // now, so that such a hint follows any input at once; nothing else runs (no checks, no messages).
+    void RefreshDerivedTexts();
     // On a resize of the view. The right column stays where the layout put it.
     void ShiftRightColumn(int width, int height);
 

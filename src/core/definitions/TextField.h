@@ -17,6 +17,7 @@ public:
     std::string OwnText() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
+    bool TakesNumber() const override { return true; }
     EditControl* Edit() const override { return edit_.get(); }
 
 protected:

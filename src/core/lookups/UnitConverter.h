@@ -1,5 +1,5 @@
 #pragma once
-// The unit conversion ("Translate Dialog", F2 in a numeric field): offers the units from which a value
+// The unit conversion (F2 in a numeric field): offers the units from which a value
 // can be converted into the field's unit, and on OK converts the typed number with the chosen unit's
 // formula from the units table.
 //
@@ -16,7 +16,7 @@
 class UnitConverter {
 public:
     static constexpr int kDialogId = 143;
-    static constexpr const char* kCaption = "Translate Dialog";
+    static constexpr const char* kCaption = "Unit Conversion";
     static constexpr const char* kPrompt = "From Units:";
     static constexpr int kUnitCombo = 1010;
 

@@ -3,6 +3,7 @@
 #include "text/CLocale.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -161,6 +162,23 @@ std::string DecimalCommaAsPoint(std::string text) {
     if (digits)
         text[comma] = '.';
     return text;
+}
+
+bool ReadTypedNumber(std::string_view typed, double* value) {
+    const std::string text = DecimalCommaAsPoint(Trim(typed));
+    // from_chars takes no "+", and reads "inf" and "nan": a sign is skipped here, and only a finite
+    // number counts.
+    const char* first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    const char* last = text.data() + text.size();
+    if (first == last || (text[0] == '+' && (*first == '+' || *first == '-')))
+        return false;
+    double number = 0;
+    const auto [end, error] = std::from_chars(first, last, number);
+    if (error != std::errc() || end != last || !std::isfinite(number))
+        return false;
+    if (value)
+        *value = number;
+    return true;
 }
 
 namespace {

@@ -25,6 +25,10 @@ bool ContainsNoCase(std::string_view text, std::string_view part);
 // A number typed with a decimal comma ("48,6", "-,5") with a decimal point instead; any other text
 // (several commas, a point as well, letters) unchanged.
 std::string DecimalCommaAsPoint(std::string text);
+// A number as a user types it: blanks around it allowed, a decimal comma read as a point, and nothing
+// else: the whole text must be one finite number ("59in", "1 500", "2*750", "nan", "1e400" and an empty
+// text are not). True with the number in value when it is one.
+[[nodiscard]] bool ReadTypedNumber(std::string_view typed, double* value = nullptr);
 // A text cell for a CSV file: one that a spreadsheet would run as a formula ("=", "+", "-" or "@"
 // followed by anything but a number) gets an apostrophe in front; numbers and other texts are unchanged.
 std::string CsvTextCell(std::string text);

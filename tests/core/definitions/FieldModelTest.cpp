@@ -4,6 +4,7 @@
 
 #include "controls/ComboControl.h"
 #include "controls/EditControl.h"
+#include "controls/LabelControl.h"
 #include "definitions/CoilField.h"
 #include "definitions/LookupFields.h"
 #include "definitions/PitchField.h"
@@ -72,6 +73,38 @@ TEST(FieldIsActive, CompositeEnablingFieldIsReadThroughItsCombo) {
     EXPECT_FALSE(f.FieldNumber(1)->IsActive());
     f.FieldNumber(2)->SetText("12-inch");
     EXPECT_TRUE(f.FieldNumber(1)->IsActive());
+}
+
+// A mode or fluid list switches the fields it rules on and off as soon as the user picks an item, by
+// the list or by the keys, and back again; no calculation is needed for that.
+TEST(FieldIsActive, FollowsAComboChoiceAtOnce) {
+    Rec mode = Text(2, "Rating");
+    mode.kind = "c";
+    mode.list = "mode.lst";
+    Rec capacity = Text(1, "60000");
+    capacity.enabling = "2";
+    capacity.disabling = "0";
+    struct Step {
+        const char* how;
+        int item;
+        bool active;
+    } steps[] = {
+        {"list", 1, true}, {"list", 0, false}, {"keys", 2, true},
+        {"keys", 0, false}, {"keys", 1, true}, {"list", 2, true},
+    };
+    ScreenFixture f({capacity, mode}, {{"mode.lst", "Rating,Design: length,Design: rows|0,1,2|"}});
+    ComboControl* box = f.FieldNumber(2)->Combo();
+    ASSERT_FALSE(f.FieldNumber(1)->Edit()->Enabled());
+    for (const Step& step : steps) {
+        if (std::string(step.how) == "keys") {
+            box->SelectByKeys(step.item);
+        } else {
+            box->SetSelection(step.item);
+            box->OnCloseUp();
+        }
+        EXPECT_EQ(f.FieldNumber(1)->Edit()->Enabled(), step.active) << step.how << " " << step.item;
+        EXPECT_EQ(f.FieldNumber(1)->GetText(), step.active ? "60000" : "0") << step.how << " " << step.item;
+    }
 }
 
 TEST(FieldOutput, EditKindRules) {
@@ -336,6 +369,38 @@ TEST(LineLookupField, ReportsOnlyTheChosenValue) {
     EXPECT_EQ(field->Edit()->Text(), "shown");
 }
 
+// A chosen text longer than its box is shown whole as far as the row leaves room: the box grows up to
+// the next field's windows, its button moves along, and a short text gives the box back its width.
+TEST(ChoiceLookupField, BoxGrowsToShowTheChoiceWhole) {
+    Rec fan = Text(1);
+    fan.kind = "m";
+    fan.unit = "";
+    Rec right = Text(2, "5");
+    ScreenFixture f({fan, right});
+    Field* field = f.FieldNumber(1);
+    auto* lookup = dynamic_cast<LookupField*>(field);
+    ASSERT_NE(lookup, nullptr);
+    const cs::Rect laidOut = field->Edit()->Rect();
+    const int rightColumn = f.FieldNumber(2)->LabelWindow()->Rect().left;
+    ASSERT_GT(rightColumn, laidOut.right);
+    struct Case {
+        std::string text;
+        bool whole; // the box is as wide as the text needs (10 pixels a character here)
+    } cases[] = {{"FA300", true}, {"FA300-2 230V", true}, {std::string(200, 'W'), false}, {"x", true}};
+    for (const Case& c : cases) {
+        field->SetText(c.text);
+        const cs::Rect box = field->Edit()->Rect();
+        const cs::Rect button = lookup->Button()->Rect();
+        EXPECT_EQ(box.left, laidOut.left) << c.text;
+        EXPECT_GE(box.Width(), laidOut.Width()) << c.text;
+        if (c.whole)
+            EXPECT_GE(box.Width(), std::max(laidOut.Width(), static_cast<int>(c.text.size()) * 10)) << c.text;
+        EXPECT_LT(button.right, rightColumn) << c.text;
+        EXPECT_GE(button.left, box.right) << c.text;
+    }
+    EXPECT_EQ(field->Edit()->Rect(), laidOut) << "a short text gives the box its width back";
+}
+
 TEST(CoilField, SelectsItsRowByText) {
     Rec b = Text(1, "Coil B");
     b.kind = "b";
@@ -356,6 +421,32 @@ TEST(CoilField, SelectsItsRowByText) {
     field->SetText("C1"); // after the empty line: not in the table
     EXPECT_EQ(field->GetText(), "C1");
     EXPECT_EQ(field->Button()->Selected(), 2) << "no match keeps the earlier row";
+}
+
+// A hint derived from other fields ("now 468 fpm") follows their values at once, the coil field's
+// follow-up line included; nothing else runs.
+TEST(ScreenSet, DerivedTextsFollowTheInputs) {
+    Rec flow = Text(1, "3000");
+    Rec length = Text(2, "48");
+    length.script = "CalcDef|a0/a1|1|now %d fpm";
+    Rec coil = Text(3, "B1");
+    coil.kind = "b";
+    coil.list = "coils.lst";
+    coil.script = "tr.csv+-+CalcDef|a0*2|2|face %d";
+    ScreenFixture f({flow, length, coil}, {{"coils.lst", "A1|Coil A|k1\nB1|Coil B|k2\n"}, {"tr.csv", ""}});
+    struct Case {
+        const char* flow;
+        const char* lengthHint;
+        const char* coilHint;
+    } cases[] = {{"3000", "now 62 fpm", "face 6000"}, {"4800", "now 100 fpm", "face 9600"}, {"1200", "now 25 fpm", "face 2400"}};
+    f.FieldNumber(2)->SetText("48");
+    for (const Case& c : cases) {
+        f.FieldNumber(1)->SetText(c.flow);
+        f.set->RefreshDerivedTexts();
+        EXPECT_EQ(f.FieldNumber(2)->UnitWindow()->Text(), c.lengthHint) << c.flow;
+        EXPECT_EQ(f.FieldNumber(3)->UnitWindow()->Text(), c.coilHint) << c.flow;
+    }
+    EXPECT_TRUE(f.Messages().messages.empty());
 }
 
 TEST(BuildScreens, ScreensTitlesAndValues) {

@@ -1,0 +1,80 @@
+#include "archive/ProgramTexts.h"
+
+#include "archive/DataArchive.h"
+#include "text/StringUtil.h"
+
+#include <map>
+#include <vector>
+
+namespace cs {
+
+namespace {
+
+std::string Unescape(const std::string& cell) {
+    return ReplaceAll(cell, "\\n", "\n");
+}
+
+class TextTable {
+public:
+    const std::map<std::string, std::string>& Current() {
+        DataArchive& archive = DataArchive::Instance();
+        if (!loaded_ || path_ != archive.Path()) {
+            loaded_ = true;
+            path_ = archive.Path();
+            table_.clear();
+            std::string bytes;
+            if (archive.IsOpen() && archive.Extract(kProgramTextsMember, bytes))
+                for (const std::string& raw : SplitString(bytes, '\n')) {
+                    const std::string line = TrimLineEnd(raw);
+                    const size_t tab = line.find('\t');
+                    if (line.empty() || line[0] == '#' || tab == std::string::npos || tab + 1 >= line.size())
+                        continue;
+                    table_[Unescape(line.substr(0, tab))] = Unescape(line.substr(tab + 1));
+                }
+        }
+        return table_;
+    }
+
+private:
+    bool loaded_ = false;
+    std::string path_;
+    std::map<std::string, std::string> table_;
+};
+
+TextTable& Table() {
+    static TextTable table;
+    return table;
+}
+
+} // namespace
+
+std::string ProgramText(const std::string& english) {
+    const auto& table = Table().Current();
+    const auto found = table.find(english);
+    return found == table.end() ? english : found->second;
+}
+
+std::string ProgramMessage(const std::string& english) {
+    const auto& table = Table().Current();
+    if (table.empty())
+        return english;
+    if (const auto whole = table.find(english); whole != table.end())
+        return whole->second;
+    std::string result;
+    const std::vector<std::string> lines = SplitString(english, '\n');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            result += '\n';
+        auto found = table.find(lines[i]);
+        if (found == table.end())
+            found = table.find(Trim(lines[i]));
+        result += found == table.end() ? lines[i] : found->second;
+    }
+    return result;
+}
+
+bool ProgramTextsTranslated() {
+    return !Table().Current().empty();
+}
+
+} // namespace cs

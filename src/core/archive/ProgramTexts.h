@@ -1,0 +1,23 @@
+#pragma once
+// The program's own texts (messages, captions, report and dialog labels) in the language of the data
+// archive in use. A language's archive carries the member "texts.lng": one "English<TAB>translation"
+// line per text, "\n" in either standing for a line break; an archive without it speaks English. The
+// table is read again whenever another archive has been opened.
+
+#include <string>
+
+namespace cs {
+
+inline constexpr const char* kProgramTextsMember = "texts.lng";
+
+// The translation of a whole text, else the text itself.
+std::string ProgramText(const std::string& english);
+
+// A message in the archive's language: the whole text when the table has it, else each line that the
+// table has (a message is often put together from known lines and a file name or a reason).
+std::string ProgramMessage(const std::string& english);
+
+// Whether the archive in use brings translations of the program's texts.
+bool ProgramTextsTranslated();
+
+} // namespace cs
