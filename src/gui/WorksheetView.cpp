@@ -4,6 +4,7 @@
 #include "QtPlatform.h"
 #include "TextCodec.h"
 
+#include "archive/ProgramTexts.h"
 #include "controls/CoilButton.h"
 #include "controls/ComboControl.h"
 #include "controls/EditControl.h"
@@ -229,7 +230,7 @@ void WorksheetView::RunCalculation(const std::function<void()>& work, bool repor
         QStringList said;
         if (messages)
             for (size_t i = before; i < messages->shown.size(); ++i) {
-                const QString text = FromBytes(messages->shown[i].text).trimmed();
+                const QString text = FromBytes(cs::ProgramMessage(messages->shown[i].text)).trimmed();
                 if (!text.isEmpty() && !said.contains(text))
                     said.append(text);
             }

@@ -411,6 +411,13 @@ private slots:
         view->Calculate();
         QVERIFY(!view->ResultValues().isEmpty());
         QCOMPARE(Frame()->Action(MainWindow::ID_FILE_SAVE)->text(), QString("&Speichern"));
+        // A box refuses in German too, with the screen's own label and unit.
+        EditPeer* wetBulb = EditOf(view, 2);
+        QVERIFY(wetBulb);
+        Retype(wetBulb, "abc");
+        QCOMPARE(wetBulb->Refusal(), QString::fromUtf8("Lufteintritt feucht nimmt eine Zahl in °F, nicht „abc“"));
+        Retype(wetBulb, "67");
+        QVERIFY(wetBulb->Refusal().isEmpty());
 
         const QString path = home_.filePath("bericht.html");
         WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
