@@ -37,6 +37,23 @@ TEST(HtmlTextTest, EscapeAndLogo) {
         EXPECT_EQ(cs::LogoElement(l.address), l.element) << l.address;
 }
 
+TEST(HtmlTextTest, InputUnits) {
+    const struct {
+        cs::InputAsShown input;
+        const char* unit;
+    } cases[] = {
+        {{"Air flow", "24", "in", "in"}, "in"}, // a composite whose unit label is its chosen unit: once
+        {{"Air flow", "24", " IN ", "in"}, "in"},
+        {{"Tube", "12.7", "mm", "Copper"}, "mm Copper"},
+        {{"Flow", "3000", "", "CFM"}, "CFM"},
+        {{"Face", "2.5", "Max 3.5 m/s", ""}, ""},
+        {{"Fins", "8", "1/8 inch", ""}, "/8 inch"},
+        {{"Evap", "-5", "C", ""}, "C"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cs::ShownUnit(c.input), c.unit) << c.input.unit << "|" << c.input.choice;
+}
+
 TEST(HtmlTextTest, MakeHtmlFileName) {
     const struct {
         const char* chosen;
