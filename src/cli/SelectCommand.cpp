@@ -101,11 +101,12 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
     static const std::map<std::string, SelectionSort> kSorts = {{"face-area", SelectionSort::FaceArea},
                                                                 {"material", SelectionSort::Material},
                                                                 {"air-dp", SelectionSort::AirPressureDrop},
-                                                                {"margin", SelectionSort::Margin}};
+                                                                {"margin", SelectionSort::Margin},
+                                                                {"family", SelectionSort::Family}};
     if (named.count("--sort")) {
         auto sort = kSorts.find(named["--sort"]);
         if (sort == kSorts.end()) {
-            problem = "--sort is face-area, material, air-dp or margin";
+            problem = "--sort is face-area, material, air-dp, margin or family";
             return false;
         }
         request.sort = sort->second;
@@ -114,15 +115,9 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
         problem = "--jobs needs a whole number from 1 to 256";
         return false;
     }
-    if (named.count("--shard")) {
-        const std::string& value = named["--shard"];
-        const size_t slash = value.find('/');
-        if (slash == std::string::npos ||
-            !ParseWholeNumber(value.substr(slash + 1), 1, 1000000, request.shards) ||
-            !ParseWholeNumber(value.substr(0, slash), 1, request.shards, request.shard)) {
-            problem = "--shard needs K/N with 1 <= K <= N";
-            return false;
-        }
+    if (named.count("--shard") && !ParseShard(named["--shard"], request.shard, request.shards)) {
+        problem = "--shard needs K/N with 1 <= K <= N";
+        return false;
     }
     format = named.count("--format") ? named["--format"] : "csv";
     if (format != "csv" && format != "json") {
@@ -204,7 +199,7 @@ int RunSelect(Worksheet& doc, const std::string& sheet, const std::vector<std::s
     if (format == "csv") {
         text = SelectionCsv(table);
     } else {
-        text = "{\n  \"duty\": " + JsonString(FormatDouble("%.0f", selection.Duty()) + " BTU/h") +
+        text = "{\n  \"duty\": " + JsonString(SelectionDutyText(selection)) +
                ",\n  \"family\": " + std::to_string(outcome.family) +
                ",\n  \"listed\": " + std::to_string(outcome.coils.size()) + ",\n  \"coils\": [";
         for (size_t r = 0; r < table.rows.size(); ++r) {

@@ -234,8 +234,18 @@ bool EditPeer::Elided() const {
     return fontMetrics().horizontalAdvance(text()) > TextRect().width();
 }
 
+void EditPeer::SetRefusal(const QString& why) {
+    if (refusal_ == why)
+        return;
+    refusal_ = why;
+    setStyleSheet(why.isEmpty() ? QStringLiteral("QLineEdit { padding: 0px 1px; }")
+                                : QStringLiteral("QLineEdit { padding: 0px 1px; border: 2px solid #c00000; "
+                                                 "background-color: #fff0f0; }"));
+    UpdateTooltip();
+}
+
 void EditPeer::UpdateTooltip() {
-    const QString tip = Elided() ? text() : QString();
+    const QString tip = !refusal_.isEmpty() ? refusal_ : Elided() ? text() : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

@@ -291,7 +291,7 @@ void MainWindow::CreateActions() {
     connect(previous, &QAction::triggered, this, &MainWindow::PreviousScreen);
     connect(Action(ID_SET_DEFAULT_FONT), &QAction::triggered, this, &MainWindow::SetDefaultFont);
     connect(Action(ID_SET_FONT), &QAction::triggered, this, &MainWindow::SetFont);
-    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, &MainWindow::Cascade);
     connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, &MainWindow::ArrangeIcons);
     connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
@@ -438,6 +438,31 @@ QString MainWindow::IdleText() const {
     if (!view || view->FailureText().isEmpty())
         return tr(kIdleMessage);
     return tr("No results: %1").arg(view->FailureText().simplified());
+}
+
+void MainWindow::Cascade() {
+    // Each window one title bar below and to the right of the one before, all as large as the area
+    // leaves for the last of them: the screens stay readable (the toolkit's own cascade shrinks them).
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* child : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (!child->isMinimized() && child->isVisible())
+            windows.append(child);
+    if (windows.isEmpty())
+        return;
+    const QSize area = mdi_->viewport()->size();
+    const int step = std::max(24, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    const int count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() * 2 / 3, area.width() - step * (count - 1));
+    const int height = std::max(area.height() * 2 / 3, area.height() - step * (count - 1));
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = windows[i];
+        child->showNormal();
+        const int offset = step * i;
+        child->setGeometry(std::min(offset, std::max(0, area.width() - width)),
+                           std::min(offset, std::max(0, area.height() - height)), width, height);
+        child->raise();
+    }
+    mdi_->setActiveSubWindow(windows.last());
 }
 
 void MainWindow::ArrangeIcons() {
@@ -663,6 +688,12 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     mdi_->addSubWindow(frame);
     connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
     connect(view, &WorksheetView::CalculationEnded, this, [this] { statusBar()->clearMessage(); });
+    connect(view, &WorksheetView::EntryRefused, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     connect(frame, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             UpdateMenus();

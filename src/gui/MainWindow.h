@@ -151,6 +151,8 @@ private:
     void QuickHelp();
     void PrintSetup();
     void EditCommand(int command);
+    // Window > Cascade: the windows overlapping, each offset by a title bar and kept large.
+    void Cascade();
     // Window > Arrange Icons: lines up the minimised child windows at the bottom of the area.
     void ArrangeIcons();
     void CreateMessageArea();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,9 +195,35 @@ void SelectionDialog::reject() {
     // Closing while the search runs stops it first; the dialog closes once it has.
     if (running_) {
         stop_ = true;
+        closeWhenStopped_ = true;
         return;
     }
     QDialog::reject();
+}
+
+bool SelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (!running_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::Close: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget == this || isAncestorOf(widget))
+            return false;
+        event->ignore(); // a close that is ignored is refused
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool SelectionDialog::RunSelection() {
@@ -245,6 +272,7 @@ bool SelectionDialog::RunSelection() {
 
     running_ = true;
     stop_ = false;
+    closeWhenStopped_ = false;
     select_->setEnabled(false);
     stopButton_->setEnabled(true);
     open_->setEnabled(false);
@@ -252,17 +280,23 @@ bool SelectionDialog::RunSelection() {
     progress_->setValue(0);
     summary_->setText(tr("Searching..."));
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    qApp->installEventFilter(this);
     outcome_ = selection_->Run(request, ParallelRunner::DefaultJobs(), [this](size_t done, size_t total) {
         progress_->setMaximum(static_cast<int>(total));
         progress_->setValue(static_cast<int>(done));
         QApplication::processEvents();
         return !stop_;
     });
+    qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     running_ = false;
     select_->setEnabled(true);
     stopButton_->setEnabled(false);
     ShowOutcome();
+    if (closeWhenStopped_) {
+        closeWhenStopped_ = false;
+        QDialog::reject();
+    }
     return true;
 }
 
@@ -288,13 +322,15 @@ void SelectionDialog::ShowOutcome() {
     results_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     results_->setSortingEnabled(true);
     QString text =
+        tr("Duty %1: ").arg(QString::fromUtf8(SelectionDutyText(*selection_).c_str())) +
         QString::fromUtf8(CodePageToUtf8(SelectionSummary(outcome_), CodePageFromSettings()).c_str());
     if (outcome_.cancelled)
-        text = tr("Stopped. ") + text;
+        text = tr("Stopped: ") + text;
     if (!outcome_.error.empty())
         text = FromBytes(outcome_.error);
     summary_->setText(text);
-    export_->setEnabled(!outcome_.coils.empty());
+    // A stopped search lists only part of the family: no file is made of it that could pass for the whole.
+    export_->setEnabled(!outcome_.coils.empty() && !outcome_.cancelled);
 }
 
 void SelectionDialog::OpenSelected() {

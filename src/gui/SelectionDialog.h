@@ -48,6 +48,9 @@ public:
 
 protected:
     void reject() override;
+    // While the search runs, keys, clicks and closing reach this dialog only (its Stop button), not the
+    // worksheets or the main window whose state the running search must not see change.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowOutcome();
@@ -58,6 +61,7 @@ private:
     SelectionTable table_;
     bool running_ = false;
     bool stop_ = false;
+    bool closeWhenStopped_ = false;
 
     QLineEdit* rows_;
     QLineEdit* fins_;

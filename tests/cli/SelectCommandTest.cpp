@@ -157,6 +157,20 @@ TEST_F(SelectCommand, ShardsTogetherHoldTheWholeAndJsonTheSameCoils) {
     const Table all = ReadCsv(File("whole.csv"));
     EXPECT_EQ(parts, std::multiset<std::vector<std::string>>(all.begin() + 1, all.end()));
 
+    // In the order of the search, the parts one after another are the whole file.
+    std::vector<std::string> family = SmallFamily();
+    family.insert(family.end(), {"--sort", "family", "-o", File("family.csv")});
+    ASSERT_EQ(Run(family).status, 0);
+    std::string joined;
+    for (const char* shard : {"1/3", "2/3", "3/3"}) {
+        std::vector<std::string> part = SmallFamily();
+        part.insert(part.end(), {"--sort", "family", "--shard", shard, "-o", File("part.csv")});
+        ASSERT_LE(Run(part).status, 3);
+        const std::string text = ReadAll(File("part.csv"));
+        joined += joined.empty() ? text : text.substr(text.find("\r\n") + 2);
+    }
+    EXPECT_EQ(joined, ReadAll(File("family.csv")));
+
     std::vector<std::string> json = SmallFamily();
     json.insert(json.end(), {"--format", "json", "-o", File("whole.json")});
     ASSERT_EQ(Run(json).status, 0);

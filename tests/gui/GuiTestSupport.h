@@ -47,6 +47,12 @@ template <typename T> void WhenModalClosing(std::function<void(T*)> action) {
     WhenModal<T>(std::move(action), true);
 }
 
+// The whole file, empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 inline QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == caption)

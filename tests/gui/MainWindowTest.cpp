@@ -53,6 +53,7 @@ namespace {
 
 // Field numbers of the bundled DX evaporator (British).
 constexpr int kDryBulb = 1;
+constexpr int kWetBulb = 2;
 constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
@@ -60,11 +61,6 @@ constexpr int kTubeSurface = 18;
 constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
 constexpr int kMaximumRows = 27;
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The process runs in a German locale (decimal comma) for as long as this lives. A machine without
 // that locale gets it generated into folder first.
@@ -356,6 +352,60 @@ private slots:
         QCOMPARE(children[2]->geometry(), normal);
     }
 
+    // Cascade keeps the windows large enough to work in: each offset by a title bar, none shrunk to a
+    // token size.
+    void cascadeKeepsAUsefulSize() {
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(NewDxEvaporator());
+        Frame()->Action(MainWindow::ID_WINDOW_CASCADE)->trigger();
+        const QSize area = Frame()->MdiArea()->viewport()->size();
+        QList<QMdiSubWindow*> children = Frame()->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(children.size(), 3);
+        for (int i = 0; i < children.size(); ++i) {
+            const QRect r = children[i]->geometry();
+            QVERIFY(!children[i]->isMaximized());
+            QVERIFY2(r.width() >= area.width() * 2 / 3 && r.height() >= area.height() * 2 / 3,
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height())));
+            QVERIFY(QRect(QPoint(0, 0), area).contains(r));
+            if (i > 0)
+                QVERIFY(r.topLeft().x() > children[i - 1]->geometry().x() &&
+                        r.topLeft().y() > children[i - 1]->geometry().y());
+        }
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), children.last());
+    }
+
+    // A window 1280 pixels wide shows a worksheet and its results without a scroll bar across, at the
+    // standard and at a large font.
+    void noScrollBarAcrossWhenTheContentFits_data() {
+        QTest::addColumn<QString>("fontSize");
+        QTest::newRow("15px") << "15";
+        QTest::newRow("22px") << "22";
+    }
+
+    void noScrollBarAcrossWhenTheContentFits() {
+        QFETCH(QString, fontSize);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        QVERIFY(Platform().Settings().WriteProfileString("FontSize", fontSize.toStdString()));
+        Frame()->resize(1280, 900);
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QApplication::processEvents();
+        for (int i = 0; i < view->ScreenCount(); ++i) {
+            view->ShowScreen(i);
+            QApplication::processEvents();
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("screen %1: form %2 wide in a view of %3")
+                                    .arg(i)
+                                    .arg(view->Form()->width())
+                                    .arg(view->viewport()->width())));
+        }
+    }
+
     void screenNavigation() {
         StartApp();
         WorksheetView* view = NewDxEvaporator();
@@ -547,6 +597,49 @@ private slots:
             QCOMPARE(required->isEnabled(), choice.enabled);
             QCOMPARE(EditOf(view, kMaximumRows)->isEnabled(), choice.rowsLimit);
         }
+    }
+
+    // A value a number box cannot take is marked as it is typed, with the reason in the worksheet's
+    // units beside it (its tooltip) and in the status bar; a number takes the mark away again.
+    void aBoxMarksWhatItsFieldCannotTake_data() {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("unit");
+        const char* refusedTexts[] = {"abc", "59in", "1 500", "2*750", "nan", "1e400", ""};
+        for (const char* units : {"British", "Metric"})
+            for (const char* typed : refusedTexts)
+                QTest::addRow("%s %s", units, typed)
+                    << units << typed << true << (QString(units) == "British" ? "°F" : "°C");
+        QTest::addRow("British 67") << "British" << "67" << false << "°F";
+        QTest::addRow("Metric decimal comma") << "Metric" << "19,5" << false << "°C";
+    }
+
+    void aBoxMarksWhatItsFieldCannotTake() {
+        QFETCH(QString, units);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, unit);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push(units.toStdString());
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        EditPeer* wetBulb = EditOf(view, kWetBulb);
+        QVERIFY(wetBulb);
+        Retype(wetBulb, typed);
+        QCOMPARE(!wetBulb->Refusal().isEmpty(), refused);
+        if (refused) {
+            const QString why = QString::fromUtf8("Entering air wet bulb takes a number in %1, not \"%2\"").arg(unit, typed);
+            QCOMPARE(wetBulb->Refusal(), why);
+            QCOMPARE(wetBulb->toolTip(), why);
+            QCOMPARE(Frame()->statusBar()->currentMessage(), why);
+            Retype(wetBulb, "60");
+        }
+        QVERIFY(wetBulb->Refusal().isEmpty());
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QString("Ready"));
     }
 
     // A calculation that gives no results says why, and that stays: in the message area with its time,
@@ -829,13 +922,21 @@ private slots:
         constexpr int kFan = 36;
         EditPeer* fan = EditOf(view, kFan);
         QVERIFY(fan);
+        // A chosen fan is shown whole: the box grows into the room its row leaves.
         const QString chosen = "FA630-6 400V 3ph 900 rpm";
+        const int laidOut = fan->width();
         FieldOf(view, kFan)->SetText(chosen.toStdString());
-        QVERIFY(fan->Elided());
-        QCOMPARE(fan->toolTip(), chosen);
+        QVERIFY(!fan->Elided());
+        QVERIFY(fan->width() > laidOut);
         QCOMPARE(fan->text(), chosen);
+        // A text longer than the row's room shows elided, whole in its tooltip.
+        const QString longer = chosen.repeated(8);
+        FieldOf(view, kFan)->SetText(longer.toStdString());
+        QVERIFY(fan->Elided());
+        QCOMPARE(fan->toolTip(), longer);
         FieldOf(view, kFan)->SetText("EC");
         QVERIFY(!fan->Elided());
+        QCOMPARE(fan->width(), laidOut);
         QVERIFY(fan->toolTip().isEmpty());
     }
 

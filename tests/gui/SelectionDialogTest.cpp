@@ -14,12 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -36,11 +38,6 @@ constexpr int kFins = 15;
 constexpr int kMode = 23;
 constexpr int kRequiredCapacity = 24;
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class SelectionDialogTest : public QObject {
@@ -52,6 +49,15 @@ private:
 
     MainWindow* Frame() { return app_->MainFrame(); }
     QString WorkDir() { return home_.filePath("work"); }
+
+    // The dialog that Action > Select coil... opens (an earlier one may still wait for its deletion).
+    SelectionDialog* OpenDialog() {
+        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
+        for (SelectionDialog* dialog : Frame()->findChildren<SelectionDialog*>("selectionDialog"))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
 
 private slots:
     void initTestCase() {
@@ -65,6 +71,8 @@ private slots:
         QVERIFY(app_->Start(false));
         QApplication::setActiveWindow(Frame());
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        // The worksheets here are opened by the test, not by the start sequence.
+        Frame()->findChild<QTimer*>("startTimer")->stop();
     }
 
     void cleanupTestCase() { app_.reset(); }
@@ -82,8 +90,7 @@ private slots:
         const QString sheet = home_.filePath("evaporator.tav");
         QCOMPARE(view->Doc().SaveAs(sheet.toStdString()), DocumentResult::Ok);
 
-        Frame()->Action(MainWindow::ID_SELECT_COIL)->trigger();
-        auto* dialog = Frame()->findChild<SelectionDialog*>("selectionDialog");
+        SelectionDialog* dialog = OpenDialog();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         dialog->findChild<QLineEdit*>("rowsEdit")->setText("2-4");
@@ -135,6 +142,66 @@ private slots:
         QVERIFY2(capacity.section(QRegularExpression("\\s"), 0, 0).toDouble() >= 60000, qPrintable(capacity));
         // The original worksheet is as it was.
         QCOMPARE(QString::fromStdString(FieldOf(view, kMode)->GetText()), QString("1"));
+        dialog->close();
+    }
+
+    void metricRowOpensWithItsLengthInMillimetres() {
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push("Metric");
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        Field* mode = FieldOf(view, kMode);
+        mode->SetText("1");
+        mode->OnComboChosen();
+        const double duty = QString::fromStdString(FieldOf(view, kRequiredCapacity)->GetText()).toDouble();
+        QVERIFY(duty > 10 && duty < 100); // kW
+        SelectionDialog* dialog = OpenDialog();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("rowsEdit")->setText("1");
+        dialog->findChild<QLineEdit*>("finsEdit")->setText("12");
+        dialog->findChild<QLineEdit*>("circuitsEdit")->setText("8");
+        QVERIFY(dialog->RunSelection());
+        QTableWidget* table = dialog->ResultsTable();
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->horizontalHeaderItem(4)->text(), QString("Finned length (mm)"));
+        const double length = table->item(0, 4)->text().toDouble();
+        QVERIFY(length > 500); // one row needs a long coil
+        table->selectRow(0);
+        dialog->findChild<QPushButton*>("openButton")->click();
+        WorksheetView* opened = Frame()->ActiveView();
+        QVERIFY(opened && opened != view);
+        QVERIFY(!opened->ResultValues().isEmpty());
+        QCOMPARE(QString::fromStdString(FieldOf(opened, kLength)->GetText()).toDouble(), length);
+        const QString capacity = opened->ResultValues().first()->Text();
+        QVERIFY2(capacity.section(QRegularExpression("\\s"), 0, 0).toDouble() >= duty, qPrintable(capacity));
+        dialog->close();
+    }
+
+    void stopEndsTheSearchWithTheCoilsFoundSoFar() {
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        SelectionDialog* dialog = OpenDialog();
+        QVERIFY(dialog);
+        dialog->findChild<QLineEdit*>("rowsEdit")->setText("1-8");
+        dialog->findChild<QLineEdit*>("finsEdit")->setText("8-14");
+        dialog->findChild<QLineEdit*>("circuitsEdit")->setText("4,6,8,12");
+        auto* stop = dialog->findChild<QPushButton*>("stopButton");
+        // Meanwhile the main window takes no command: closing it is refused while the search runs.
+        bool frameClosed = true;
+        QTimer::singleShot(200, Frame(), [this, &frameClosed] { frameClosed = Frame()->close(); });
+        QTimer::singleShot(300, stop, [stop] { stop->click(); });
+        QVERIFY(dialog->RunSelection());
+        const QString summary = dialog->findChild<QLabel*>("summaryLabel")->text();
+        QVERIFY2(summary.startsWith("Stopped: "), qPrintable(summary));
+        QVERIFY2(summary.contains("not searched: the selection was cancelled"), qPrintable(summary));
+        QVERIFY(static_cast<size_t>(dialog->ResultsTable()->rowCount()) < 224);
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(!dialog->findChild<QPushButton*>("exportButton")->isEnabled());
+        QVERIFY(dialog->findChild<QPushButton*>("selectButton")->isEnabled());
+        QVERIFY(!frameClosed);
+        QVERIFY(Frame()->isVisible());
         dialog->close();
     }
 };

@@ -287,7 +287,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     ResultLines lines;
     EngineValues values;
     std::vector<std::string> warnings;
-    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings);
+    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
 
     switch (result.parserCode) {
     case kOutputOk:

@@ -579,6 +579,8 @@ double SortValue(const SelectedCoil& c, SelectionSort key) {
         return c.airPressureDrop;
     case SelectionSort::Margin:
         return c.margin;
+    case SelectionSort::Family:
+        break;
     }
     return 0;
 }
@@ -632,6 +634,8 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
                      [](const auto& a, const auto& b) { return a.second > b.second; });
 
     // The chosen key, ties broken by the keys after it, then by the family's own order.
+    if (request.sort == SelectionSort::Family) // the coils were collected in that order
+        return outcome;
     std::vector<SelectionSort> keys{SelectionSort::FaceArea, SelectionSort::Material,
                                     SelectionSort::AirPressureDrop, SelectionSort::Margin};
     std::rotate(keys.begin(), std::find(keys.begin(), keys.end(), request.sort), keys.end());

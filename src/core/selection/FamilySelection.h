@@ -27,7 +27,9 @@ namespace cs {
 // The applications as the engine numbers them.
 enum class SelectionApplication { DxEvaporator = 1, Condenser = 2, ChilledWater = 3, HotWater = 4 };
 
-enum class SelectionSort { FaceArea, Material, AirPressureDrop, Margin };
+// Family: the order the family is searched in (groups of circuits and fin type, most rows and fins
+// first), so that the parts of a sharded selection put one after another are the whole.
+enum class SelectionSort { FaceArea, Material, AirPressureDrop, Margin, Family };
 
 // Limits in the worksheet's unit system; 0 means no limit.
 struct SelectionLimits {

@@ -105,6 +105,12 @@ SelectionTable MakeSelectionTable(const FamilySelection& selection, const Select
     return table;
 }
 
+std::string SelectionDutyText(const FamilySelection& selection) {
+    const double duty = selection.Duty();
+    return selection.Metric() ? FormatDecimals(kCapacity.toMetric(duty), kCapacity.metricDecimals) + " kW"
+                              : FormatDecimals(duty, kCapacity.britishDecimals) + " BTU/h";
+}
+
 std::string SelectionCsv(const SelectionTable& table) {
     std::string out = CsvRecord(table.header);
     for (auto row : table.rows) {

@@ -18,6 +18,9 @@ struct SelectionTable {
 
 SelectionTable MakeSelectionTable(const FamilySelection& selection, const SelectionOutcome& outcome);
 
+// The duty in the worksheet's unit system: "60000 BTU/h", "17.580 kW".
+std::string SelectionDutyText(const FamilySelection& selection);
+
 // RFC 4180: the header row, then one record per coil, CR LF line ends.
 std::string SelectionCsv(const SelectionTable& table);
 

@@ -83,8 +83,9 @@ TEST(FamilySelection, ReadsSeriesAndRefusesWhatIsNoSeries) {
         std::vector<double> values;
         const bool read = cs::ParseSelectionSeries(c.text, 1, 20, c.whole, values);
         EXPECT_EQ(read, !c.values.empty()) << c.text;
-        if (read)
+        if (read) {
             EXPECT_EQ(values, c.values) << c.text;
+        }
     }
 }
 
