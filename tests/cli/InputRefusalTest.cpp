@@ -113,7 +113,7 @@ TEST_F(InputRefusal, NoCommandWritesOverItsInputsOrGuessesAnApplication) {
 TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
     const std::string whole = ReadAll(Sheet());
     const size_t values = whole.find('\n') + 1;
-    const size_t afterLength = whole.find(',', values + whole.substr(values).find("1219.2"));
+    const size_t afterLength = whole.find(',', values + whole.substr(values).find(",1200,") + 1);
     const struct {
         const char* name;
         std::string bytes;
@@ -122,7 +122,7 @@ TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
         {"cut after the finned length", whole.substr(0, afterLength + 2), // ",8": the circuits
          "the worksheet is cut short inside the value of field 13 (Circuits)"},
         {"title line only", whole.substr(0, values), "the worksheet holds no values, only its title line"},
-        {"a junk number", ReplaceAllText(whole, ",1219.2,", ",59in,"),
+        {"a junk number", ReplaceAllText(whole, ",1200,", ",59in,"),
          "field 12 (Finned length) takes a number in mm, not \"59in\""},
     };
     for (const auto& c : cases) {
