@@ -4,6 +4,7 @@
 #include "calculation/EngineOutputParser.h"
 #include "controls/LabelControl.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
 #include "text/CodePage.h"
@@ -125,6 +126,20 @@ std::string Status(const CalculateResult& r) {
     }
 }
 
+// The output file would replace one of the batch's own inputs: refused before anything runs.
+bool OutputIsAnInput(const BatchOptions& options, const std::string& list, std::string& problem) {
+    std::vector<std::string> inputs = options.worksheets;
+    for (const std::string* file : {&options.worksheet, &options.setsFile, &list})
+        if (!file->empty())
+            inputs.push_back(*file);
+    for (const std::string& input : inputs)
+        if (SameFile(options.output, input)) {
+            problem = "the output file \"" + options.output + "\" is one of the batch's inputs; nothing was written";
+            return true;
+        }
+    return false;
+}
+
 struct Row {
     std::vector<std::string> inputs;
     std::string status;
@@ -194,7 +209,7 @@ bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
             return false;
         }
         options.worksheet = positional[0];
-        return true;
+        return !OutputIsAnInput(options, list, problem);
     }
     options.worksheets = positional;
     if (!list.empty()) {
@@ -213,11 +228,10 @@ bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
         problem = "batch needs worksheets, a --list of them, or one worksheet with --sets";
         return false;
     }
-    return true;
+    return !OutputIsAnInput(options, list, problem);
 }
 
-int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
-             const std::function<void(Field&, const std::string&)>& enterValue) {
+int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
     const bool withSets = !options.setsFile.empty();
 
     // The runs: one per worksheet, or one per value set (the line after the header).
@@ -247,7 +261,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
             return kExitUsage;
         }
         Worksheet probe(folders);
-        if (probe.Open(options.worksheet) != DocumentResult::Ok) {
+        if (probe.Open(options.worksheet) != DocumentResult::Ok || !probe.Reading().ReadsWhole()) {
             std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n",
                          options.worksheet.c_str());
             return kExitUsage;
@@ -294,11 +308,27 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
             row.status = "the worksheet cannot be read";
             return nullptr;
         }
+        // Nothing is calculated from a worksheet that does not say what would be calculated.
+        const WorksheetReading& reading = doc->Reading();
+        if (!reading.ReadsWhole()) {
+            row.status = FromArchive("the worksheet does not read whole: " + reading.errors.front());
+            return nullptr;
+        }
+        if (!reading.ruleBroken.empty()) {
+            row.status = FromArchive("stopped by a field's script: " + reading.ruleBroken.front().message);
+            return nullptr;
+        }
         if (withSets) {
             ScreenSet& set = *doc->View().GetScreenSet();
+            std::string refusal;
             for (size_t c = 0; c < slots.size(); ++c) {
                 row.inputs.push_back(FromArchive(sets[item][c]));
-                enterValue(*set.FieldAt(slots[c]), sets[item][c]);
+                if (refusal.empty())
+                    refusal = EnterFieldValue(*set.FieldAt(slots[c]), sets[item][c]);
+            }
+            if (!refusal.empty()) {
+                row.status = FromArchive("refused: " + refusal);
+                return nullptr;
             }
             set.RefreshAll();
         }

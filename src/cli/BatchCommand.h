@@ -4,11 +4,8 @@
 
 #include "platform/ProgramFolders.h"
 
-#include <functional>
 #include <string>
 #include <vector>
-
-class Field;
 
 namespace cs {
 
@@ -31,9 +28,9 @@ struct BatchOptions {
 [[nodiscard]] bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
                                        BatchOptions& options, std::string& problem);
 
-// Runs the batch and writes the CSV file. enterValue gives a field a value as a user would. Returns the
+// Runs the batch and writes the CSV file; a value set's values are entered as a user would (a value
+// that is refused leaves its row uncalculated, with the reason as its status). Returns the
 // exit status: 0 every run gave results, 2 unreadable input or unwritable output, 3 a run gave none.
-int RunBatch(const ProgramFolders& folders, const BatchOptions& options,
-             const std::function<void(Field&, const std::string&)>& enterValue);
+int RunBatch(const ProgramFolders& folders, const BatchOptions& options);
 
 } // namespace cs

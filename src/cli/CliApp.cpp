@@ -13,6 +13,7 @@
 #include "controls/ComboControl.h"
 #include "controls/LabelControl.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
 #include "document/WorksheetFile.h"
@@ -36,6 +37,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace cs {
 
 namespace {
@@ -57,8 +61,11 @@ const char* kUsage =
     "\n"
     "Commands:\n"
     "  apps                         list the applications of the catalogue, one a line\n"
-    "  new TITLE -o FILE.tav        create a worksheet with the default values of the application\n"
-    "                               whose catalogue line contains TITLE (e.g. \"DX Evaporator- Metric\")\n"
+    "  new TITLE -o FILE.tav [--force]\n"
+    "                               create a worksheet with the default values of the application\n"
+    "                               titled TITLE (letter case and blanks around the dash as you like,\n"
+    "                               e.g. \"DX Evaporator - Metric\"); an existing FILE is replaced only\n"
+    "                               with --force\n"
     "  show FILE.tav                one line per field: number, screen, position, kind, label, text,\n"
     "                               display value, output text, unit label (tab-separated)\n"
     "  set FILE.tav N=VALUE ...     set field N (as numbered in the screen definitions) to VALUE,\n"
@@ -68,7 +75,8 @@ const char* kUsage =
     "                               field's script stops the calculation)\n"
     "  calc FILE.tav [--format F]   calculate: the results caption, then label<TAB>value per result;\n"
     "                               --format json prints {caption, results: [{label, value, unit}],\n"
-    "                               warnings} with each value a number (null when undefined);\n"
+    "                               warnings} with each value a number (null when undefined); without\n"
+    "                               results {status, message, results: []};\n"
     "                               --format csv the rows kind,label,value,unit (kind caption, result\n"
     "                               or warning)\n"
     "  report FILE.tav -o OUT.html [--pdf OUT.pdf [--landscape]] [--project-name T] [--customer T]\n"
@@ -83,8 +91,10 @@ const char* kUsage =
     "                               ($XDG_CONFIG_HOME/coilsizer/coilsizer.ini); no logo by default\n"
     "  sweep FILE.tav --field LABEL (--values \"V1,V2,...\" | --min A --max B --inc C) -o OUT.csv\n"
     "        [--tidy] [--jobs N]    multiple calculation: set the field labelled LABEL (without its\n"
-    "                               colon) to each value (A, A+C, ... below B), calculate each time and\n"
-    "                               write one CSV line per run, then the other inputs (exit status 3\n"
+    "                               colon) to each value (A, A+C, ... up to B, B included when the steps\n"
+    "                               reach it), calculate each time and write one CSV line per run, then\n"
+    "                               the other inputs; each run starts from the saved worksheet, and a\n"
+    "                               value the field does not take refuses the sweep (exit status 3\n"
     "                               when a run gave no results; C must be above zero). --tidy writes\n"
     "                               the table only: one header row \"name (unit)\", RFC 4180 quoting.\n"
     "                               CSV files are UTF-8 unless CsvInCodePage=1 in the settings file.\n"
@@ -123,12 +133,21 @@ const char* kUsage =
     "\n"
     "Text is read and written as UTF-8 (the data archive's code page is Windows-1252 unless CodePage in\n"
     "the settings file names another). Messages go to standard error as \"caption: text\".\n"
-    "Exit status: 0 success; 2 bad usage, unreadable worksheet, refused value or unwritable output file;\n"
-    "3 no results (engine input not writable, no output file, no options file or no usable numbers, or\n"
-    "the working folder stayed busy); 4 the engine failed (could not be started, exited with an error,\n"
-    "crashed, was stopped at the time limit) or reported an error; 5 a field's script stopped the\n"
-    "calculation.\n"
+    "Exit status: 0 success; 2 bad usage, unreadable worksheet (cut short, or a value its field does not\n"
+    "take), refused value, a data archive member the application needs is missing, a working folder\n"
+    "that cannot be used, or an unwritable output file; 3 no results (engine input not writable, no\n"
+    "output file or no usable numbers, or the working folder stayed busy); 4 the engine failed (could\n"
+    "not be started, exited with an error, crashed, was stopped at the time limit) or reported an error\n"
+    "(results it marked as out of reach are printed as undefined); 5 a field's script stopped the\n"
+    "calculation, or would change a value the worksheet holds.\n"
+    "A number field takes one number in full in its own unit (a decimal comma is fine); a list takes an\n"
+    "item's text, an item of its second list, or an item's value as show prints it.\n"
     "Ctrl-C (or SIGTERM, SIGHUP) ends the engine being waited for together with the tool.\n";
+
+// Whether results were printed, and what the tool told on standard error: a calculation asked for as
+// JSON that ends without results prints its failure as JSON from them.
+bool printedResults = false;
+std::vector<std::string> told;
 
 constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
@@ -161,8 +180,14 @@ std::string ShownText(const std::string& text) {
     return EscapeControls(text);
 }
 
+// Tells text (UTF-8) on standard error.
+void Tell(const std::string& text) {
+    told.push_back(text);
+    std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(text).c_str());
+}
+
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(problem).c_str());
+    Tell(problem);
     std::fputs("Try 'coilsizer-cli --help'.\n", stderr);
     return kExitUsage;
 }
@@ -208,7 +233,12 @@ public:
         for (auto [key, def] : {std::pair{kCodePageKey, kDefaultCodePage}, std::pair{kCsvInCodePageKey, "0"}})
             (void)platform_.settings.WriteProfileString(key, user.GetProfileString(key, def, 81));
     }
-    ~Session() { DataArchive::Instance().Reset(); }
+    ~Session() {
+        // What the program's messages said stays for a failure told as JSON.
+        for (const auto& message : platform_.messages.messages)
+            told.push_back(Out(message.text));
+        DataArchive::Instance().Reset();
+    }
 
     [[nodiscard]] bool OpenArchive() {
         std::string error;
@@ -229,6 +259,15 @@ private:
     std::string dataFile_;
     std::string executable_;
 };
+
+bool FolderExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool UsableFolder(const std::string& path) {
+    return FolderExists(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
 
 // A file that could not be written, with the reason when there is one.
 int CannotWrite(const std::string& what, const std::string& path, const std::string& reason) {
@@ -267,11 +306,22 @@ int CmdApps(Session&) {
     return kExitOk;
 }
 
+// The members the worksheet's application needs that the data archive lacks, told; false when any is.
+bool HasItsMembers(const Worksheet& doc, bool forCalculation) {
+    const std::vector<std::string> missing = doc.MissingMembers(forCalculation);
+    for (const std::string& name : missing)
+        Tell(Out("the data archive has no member \"" + name + "\", which \"" + doc.ModelTitle() + "\" needs"));
+    return missing.empty();
+}
+
 int CmdNew(Session& session, const std::vector<std::string>& words) {
     std::string title, out;
+    bool force = false;
     for (size_t i = 1; i < words.size(); ++i) {
         if (words[i] == "-o" && i + 1 < words.size())
             out = words[++i];
+        else if (words[i] == "--force")
+            force = true;
         else if (title.empty())
             title = In(words[i]);
         else
@@ -279,10 +329,29 @@ int CmdNew(Session& session, const std::vector<std::string>& words) {
     }
     if (title.empty() || out.empty())
         return Usage("new needs TITLE and -o FILE.tav");
+    const std::vector<std::string> titles = CatalogueTitles();
+    const std::vector<std::string> named = TitlesNamed(title, titles);
+    if (named.size() != 1) {
+        std::string list;
+        for (const std::string& t : titles)
+            list += "\n  " + ShownText(Out(t));
+        std::fprintf(stderr, "coilsizer-cli: %s \"%s\"; the applications are:%s\n",
+                     named.empty() ? "no application is titled" : "several applications are titled",
+                     ShownText(Out(title)).c_str(), list.c_str());
+        return kExitUsage;
+    }
+    const std::string target = WithWorksheetExtension(out);
+    if (!force && ::access(target.c_str(), F_OK) == 0) {
+        std::fprintf(stderr, "coilsizer-cli: \"%s\" exists and was not replaced (--force replaces it)\n",
+                     ShownText(target).c_str());
+        return kExitUsage;
+    }
     Worksheet doc(session.Folders());
-    DocumentResult r = doc.NewFromPickerResult(title);
+    DocumentResult r = doc.NewFromTitle(named.front());
     if (r != DocumentResult::Ok)
         return ReportOpenFailure(r, out);
+    if (!HasItsMembers(doc, false))
+        return kExitUsage;
     if (doc.SaveAs(out) != DocumentResult::Ok)
         return CannotWrite("the worksheet", out, doc.LastError());
     return kExitOk;
@@ -313,53 +382,6 @@ int CmdShow(Worksheet& doc) {
     return kExitOk;
 }
 
-// What a user does in the field: type the value (the control's own events), then leave it.
-void EnterValue(Field& field, const std::string& value) {
-    field.SetText(value);
-    if (field.KindName() == "combo") {
-        // As a choice in the desktop's list: only a combo whose list has a divider runs its script,
-        // and the entries that switch between its two lists are no choice.
-        const ComboControl* combo = field.Combo();
-        if (combo && combo->HasSubList() && combo->Selection() >= 0 &&
-            combo->Selection() != (combo->SubMode() ? 0 : combo->FindString(ComboControl::kSubListEntry)))
-            field.OnComboChosen();
-        return;
-    }
-    if (EditControl* edit = field.Edit())
-        field.OnEdited(edit);
-    field.SetArmed(true);
-    (void)field.RunScript(EVT_LEAVE);
-}
-
-// Why a value could not be applied as given (empty when it was).
-std::string RefusalOf(Field& field, const std::string& value) {
-    if (!field.IsActive())
-        return "is switched off, so \"" + value + "\" cannot be entered";
-    // A list keeps its selection when a text matches none of its items: that is a refusal too.
-    Field* listField = field.KindName() == "combo" ? &field : field.ComboPart();
-    ComboControl* list = listField ? listField->Combo() : nullptr;
-    if (list) {
-        const size_t dash = value.find('-');
-        const bool whole = listField == &field;
-        if (whole || dash != std::string::npos) {
-            const std::string item = whole ? value : value.substr(dash + 1);
-            if (!list->SelectString(item))
-                return (whole ? "has no item \"" : "has no unit \"") + item + "\"";
-        }
-    }
-    field.SetText(value);
-    const std::string given = field.GetText();
-    const std::string givenList = list ? list->SelectedText() : std::string();
-    EnterValue(field, value);
-    const std::string now = field.GetText();
-    const std::string nowList = list ? list->SelectedText() : std::string();
-    if (now != given || nowList != givenList) {
-        const std::string shown = list && listField != &field ? now + "-" + nowList : now;
-        return "did not take \"" + value + "\": its script made it \"" + shown + "\"";
-    }
-    return std::string();
-}
-
 // Each value is entered as a user would; a value that cannot be applied as given is refused with the
 // field named, and then nothing is saved.
 int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::string>& words) {
@@ -380,10 +402,9 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
     bool refused = false;
     for (const auto& [n, value] : pairs) {
         Field& field = *set->FieldAt(n - 1);
-        const std::string refusal = RefusalOf(field, value);
+        const std::string refusal = EnterFieldValue(field, value);
         if (!refusal.empty()) {
-            std::fprintf(stderr, "coilsizer-cli: field %d (%s) %s\n", n, Out(field.Label()).c_str(),
-                         Out(refusal).c_str());
+            std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(Out(refusal)).c_str());
             refused = true;
         }
     }
@@ -420,38 +441,34 @@ int ReportStop(Worksheet& doc) {
     ScreenSet* set = doc.View().GetScreenSet();
     Field* field = set ? set->FieldAt(set->StoppingSlot()) : nullptr;
     if (field)
-        std::fprintf(stderr,
-                     "coilsizer-cli: the script of field %d (%s) stopped the calculation; the field holds "
-                     "\"%s\"\n",
-                     set->StoppingSlot() + 1, Out(field->Label()).c_str(), Out(field->GetText()).c_str());
+        Tell(Out("the script of field " + std::to_string(set->StoppingSlot() + 1) + " (" + field->Label() +
+                 ") stopped the calculation; the field holds \"" + field->GetText() + "\""));
     return kExitStopped;
 }
 
-// Opening a worksheet runs every field's check once, and a script may correct a value there (a wet bulb
-// above the dry bulb). The worksheet then no longer says what would be calculated: name the field and
-// stop rather than calculate with a number the user did not give. Only text fields are compared; the
-// other kinds store another form of what they show.
-int ReportOpeningCorrection(Worksheet& doc, const std::string& path) {
-    WorksheetContent content;
+// What opening the worksheet found, told on standard error: why it does not read whole, the saved
+// values a field's script would change, the fields an earlier version did not have.
+void TellReading(const Worksheet& doc, const std::string& path) {
+    const WorksheetReading& reading = doc.Reading();
+    for (const std::string& error : reading.errors)
+        Tell("\"" + path + "\": " + Out(error));
+    if (!reading.notice.empty())
+        Tell("\"" + path + "\": " + Out(reading.notice));
+}
+
+// Nothing is calculated from a worksheet that does not read whole (exit status 2), nor from one whose
+// saved values a field's script would change (5): the worksheet would not say what was calculated.
+int RefuseUnreadWorksheet(Worksheet& doc, const std::string& path) {
+    TellReading(doc, path);
+    const WorksheetReading& reading = doc.Reading();
+    if (!reading.ReadsWhole())
+        return kExitUsage;
     ScreenSet* set = doc.View().GetScreenSet();
-    if (!set || !ReadWorksheet(path, content))
-        return kExitOk;
-    for (int slot = 0; slot < set->FieldCount() && static_cast<size_t>(slot) < content.values.size();
-         ++slot) {
-        Field* field = set->FieldAt(slot);
-        if (!field || field->KindName() != "text")
-            continue;
-        const std::string& stored = content.values[static_cast<size_t>(slot)];
-        const std::string now = field->OwnText();
-        if (now == stored)
-            continue;
-        std::fprintf(stderr,
-                     "coilsizer-cli: the script of field %d (%s) stopped the calculation: it made the "
-                     "worksheet's \"%s\" into \"%s\"\n",
-                     slot + 1, Out(field->Label()).c_str(), Out(stored).c_str(), Out(now).c_str());
-        return kExitStopped;
-    }
-    return kExitOk;
+    for (const SavedValueProblem& problem : reading.ruleBroken)
+        Tell(Out("the script of " + FieldName(*set->FieldAt(problem.slot)) +
+                 " stopped the calculation: it made the worksheet's \"" + problem.saved + "\" into \"" +
+                 problem.scriptValue + "\""));
+    return reading.ruleBroken.empty() ? kExitOk : kExitStopped;
 }
 
 // Calculates; the exit status of a calculation without printing its results. Every failure has been
@@ -460,7 +477,8 @@ int CalculateForOutput(Worksheet& doc) {
     CalculateResult r = doc.View().Calculate();
     switch (r.outcome) {
     case CalculateOutcome::ResultsShown:
-        return kExitOk;
+        // Values the engine marked as out of reach: the results are shown, but they are no success.
+        return r.engineMarkedError ? kExitEngineError : kExitOk;
     case CalculateOutcome::StoppedByScript:
         return ReportStop(doc);
     case CalculateOutcome::InputRefused:
@@ -476,6 +494,23 @@ int CalculateForOutput(Worksheet& doc) {
     }
     return r.parserCode == kOutputDesignImpossible || r.parserCode == kOutputInputError ? kExitEngineError
                                                                                         : kExitNoResults;
+}
+
+// A message's text on one line, as a warning or a JSON message holds it: line breaks and runs of blanks
+// as one blank, an "Error !!!" in front dropped (the status says it is an error).
+std::string OneLineText(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool blank = c == '\r' || c == '\n' || c == ' ' || c == '\t';
+        if (blank && (line.empty() || line.back() == ' '))
+            continue;
+        line += blank ? ' ' : c;
+    }
+    line = Trim(line);
+    for (const char* prefix : {"Error !!!", "Error !!"})
+        if (line.rfind(prefix, 0) == 0)
+            line = Trim(line.substr(std::string(prefix).size()));
+    return line;
 }
 
 // The number as shown, in JSON's spelling ("+1" as "1", ".5" as "0.5", "5." as "5.0"); "null" when the
@@ -509,10 +544,12 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
     if (format != "text" && format != "json" && format != "csv")
         return Usage("--format is text, json or csv");
     const size_t messagesBefore = session.Platform().messages.messages.size();
-    int status = CalculateForOutput(doc);
-    if (status != kExitOk)
-        return status;
+    const int status = CalculateForOutput(doc);
     const ResultsTable& table = doc.View().Results();
+    // Results with values the engine marked as out of reach are printed (those values undefined) and
+    // are no success; without results the failure is told (as JSON too).
+    if (status != kExitOk && table.PairCount() == 0)
+        return status;
     const std::string caption = table.Labels().empty() ? "" : table.Labels()[0].text;
     if (format == "text") {
         PrintLine(caption);
@@ -524,7 +561,7 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
         // The engine's warnings go beside the results, not into them.
         for (const std::string& note : table.Notes())
             std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(Out(note)).c_str());
-        return kExitOk;
+        return status;
     }
 
     struct Result {
@@ -532,15 +569,30 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
         std::string shown;              // the number as shown, empty when undefined
     };
     std::vector<Result> results;
-    for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p) {
-        const std::string& value = table.Values()[static_cast<size_t>(p - 1)].text;
-        std::string label = Trim(table.Labels()[static_cast<size_t>(p)].text);
+    auto add = [&results](std::string label, const std::string& value) {
+        label = Trim(label);
         if (!label.empty() && label.back() == ':')
             label.pop_back();
         if (label.empty() && Trim(value).empty())
-            continue;
+            return;
         results.push_back({Out(label), JsonNumber(value), Out(ResultUnit(value)), ShownNumber(value)});
+    };
+    // Every result row, an undefined one too (its value null), in the order shown; the shown pairs
+    // give the defined ones.
+    const auto& rows = table.Rows();
+    const auto defined = std::count_if(rows.begin(), rows.end(), [](const ResultRow& r) { return r.defined; });
+    const bool rowsAligned = defined == table.PairCount() && defined < static_cast<long>(rows.size());
+    int p = 1;
+    for (const ResultRow& row : rowsAligned ? rows : std::vector<ResultRow>{}) {
+        if (!row.defined) {
+            add(row.label, row.value);
+        } else if (static_cast<size_t>(p) < table.Labels().size()) {
+            add(table.Labels()[static_cast<size_t>(p)].text, table.Values()[static_cast<size_t>(p - 1)].text);
+            ++p;
+        }
     }
+    for (p = 1; !rowsAligned && p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p)
+        add(table.Labels()[static_cast<size_t>(p)].text, table.Values()[static_cast<size_t>(p - 1)].text);
     std::vector<std::string> warnings;
     for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p) {
         const ResultStatic& value = table.Values()[static_cast<size_t>(p - 1)];
@@ -552,7 +604,7 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
         warnings.push_back(Out(warning));
     const auto& recorded = session.Platform().messages.messages;
     for (size_t i = messagesBefore; i < recorded.size(); ++i)
-        warnings.push_back(Out(RecordingMessages::OneLine(recorded[i].caption, recorded[i].text)));
+        warnings.push_back(Out(OneLineText(recorded[i].text)));
 
     std::string text;
     if (format == "json") {
@@ -574,7 +626,8 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
             text += "warning," + CsvCell(warning) + ",,\n";
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return kExitOk;
+    printedResults = true;
+    return status;
 }
 
 // Named options of a command ("-o" and "--name VALUE"); every option needs a value.
@@ -676,7 +729,7 @@ int CmdReport(Session& session, Worksheet& doc, const std::string& sheet, std::v
     SetDialogs(previous);
     int status = kExitUsage;
     if (written == HtmlReportResult::Written)
-        status = kExitOk;
+        status = calculated;
     else if (written == HtmlReportResult::NoResults)
         status = calculated != kExitOk ? calculated : kExitNoResults;
     // No PDF of a page without results: it would show nothing to print.
@@ -781,7 +834,48 @@ void EndEnginesOnInterrupt() {
 
 } // namespace
 
+namespace {
+
+int RunCommand(const std::string& executablePath, const std::vector<std::string>& args);
+
+// A calculation asked for as JSON that ended without results: its failure as JSON, from what was told.
+void PrintJsonFailure(int status) {
+    static const std::map<int, std::string> kStatus = {
+        {kExitUsage, "refused"}, {kExitNoResults, "no results"}, {kExitEngineError, "engine error"},
+        {kExitStopped, "stopped by a script"}};
+    std::string message;
+    auto add = [&message](const std::string& text) {
+        const std::string line = OneLineText(text);
+        if (!line.empty())
+            message += (message.empty() ? "" : "; ") + line;
+    };
+    for (const std::string& text : told)
+        add(text);
+    auto found = kStatus.find(status);
+    const std::string text = "{\n  \"status\": " + JsonString(found == kStatus.end() ? "failed" : found->second) +
+                             ",\n  \"message\": " + JsonString(message) + ",\n  \"results\": []\n}\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--format" && args[i + 1] == "json")
+            return std::find(args.begin(), args.end(), "calc") != args.end();
+    return false;
+}
+
+} // namespace
+
 int RunCli(const std::string& executablePath, const std::vector<std::string>& args) {
+    const int status = RunCommand(executablePath, args);
+    if (status != kExitOk && !printedResults && AsksForJson(args))
+        PrintJsonFailure(status);
+    return status;
+}
+
+namespace {
+
+int RunCommand(const std::string& executablePath, const std::vector<std::string>& args) {
     EndEnginesOnInterrupt();
     // A file size limit makes a write fail with a message (and its temporary file go), instead of
     // ending the tool mid-write.
@@ -816,6 +910,14 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
     Session session(options);
     if (!session.OpenArchive())
         return kExitUsage;
+    // A working folder that cannot be used is told once, before any run.
+    const bool calculates = command != "apps" && command != "new" && command != "show" && command != "set";
+    if (calculates && !UsableFolder(session.Folders().working)) {
+        Tell("the working folder \"" + session.Folders().working + "\" " +
+             (FolderExists(session.Folders().working) ? "cannot be written" : "does not exist") +
+             "; nothing was calculated");
+        return kExitUsage;
+    }
     if (command == "apps")
         return CmdApps(session);
     if (command == "new")
@@ -824,7 +926,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         BatchOptions batch;
         if (!ParseBatchArguments(options.words, ParallelRunner::DefaultJobs(), batch, problem))
             return Usage(problem);
-        return RunBatch(session.Folders(), batch, EnterValue);
+        return RunBatch(session.Folders(), batch);
     }
 
     const std::string& path = options.words[1];
@@ -832,12 +934,23 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
     DocumentResult opened = doc.Open(path);
     if (opened != DocumentResult::Ok)
         return ReportOpenFailure(opened, path);
-    if (command == "show")
+    if (!HasItsMembers(doc, command != "show" && command != "set"))
+        return kExitUsage;
+    if (command == "show") {
+        TellReading(doc, path);
         return CmdShow(doc);
-    if (command == "set")
+    }
+    if (command == "set") {
+        // Values can be mended one by one; a file cut short would be saved with values it never held.
+        TellReading(doc, path);
+        if (doc.Reading().cutShort) {
+            std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n", ShownText(path).c_str());
+            return kExitUsage;
+        }
         return CmdSet(doc, path, options.words);
-    if (int corrected = ReportOpeningCorrection(doc, path); corrected != kExitOk)
-        return corrected;
+    }
+    if (int refused = RefuseUnreadWorksheet(doc, path); refused != kExitOk)
+        return refused;
     if (command == "input")
         return CmdInput(doc);
     if (command == "report")
@@ -850,5 +963,7 @@ int RunCli(const std::string& executablePath, const std::vector<std::string>& ar
         return RunSelect(doc, path, options.words);
     return CmdCalc(session, doc, options.words);
 }
+
+} // namespace
 
 } // namespace cs

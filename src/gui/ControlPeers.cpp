@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolTip>
 
 namespace cs::gui {
 
@@ -176,6 +177,14 @@ void StaticPeer::mousePressEvent(QMouseEvent* event) {
     event->accept(); // right presses are swallowed as well
 }
 
+void StaticPeer::mouseReleaseEvent(QMouseEvent* event) {
+    // A click on a label shows its explanation at once, as hovering does after a while. On release:
+    // a tooltip hides itself at the press and the release of a mouse button.
+    if (event->button() == Qt::LeftButton && !toolTip().isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this);
+    event->accept();
+}
+
 // ---- EditPeer ----
 
 void StyleScreenEdit(QLineEdit& edit) {
@@ -225,8 +234,18 @@ bool EditPeer::Elided() const {
     return fontMetrics().horizontalAdvance(text()) > TextRect().width();
 }
 
+void EditPeer::SetRefusal(const QString& why) {
+    if (refusal_ == why)
+        return;
+    refusal_ = why;
+    setStyleSheet(why.isEmpty() ? QStringLiteral("QLineEdit { padding: 0px 1px; }")
+                                : QStringLiteral("QLineEdit { padding: 0px 1px; border: 2px solid #c00000; "
+                                                 "background-color: #fff0f0; }"));
+    UpdateTooltip();
+}
+
 void EditPeer::UpdateTooltip() {
-    const QString tip = Elided() ? text() : QString();
+    const QString tip = !refusal_.isEmpty() ? refusal_ : Elided() ? text() : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

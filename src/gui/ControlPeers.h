@@ -85,6 +85,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     LabelControl* object_;
@@ -102,6 +103,10 @@ public:
     // middle, with the whole text as its tooltip (never only its tail, which could read as another
     // value).
     bool Elided() const;
+    // Marks the box as holding a value its field cannot take (a red frame, the reason as its tooltip);
+    // an empty reason takes the mark away.
+    void SetRefusal(const QString& why);
+    QString Refusal() const { return refusal_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +123,7 @@ private:
     QRect TextRect() const;
     EditControl* object_;
     bool syncing_ = false;
+    QString refusal_;
 };
 
 class ComboPeer : public QComboBox {

@@ -291,7 +291,7 @@ void MainWindow::CreateActions() {
     connect(previous, &QAction::triggered, this, &MainWindow::PreviousScreen);
     connect(Action(ID_SET_DEFAULT_FONT), &QAction::triggered, this, &MainWindow::SetDefaultFont);
     connect(Action(ID_SET_FONT), &QAction::triggered, this, &MainWindow::SetFont);
-    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
+    connect(Action(ID_WINDOW_CASCADE), &QAction::triggered, this, &MainWindow::Cascade);
     connect(Action(ID_WINDOW_TILE), &QAction::triggered, mdi_, &QMdiArea::tileSubWindows);
     connect(Action(ID_WINDOW_ARRANGE), &QAction::triggered, this, &MainWindow::ArrangeIcons);
     connect(Action(ID_NEW_WINDOW), &QAction::triggered, this, &MainWindow::NewWindow);
@@ -438,6 +438,31 @@ QString MainWindow::IdleText() const {
     if (!view || view->FailureText().isEmpty())
         return tr(kIdleMessage);
     return tr("No results: %1").arg(view->FailureText().simplified());
+}
+
+void MainWindow::Cascade() {
+    // Each window one title bar below and to the right of the one before, all as large as the area
+    // leaves for the last of them: the screens stay readable (the toolkit's own cascade shrinks them).
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* child : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (!child->isMinimized() && child->isVisible())
+            windows.append(child);
+    if (windows.isEmpty())
+        return;
+    const QSize area = mdi_->viewport()->size();
+    const int step = std::max(24, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    const int count = static_cast<int>(windows.size());
+    const int width = std::max(area.width() * 2 / 3, area.width() - step * (count - 1));
+    const int height = std::max(area.height() * 2 / 3, area.height() - step * (count - 1));
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = windows[i];
+        child->showNormal();
+        const int offset = step * i;
+        child->setGeometry(std::min(offset, std::max(0, area.width() - width)),
+                           std::min(offset, std::max(0, area.height() - height)), width, height);
+        child->raise();
+    }
+    mdi_->setActiveSubWindow(windows.last());
 }
 
 void MainWindow::ArrangeIcons() {
@@ -663,6 +688,12 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
     mdi_->addSubWindow(frame);
     connect(view, &WorksheetView::PathUsed, this, &MainWindow::AddRecentFile);
     connect(view, &WorksheetView::CalculationEnded, this, [this] { statusBar()->clearMessage(); });
+    connect(view, &WorksheetView::EntryRefused, this, [this](const QString& why) {
+        if (why.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(why);
+    });
     connect(frame, &QObject::destroyed, this, [this] {
         QTimer::singleShot(0, this, [this] {
             UpdateMenus();
@@ -686,9 +717,20 @@ WorksheetWindow* MainWindow::AddChild(std::unique_ptr<Worksheet> doc) {
 }
 
 bool MainWindow::NewWorksheet() {
+    // One application picker at a time: a second New (the start timer, a key) brings the open one forward.
+    static bool picking = false;
+    if (picking) {
+        if (auto* open = findChild<ApplicationPickerDialog*>()) {
+            open->raise();
+            open->activateWindow();
+        }
+        return false;
+    }
     std::unique_ptr<Worksheet> doc = MakeDocument();
+    picking = true;
     DocumentResult result =
         doc->New([this](ApplicationPicker& picker) { return RunModelPicker(picker, this); });
+    picking = false;
     if (result != DocumentResult::Ok)
         return false;
     AddChild(std::move(doc));
@@ -735,15 +777,14 @@ void MainWindow::Calculate() {
 
 void MainWindow::NextScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->NextScreen() && view == listedView_ &&
-        navigator_->currentIndex() + 1 < navigator_->count())
-        navigator_->setCurrentIndex(navigator_->currentIndex() + 1);
+    if (view && view->NextScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::PreviousScreen() {
     WorksheetView* view = ActiveView();
-    if (view && view->PreviousScreen() && view == listedView_ && navigator_->currentIndex() > 0)
-        navigator_->setCurrentIndex(navigator_->currentIndex() - 1);
+    if (view && view->PreviousScreen() && view == listedView_)
+        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::Save() {
@@ -914,8 +955,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-    // One question per modified worksheet; Cancel (or a failed save) keeps that worksheet and every
-    // one not asked yet open, and the program running.
+    // Several modified worksheets: one question for all of them. One: the question of that worksheet.
+    // Cancel (or a failed save) keeps every worksheet not yet closed open, and the program running.
+    if (!SaveOrDiscardAll()) {
+        event->ignore();
+        return;
+    }
     for (QMdiSubWindow* window : mdi_->subWindowList())
         if (!window->close()) {
             event->ignore();
@@ -923,6 +968,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     startTimer_->stop();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::SaveOrDiscardAll() {
+    std::vector<WorksheetView*> modified;
+    for (WorksheetView* view : Views())
+        if (view->Doc().IsModified())
+            modified.push_back(view);
+    if (modified.size() < 2)
+        return true;
+    const std::string question =
+        "Save the changes to the " + std::to_string(modified.size()) + " modified worksheets?";
+    switch (Platform().Messages().MessageBox(question, kTitle, MessageButtons::SaveAllDiscardAllCancel)) {
+    case MessageResult::Yes:
+        for (WorksheetView* view : modified)
+            if (!view->Save())
+                return false;
+        return true;
+    case MessageResult::No:
+        for (WorksheetView* view : modified)
+            view->Doc().SetModifiedFlag(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace cs::gui

@@ -127,6 +127,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // On exit with several modified worksheets: one question, "Save all", "Discard all" or Cancel.
+    // False when the program is to keep running (Cancel, or a worksheet that could not be saved).
+    bool SaveOrDiscardAll();
     QAction* MakeAction(int command, const QString& text, const char* name, const QKeySequence& key = {});
     void CreateActions();
     void SetStandardPrompts();
@@ -148,6 +151,8 @@ private:
     void QuickHelp();
     void PrintSetup();
     void EditCommand(int command);
+    // Window > Cascade: the windows overlapping, each offset by a title bar and kept large.
+    void Cascade();
     // Window > Arrange Icons: lines up the minimised child windows at the bottom of the area.
     void ArrangeIcons();
     void CreateMessageArea();

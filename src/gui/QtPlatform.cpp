@@ -87,11 +87,16 @@ MessageResult QtMessages::MessageBox(const std::string& text, const std::string&
         standard = QMessageBox::Yes | QMessageBox::No;
         break;
     case MessageButtons::YesNoCancel:
+    case MessageButtons::SaveAllDiscardAllCancel:
         standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
     QMessageBox box(QMessageBox::NoIcon, MessageCaption(title), FromBytes(said), standard, DialogParent());
     box.setObjectName("standardMessageBox");
+    if (buttons == MessageButtons::SaveAllDiscardAllCancel) {
+        box.button(QMessageBox::Yes)->setText(QObject::tr("Save all"));
+        box.button(QMessageBox::No)->setText(QObject::tr("Discard all"));
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageResult::Yes;

@@ -30,11 +30,11 @@ StartScreen::StartScreen(std::string programFolder, QWidget* parent)
     setFixedSize(picture_.isNull() ? QSize(kWidth, kHeight) : picture_.size());
 
     // The controls lie over the picture, at its bottom; they paint no background of their own.
-    stayOpen_ = new QCheckBox(this);
+    stayOpen_ = new QCheckBox(tr("&Keep this screen open"), this);
     stayOpen_->setObjectName("stayOpenCheck");
     stayOpen_->setToolTip(tr("Keep this screen open until OK"));
-    stayOpen_->setAccessibleName(tr("Keep this screen open"));
-    stayOpen_->setGeometry(26, height() - 24, 20, 20);
+    stayOpen_->adjustSize();
+    stayOpen_->move(26, height() - 8 - stayOpen_->height());
 
     language_ = new QPushButton(tr("Select Language"), this);
     language_->setObjectName("languageButton");

@@ -11,8 +11,10 @@
 #include "controls/LookupButton.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
+#include "text/StringUtil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -123,7 +125,10 @@ void WorksheetView::CreatePeers() {
                 UpdateResultsState();
             };
             if (auto* edit = qobject_cast<EditPeer*>(peer))
-                connect(edit, &QLineEdit::textEdited, this, edited);
+                connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
+                    CheckTypedEntry(edit);
+                    edited();
+                });
             else if (auto* combo = qobject_cast<ComboPeer*>(peer))
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
@@ -133,8 +138,12 @@ void WorksheetView::CreatePeers() {
     }
     auto lookup = [this](const Control* control) { return PeerFor(control); };
     for (int slot = 0; slot < set->FieldCount(); ++slot)
-        if (Field* field = set->FieldAt(slot))
+        if (Field* field = set->FieldAt(slot)) {
             NameFieldPeers(*field, QStringLiteral("field%1").arg(slot + 1), lookup);
+            Field* holder = field->TextPart() ? field->TextPart() : field;
+            if (auto* edit = qobject_cast<EditPeer*>(holder->Edit() ? PeerFor(holder->Edit()) : nullptr))
+                entryFields_.insert(edit, holder);
+        }
     if (BuiltScreens* built = doc_->View().Screens())
         for (size_t i = 0; i < built->titleWindows.size(); ++i)
             if (QWidget* title = PeerFor(built->titleWindows[i].get()))
@@ -230,6 +239,27 @@ void WorksheetView::RunCalculation(const std::function<void()>& work) {
     UpdateResultsState();
     form_->update();
     emit CalculationEnded();
+}
+
+void WorksheetView::CheckTypedEntry(EditPeer* edit) {
+    Field* field = entryFields_.value(edit, nullptr);
+    if (!field)
+        return;
+    QString why;
+    const cs::EntryCheck check = cs::CheckEntry(*field, ToBytes(edit->text()));
+    if (!check.accepted && field->TakesNumber()) {
+        // Said with the label and unit the user sees, in the archive's language.
+        const QString label = FromBytes(cs::Trim(field->Label()));
+        const QString unit = FromBytes(cs::Trim(field->Unit()));
+        why = unit.isEmpty() ? tr("%1 takes a number, not \"%2\"").arg(label, edit->text())
+                             : tr("%1 takes a number in %2, not \"%3\"").arg(label, unit, edit->text());
+    } else if (!check.accepted) {
+        why = FromBytes(check.refusal);
+    }
+    if (why == edit->Refusal())
+        return;
+    edit->SetRefusal(why);
+    emit EntryRefused(why);
 }
 
 QWidget* WorksheetView::FailureNote() const {
@@ -398,18 +428,18 @@ void WorksheetView::UpdateResultsState() {
 }
 
 void WorksheetView::UpdateFormSize() {
+    // Across, what the screens show (their controls), not the room their pages were given: a page as
+    // wide as the window it was built for must not make a scroll bar in a narrower one.
     int right = 0;
     int bottom = 0;
-    if (BuiltScreens* built = doc_->View().Screens()) {
-        right = built->screenArea.right;
+    if (BuiltScreens* built = doc_->View().Screens())
         bottom = built->screenArea.bottom;
-    }
-    if (ScreenSet* set = doc_->View().GetScreenSet()) {
-        right = std::max(right, set->ContentWidth());
+    if (ScreenSet* set = doc_->View().GetScreenSet())
         bottom = std::max(bottom, set->ContentHeight());
-    }
     for (ScreenPagePeer* screen : screens_) {
-        right = std::max(right, screen->geometry().right());
+        const QRect shown = screen->childrenRect();
+        if (!shown.isEmpty())
+            right = std::max(right, screen->x() + shown.right());
         bottom = std::max(bottom, screen->geometry().bottom());
     }
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})

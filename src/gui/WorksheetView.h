@@ -16,12 +16,14 @@
 #include <memory>
 
 class Control;
+class Field;
 class QLabel;
 class QProgressBar;
 class QTimer;
 
 namespace cs::gui {
 
+class EditPeer;
 class ScreenPagePeer;
 class TextPanel;
 
@@ -80,6 +82,9 @@ signals:
     void TitleChanged();
     // A calculation (or a series) has ended, with results or with FailureText.
     void CalculationEnded();
+    // What was just typed into a box is not a value its field takes (why, in the worksheet's units and the
+    // archive's language); empty once the box holds one again.
+    void EntryRefused(const QString& why);
     // A path was written or read under this worksheet (for the recent-file list).
     void PathUsed(const QString& path);
 
@@ -94,6 +99,8 @@ private:
     void UpdateFormSize();
     void PlaceProgressBar();
     void ShowFailure();
+    // Marks a box whose text its field cannot take, and says why.
+    void CheckTypedEntry(EditPeer* edit);
     int NoteWidth() const;
     void PlaceNotes();
     void PlaceResults();
@@ -105,6 +112,7 @@ private:
     QList<ScreenPagePeer*> screens_;
     QList<QWidget*> peers_;
     QHash<const Control*, QWidget*> peerOf_;
+    QHash<EditPeer*, Field*> entryFields_; // the field whose value each box holds
     QList<TextPanel*> resultLabels_;
     QList<TextPanel*> resultValues_;
     QList<TextPanel*> resultNotes_;

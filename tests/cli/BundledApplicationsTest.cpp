@@ -143,7 +143,7 @@ protected:
                                 const std::string& britishTitle = std::string()) const {
         Calculation c;
         const std::string sheet = dir_.File("sheet.tav");
-        const CliResult made = Run({"new", title, "-o", sheet});
+        const CliResult made = Run({"new", title, "-o", sheet, "--force"});
         EXPECT_EQ(made.status, 0) << made.err;
         if (!britishTitle.empty())
             SetToBritishCase(sheet, britishTitle);
@@ -309,7 +309,7 @@ protected:
     // A new worksheet of title with the fields named by label set to their values.
     std::string Sheet(const std::string& title, const std::vector<std::pair<std::string, std::string>>& values) {
         const std::string sheet = dir_.File("design.tav");
-        EXPECT_EQ(Run({"new", title, "-o", sheet}).status, 0);
+        EXPECT_EQ(Run({"new", title, "-o", sheet, "--force"}).status, 0);
         const std::string shown = Run({"show", sheet}).out;
         for (const auto& [label, value] : values) {
             const std::string number = FieldNumber(shown, label);

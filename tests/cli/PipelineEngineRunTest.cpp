@@ -169,7 +169,7 @@ TEST_F(PipelineEngineRun, EngineGetsTheWorkingFolderTheEnvironmentAndNoOtherDesc
               fs::canonical(box.Work()).string() + "\nmark=seen\nstdout null\n");
 }
 
-// A working folder that does not exist: the engine input cannot be written, nothing runs.
+// A working folder that does not exist is refused before anything runs.
 TEST_F(PipelineEngineRun, UnwritableWorkingFolderStopsBeforeTheEngine) {
     box.SetEngineOutput(kOkOutput);
     const std::string missing = box.Work() + "/missing";
@@ -177,9 +177,10 @@ TEST_F(PipelineEngineRun, UnwritableWorkingFolderStopsBeforeTheEngine) {
                                    {"--program-dir", box.Program(), "--data", box.DataFile(), "--work-dir",
                                     missing, "calc", box.Sheet()},
                                    box.Work());
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(box.Neutral(r.err), "Error: The engine input file cannot be written:\\n$WORK/missing/D1.dat\n");
+    EXPECT_EQ(box.Neutral(r.err),
+              "coilsizer-cli: the working folder \"$WORK/missing\" does not exist; nothing was calculated\n");
     EXPECT_FALSE(fs::exists(box.Work() + "/engine-input.txt")) << "the engine ran";
 }
 

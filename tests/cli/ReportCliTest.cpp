@@ -99,12 +99,12 @@ TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
         std::vector<std::string> options;
         int status;
     } cases[] = {
-        {"sweep_values", {"sweep", "--field", "Air Flow", "--values", "10,,20"}, 3}, // a run failed
-        {"sweep_first_fails", {"sweep", "--field", "Air Flow", "--values", ",10"}, 3},
+        {"sweep_values", {"sweep", "--field", "Air Flow", "--values", "10,0,20"}, 3}, // a run failed
+        {"sweep_first_fails", {"sweep", "--field", "Air Flow", "--values", "0,10"}, 3},
         {"sweep_range", {"sweep", "--field", "Air Flow", "--min", "5", "--max", "20", "--inc", "5"}, 0},
         {"sweep_umlaut", {"sweep", "--field", "Air Flow", "--values", "10"}, 0},
         {"sweep_codepage", {"sweep", "--field", "Air Flow", "--values", "10"}, 0},
-        {"sweep_tidy", {"sweep", "--tidy", "--field", "Air Flow", "--values", ",10,20"}, 3},
+        {"sweep_tidy", {"sweep", "--tidy", "--field", "Air Flow", "--values", "0,10,20"}, 3},
     };
     // One engine at a time, or several side by side: the same bytes.
     for (const auto& c : cases)
@@ -135,14 +135,14 @@ TEST_F(ReportCliTest, SweepAndExportMatchTheGoldenFiles) {
 TEST_F(ReportCliTest, BatchWritesOneRowPerRunInOrder) {
     const std::string sheet = Sheet("sweep_values");
     const std::string sets = Out("sets.csv");
-    // A quoted header cell, an empty value (the stand-in engine then finds no design), CR LF and LF.
-    // Results are written as shown, with their decimals.
-    clitest::WriteAll(sets, "\"Air Flow\"\r\n5\r\n\"\"\n12\n7.5\n");
+    // A quoted header cell, a quoted value of 0 (the stand-in engine then finds no design), CR LF and
+    // LF. Results are written as shown, with their decimals.
+    clitest::WriteAll(sets, "\"Air Flow\"\r\n5\r\n\"0\"\n12\n7.5\n");
     const std::string header = "set,Air Flow (m3/h),status,model,<b>Capacity</b> (k&W),Air Temp (C),"
                                "Wet Fraction,Rows (rows)\r\n";
     const std::string rows[] = {
         "1,5,ok,Coil Model: <& 1,5.00,40.0,0.50,7\r\n",
-        "2,,no coil can be designed with the given data,,,,,\r\n",
+        "2,0,no coil can be designed with the given data,,,,,\r\n",
         "3,12,ok,Coil Model: <& 3,12.00,,0.50,7\r\n",
         "4,7.5,ok,Coil Model: <& 2,7.50,40.0,0.50,7\r\n",
     };

@@ -68,7 +68,7 @@ TEST_F(TextEncodingCliTest, BundledArchivesSpeakUtf8AndShowWhatTheUserChose) {
     for (const Language& language : kLanguages) {
         SCOPED_TRACE(language.archive);
         const std::string sheet = dir_.File("sheet.tav");
-        ASSERT_EQ(Run(language, {"new", "DX Evaporator - Metric", "-o", sheet}).status, 0);
+        ASSERT_EQ(Run(language, {"new", "DX Evaporator - Metric", "-o", sheet, "--force"}).status, 0);
 
         // Output and messages: UTF-8, the labels as the archive names them.
         const CliResult shown = Run(language, {"show", sheet});

@@ -76,9 +76,10 @@ private:
     QtMessages& Messages() { return app_->Services().messages; }
     QString WorkDir() { return home_.filePath("work"); }
 
-    void StartApp() {
+    void StartApp(const QString& dataFile = {}) {
         AppOptions options;
         options.programDir = QStringLiteral(COILSIZER_TEST_PROGRAM_DIR);
+        options.dataFile = dataFile;
         options.workDir = WorkDir();
         QDir().mkpath(options.workDir);
         app_ = std::make_unique<Application>(options);
@@ -395,6 +396,39 @@ private slots:
         QVERIFY(page.contains("<font size=5>Results</font>"));
         QVERIFY(page.contains("\r\n"));
         QVERIFY(page.trimmed().endsWith("</body></html>"));
+    }
+
+    // With the German archive the report speaks German throughout: its own labels, the results caption,
+    // the result and input labels; none of the English ones is left.
+    void theGermanArchiveWritesAGermanReport() {
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push(ToBytes(QString::fromUtf8("Wasser-Wärmetauscher")));
+        Platform().Answers().Push("Chilled Water Coil ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QCOMPARE(Frame()->Action(MainWindow::ID_FILE_SAVE)->text(), QString("&Speichern"));
+
+        const QString path = home_.filePath("bericht.html");
+        WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QString("Projektdaten"));
+            dialog->findChild<QLineEdit*>("projectNameEdit")->setText("Kühlhaus");
+            ButtonCaptioned(dialog, "Weiter")->click();
+        });
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(MainWindow::ID_MAKE_HTML)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        const QString page = QString::fromUtf8(FileBytes(path));
+        QVERIFY(!page.isEmpty());
+        for (const char* german : {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<",
+                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)"})
+            QVERIFY2(page.contains(QString::fromUtf8(german)), german);
+        for (const char* english : {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<",
+                                    "Total capacity", "(check)"})
+            QVERIFY2(!page.contains(QString::fromUtf8(english)), english);
     }
 
     // After an edit the results shown no longer belong to the inputs: they are greyed with a note, and

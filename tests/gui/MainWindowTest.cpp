@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -38,6 +39,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <clocale>
@@ -51,6 +53,7 @@ namespace {
 
 // Field numbers of the bundled DX evaporator (British).
 constexpr int kDryBulb = 1;
+constexpr int kWetBulb = 2;
 constexpr int kRows = 10;
 constexpr int kFinnedLength = 12;
 constexpr int kCircuits = 13;
@@ -168,6 +171,25 @@ private slots:
         Platform().Answers().Push("Cancel");
         QVERIFY(!Frame()->NewWorksheet());
         QVERIFY(Frame()->Views().isEmpty());
+    }
+
+    void oneApplicationPickerAtATime() {
+        StartApp(QString());
+        int pickers = 0;
+        bool secondRefused = false;
+        WhenModalClosing<ApplicationPickerDialog>([&](ApplicationPickerDialog* picker) {
+            // A second New while the picker is open opens no second picker.
+            secondRefused = !Frame()->NewWorksheet();
+            pickers = static_cast<int>(Frame()->findChildren<ApplicationPickerDialog*>().size());
+            picker->reject();
+        });
+        QVERIFY(!Frame()->NewWorksheet());
+        QVERIFY(secondRefused);
+        QCOMPARE(pickers, 1);
+        // Once it is closed, New opens one again.
+        Platform().Answers().Push("Cancel");
+        QVERIFY(!Frame()->NewWorksheet());
+        QVERIFY(Platform().Answers().Empty());
     }
 
     void typingRaisesTheFieldScripts() {
@@ -330,6 +352,60 @@ private slots:
         QCOMPARE(children[2]->geometry(), normal);
     }
 
+    // Cascade keeps the windows large enough to work in: each offset by a title bar, none shrunk to a
+    // token size.
+    void cascadeKeepsAUsefulSize() {
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(NewDxEvaporator());
+        Frame()->Action(MainWindow::ID_WINDOW_CASCADE)->trigger();
+        const QSize area = Frame()->MdiArea()->viewport()->size();
+        QList<QMdiSubWindow*> children = Frame()->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(children.size(), 3);
+        for (int i = 0; i < children.size(); ++i) {
+            const QRect r = children[i]->geometry();
+            QVERIFY(!children[i]->isMaximized());
+            QVERIFY2(r.width() >= area.width() * 2 / 3 && r.height() >= area.height() * 2 / 3,
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height())));
+            QVERIFY(QRect(QPoint(0, 0), area).contains(r));
+            if (i > 0)
+                QVERIFY(r.topLeft().x() > children[i - 1]->geometry().x() &&
+                        r.topLeft().y() > children[i - 1]->geometry().y());
+        }
+        QCOMPARE(Frame()->MdiArea()->activeSubWindow(), children.last());
+    }
+
+    // A window 1280 pixels wide shows a worksheet and its results without a scroll bar across, at the
+    // standard and at a large font.
+    void noScrollBarAcrossWhenTheContentFits_data() {
+        QTest::addColumn<QString>("fontSize");
+        QTest::newRow("15px") << "15";
+        QTest::newRow("22px") << "22";
+    }
+
+    void noScrollBarAcrossWhenTheContentFits() {
+        QFETCH(QString, fontSize);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        QVERIFY(Platform().Settings().WriteProfileString("FontSize", fontSize.toStdString()));
+        Frame()->resize(1280, 900);
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        view->Calculate();
+        QVERIFY(!view->ResultValues().isEmpty());
+        QApplication::processEvents();
+        for (int i = 0; i < view->ScreenCount(); ++i) {
+            view->ShowScreen(i);
+            QApplication::processEvents();
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("screen %1: form %2 wide in a view of %3")
+                                    .arg(i)
+                                    .arg(view->Form()->width())
+                                    .arg(view->viewport()->width())));
+        }
+    }
+
     void screenNavigation() {
         StartApp();
         WorksheetView* view = NewDxEvaporator();
@@ -349,8 +425,13 @@ private slots:
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
         QCOMPARE(view->CurrentScreen(), 3);
-        // The last screen is the limit, for the navigator too.
+        QCOMPARE(navigator->currentIndex(), 3);
+        // From the last screen Ctrl+Tab wraps to the first, and Ctrl+Shift+Tab back, the navigator along.
         Frame()->Action(MainWindow::ID_NEXT_SCREEN)->trigger();
+        QCOMPARE(view->CurrentScreen(), 0);
+        QCOMPARE(navigator->currentIndex(), 0);
+        QVERIFY(view->ScreenPeer(0)->isVisible());
+        Frame()->Action(MainWindow::ID_PREVIOUS_SCREEN)->trigger();
         QCOMPARE(view->CurrentScreen(), 3);
         QCOMPARE(navigator->currentIndex(), 3);
 
@@ -518,6 +599,49 @@ private slots:
         }
     }
 
+    // A value a number box cannot take is marked as it is typed, with the reason in the worksheet's
+    // units beside it (its tooltip) and in the status bar; a number takes the mark away again.
+    void aBoxMarksWhatItsFieldCannotTake_data() {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("unit");
+        const char* refusedTexts[] = {"abc", "59in", "1 500", "2*750", "nan", "1e400", ""};
+        for (const char* units : {"British", "Metric"})
+            for (const char* typed : refusedTexts)
+                QTest::addRow("%s %s", units, typed)
+                    << units << typed << true << (QString(units) == "British" ? "°F" : "°C");
+        QTest::addRow("British 67") << "British" << "67" << false << "°F";
+        QTest::addRow("Metric decimal comma") << "Metric" << "19,5" << false << "°C";
+    }
+
+    void aBoxMarksWhatItsFieldCannotTake() {
+        QFETCH(QString, units);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(QString, unit);
+        StartApp();
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push("Refrigerant coils");
+        Platform().Answers().Push(units.toStdString());
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        EditPeer* wetBulb = EditOf(view, kWetBulb);
+        QVERIFY(wetBulb);
+        Retype(wetBulb, typed);
+        QCOMPARE(!wetBulb->Refusal().isEmpty(), refused);
+        if (refused) {
+            const QString why = QString::fromUtf8("Entering air wet bulb takes a number in %1, not \"%2\"").arg(unit, typed);
+            QCOMPARE(wetBulb->Refusal(), why);
+            QCOMPARE(wetBulb->toolTip(), why);
+            QCOMPARE(Frame()->statusBar()->currentMessage(), why);
+            Retype(wetBulb, "60");
+        }
+        QVERIFY(wetBulb->Refusal().isEmpty());
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QString("Ready"));
+    }
+
     // A calculation that gives no results says why, and that stays: in the message area with its time,
     // beside the screens and in the status bar, until the next calculation; the timed box may close.
     void aFailedDesignStaysWhereTheUserCanReadIt() {
@@ -553,28 +677,92 @@ private slots:
         QCOMPARE(area->Count(), kept);
     }
 
-    void exitAsksOncePerModifiedWorksheetAndCancelStopsIt() {
+    // Exit with several modified worksheets asks once: "Save all", "Discard all" or Cancel.
+    void exitAsksOnceForAllModifiedWorksheetsAndCancelStopsIt() {
+        StartApp();
+        WorksheetView* first = NewDxEvaporator();
+        WorksheetView* second = NewDxEvaporator();
+        WorksheetView* unchanged = NewDxEvaporator();
+        QVERIFY(first && second && unchanged);
+        first->Doc().SetModifiedFlag();
+        second->Doc().SetModifiedFlag();
+        unchanged->Doc().SetModifiedFlag(false);
+
+        // Cancel: nothing closes, nothing is saved, the program runs on.
+        size_t before = Messages().shown.size();
+        Messages().nextAnswers = {MessageResult::Cancel, MessageResult::No, MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(Messages().shown.back().text, std::string("Save the changes to the 2 modified worksheets?"));
+        QCOMPARE(Frame()->Views().size(), 3);
+        QVERIFY(first->Doc().IsModified() && second->Doc().IsModified());
+        QVERIFY(Frame()->isVisible());
+        Messages().nextAnswers.clear();
+
+        // Save all: each modified worksheet is saved under the name asked for, then the program ends
+        // without another question.
+        const QString firstPath = home_.filePath("first.tav");
+        const QString secondPath = home_.filePath("second.tav");
+        Platform().Answers().Push(firstPath.toStdString());
+        Platform().Answers().Push(secondPath.toStdString());
+        Messages().nextAnswers = {MessageResult::Yes};
+        before = Messages().shown.size();
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QVERIFY(QFile::exists(firstPath) && QFile::exists(secondPath));
+        QVERIFY(!Frame()->isVisible());
+    }
+
+    // Discard all closes every worksheet unsaved after the one question; one modified worksheet keeps
+    // its own question.
+    void exitDiscardAllAndASingleModifiedWorksheet() {
         StartApp();
         WorksheetView* first = NewDxEvaporator();
         WorksheetView* second = NewDxEvaporator();
         QVERIFY(first && second);
         first->Doc().SetModifiedFlag();
         second->Doc().SetModifiedFlag();
-
-        // Cancel on the first question: no second question, nothing closes, the program runs on.
+        const QStringList saved = QDir(home_.path()).entryList({"*.tav"});
         size_t before = Messages().shown.size();
-        Messages().nextAnswers = {MessageResult::Cancel, MessageResult::No};
+        Messages().nextAnswers = {MessageResult::No};
+        Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
+        QTRY_COMPARE(Frame()->Views().size(), 0);
+        QCOMPARE(Messages().shown.size(), before + 1);
+        QCOMPARE(QDir(home_.path()).entryList({"*.tav"}), saved); // nothing written
+
+        Platform().Answers().Clear();
+        app_.reset();
+        StartApp();
+        WorksheetView* only = NewDxEvaporator();
+        QVERIFY(only);
+        only->Doc().SetModifiedFlag();
+        before = Messages().shown.size();
+        Messages().nextAnswers = {MessageResult::Cancel};
         Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
         QCOMPARE(Messages().shown.size(), before + 1);
-        QCOMPARE(Frame()->Views().size(), 2);
-        QVERIFY(Frame()->isVisible());
-
-        // No to both: one question each, then the program ends.
-        Messages().nextAnswers = {MessageResult::No, MessageResult::No};
+        QVERIFY(QString::fromStdString(Messages().shown.back().text).startsWith("Save changes to "));
+        QCOMPARE(Frame()->Views().size(), 1);
+        Messages().nextAnswers = {MessageResult::No};
         Frame()->Action(MainWindow::ID_APP_EXIT)->trigger();
-        QCOMPARE(Messages().shown.size(), before + 3);
         QTRY_COMPARE(Frame()->Views().size(), 0);
-        QVERIFY(!Frame()->isVisible());
+    }
+
+    // A click on a field's label shows its explanation.
+    void clickOnALabelShowsItsExplanation() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        auto* label = view->findChild<StaticPeer*>(QStringLiteral("field%1.label").arg(kDryBulb));
+        QVERIFY(label && label->isVisible());
+        QVERIFY(!label->toolTip().isEmpty());
+        QTest::mouseClick(label, Qt::LeftButton);
+        std::string caption;
+        QVERIFY(FieldOf(view, kDryBulb)->TakeCaptionIfLabelClicked(caption));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 400); // well before the start timer's New
+        QCOMPARE(QToolTip::text(), label->toolTip());
+        QVERIFY(QToolTip::text().contains("Dry bulb temperature"));
+        QToolTip::hideText();
     }
 
     void keyboardReachesEveryCommandAndWorksheet() {
@@ -734,13 +922,21 @@ private slots:
         constexpr int kFan = 36;
         EditPeer* fan = EditOf(view, kFan);
         QVERIFY(fan);
+        // A chosen fan is shown whole: the box grows into the room its row leaves.
         const QString chosen = "FA630-6 400V 3ph 900 rpm";
+        const int laidOut = fan->width();
         FieldOf(view, kFan)->SetText(chosen.toStdString());
-        QVERIFY(fan->Elided());
-        QCOMPARE(fan->toolTip(), chosen);
+        QVERIFY(!fan->Elided());
+        QVERIFY(fan->width() > laidOut);
         QCOMPARE(fan->text(), chosen);
+        // A text longer than the row's room shows elided, whole in its tooltip.
+        const QString longer = chosen.repeated(8);
+        FieldOf(view, kFan)->SetText(longer.toStdString());
+        QVERIFY(fan->Elided());
+        QCOMPARE(fan->toolTip(), longer);
         FieldOf(view, kFan)->SetText("EC");
         QVERIFY(!fan->Elided());
+        QCOMPARE(fan->width(), laidOut);
         QVERIFY(fan->toolTip().isEmpty());
     }
 

@@ -180,6 +180,10 @@ private slots:
         bool pickerShown = false;
         WhenModal<StartScreen>([&](StartScreen* screen) {
             QVERIFY(!screen->StayOpen()->isChecked());
+            // The check box says what it does, whole and inside the screen.
+            QCOMPARE(screen->StayOpen()->text(), QString("&Keep this screen open"));
+            QVERIFY(screen->rect().contains(screen->StayOpen()->geometry()));
+            QVERIFY(screen->StayOpen()->width() >= screen->StayOpen()->sizeHint().width());
             WhenModal<LanguageSelectionDialog>([](LanguageSelectionDialog* languages) {
                 languages->List()->setCurrentRow(0);
                 Button(languages, "cancelButton")->click();

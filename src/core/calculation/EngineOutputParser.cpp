@@ -140,8 +140,10 @@ std::vector<double> CutEngineNumbers(std::string_view numberPart, bool commasOnl
 }
 
 int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines,
-                      EngineValues* values, std::vector<std::string>* warnings) {
+                      EngineValues* values, std::vector<std::string>* warnings, bool* markedError) {
     lines.clear();
+    if (markedError)
+        *markedError = false;
     if (values)
         values->clear();
     if (warnings)
@@ -171,6 +173,8 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     if (text.find("****") != std::string::npos) {
         messages.ShowMessage("Reduce Refrigerant Pressure Drop\nImpossible SubCooling", "Error !!!");
         text = cs::ReplaceAll(text, "****", "-99999");
+        if (markedError)
+            *markedError = true;
     }
 
     const std::string marker = PrepareResultsMarker(request.marker);

@@ -53,7 +53,9 @@ struct EngineOutputRequest {
 using EngineValues = std::vector<std::pair<std::string, double>>;
 
 // Parses the engine output into lines. Returns one of EngineOutputCode. values, when given, receives
-// the engine's numbers by label; warnings the engine's "Warning:" and "Note:" lines.
+// the engine's numbers by label; warnings the engine's "Warning:" and "Note:" lines; markedError
+// whether the engine marked values it could not reach ("****"): they are undefined, and the results are
+// no success.
 [[nodiscard]] int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access,
                                     ResultLines& lines, EngineValues* values = nullptr,
-                                    std::vector<std::string>* warnings = nullptr);
+                                    std::vector<std::string>* warnings = nullptr, bool* markedError = nullptr);

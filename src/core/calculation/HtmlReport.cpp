@@ -9,6 +9,7 @@
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
+#include "text/StringUtil.h"
 #include "text/TextFile.h"
 
 #include <charconv>
@@ -95,6 +96,19 @@ InputAsShown ShownInput(Field& field) {
     return shown;
 }
 
+std::string ShownUnit(const InputAsShown& input) {
+    std::string unit = input.unit;
+    if (unit.find("Max") != std::string::npos)
+        unit.clear();
+    else if (unit.find("1/8 inch") != std::string::npos)
+        unit = "/8 inch";
+    // A composite's chosen item is its unit: a unit label that says the same is not said twice.
+    if (!input.choice.empty())
+        unit = EqualsNoCase(Trim(unit), Trim(input.choice)) ? input.choice
+                                                            : unit + (unit.empty() ? "" : " ") + input.choice;
+    return unit;
+}
+
 } // namespace cs
 
 namespace {
@@ -103,13 +117,7 @@ using cs::HtmlEscape;
 
 // One input row; the unit rules come first (a limit note is not a unit; "1/8 inch" reads as eighths).
 void WriteRow(std::string& page, const cs::InputAsShown& input) {
-    std::string unit = input.unit;
-    if (unit.find("Max") != std::string::npos)
-        unit.clear();
-    else if (unit.find("1/8 inch") != std::string::npos)
-        unit = "/8 inch";
-    if (!input.choice.empty())
-        unit += (unit.empty() ? "" : " ") + input.choice;
+    const std::string unit = cs::ShownUnit(input);
     if (input.value == "N/A")
         page += "<tr><td>" + HtmlEscape(input.label) + "</td><td>" + HtmlEscape(input.value) + "</td></tr>\n";
     else if (!input.value.empty())

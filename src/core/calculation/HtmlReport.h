@@ -45,6 +45,9 @@ struct InputAsShown {
     std::string choice;
 };
 InputAsShown ShownInput(Field& field);
+// The unit the report shows after an input's value: no limit note ("Max ..."), eighths of an inch as
+// "/8 inch", and a composite's chosen item once, even where the unit label names it too.
+std::string ShownUnit(const InputAsShown& input);
 
 } // namespace cs
 

@@ -5,6 +5,7 @@
 #include "calculation/ReportCommands.h"
 #include "calculation/WorksheetCalculation.h"
 #include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
@@ -168,18 +169,28 @@ ValueListResult MultipleCalcValues(const std::string& values, const std::string&
         list = SplitString(values, ',');
         return list.size() > cs::kMaxMultipleRuns ? ValueListResult::TooMany : ValueListResult::Ok;
     }
-    const double low = CAtof(minimum);
-    const double high = CAtof(maximum);
-    const double step = CAtof(increment);
+    double low = 0, high = 0, step = 0;
+    if (!cs::ReadTypedNumber(minimum, &low) || !cs::ReadTypedNumber(maximum, &high) ||
+        !cs::ReadTypedNumber(increment, &step))
+        return ValueListResult::BadNumber;
     if (!(step > 0))
         return ValueListResult::BadIncrement;
-    for (double v = low; v < high; v += step) {
-        // Also ends a series whose sums stop growing (a step lost in the rounding of huge values).
-        if (list.size() >= cs::kMaxMultipleRuns) {
-            list.clear();
-            return ValueListResult::TooMany;
-        }
-        list.push_back(cs::FormatDouble("%g", v));
+    if (high < low)
+        return ValueListResult::Ok;
+    // The maximum is reached when it lies within a millionth of a step of a whole number of steps.
+    const double steps = std::floor((high - low) / step + 1e-6);
+    if (!(steps < static_cast<double>(cs::kMaxMultipleRuns)))
+        return ValueListResult::TooMany;
+    for (long k = 0; k <= static_cast<long>(steps); ++k) {
+        double v = low + static_cast<double>(k) * step;
+        if (std::fabs(v) < step * 1e-9)
+            v = 0; // -0.1 + 0.1 is 0, not a rounding residue
+        list.push_back(cs::FormatDouble("%.12g", v));
+    }
+    // Steps lost in the rounding of huge values would repeat one value.
+    if (list.size() > 1 && list[0] == list[1]) {
+        list.clear();
+        return ValueListResult::TooMany;
     }
     return ValueListResult::Ok;
 }
@@ -230,12 +241,30 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         (void)Platform().Messages().MessageBox(cs::kIncrementMessage, cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kIncrementMessage;
         return result;
     case ValueListResult::TooMany:
         (void)Platform().Messages().MessageBox(cs::kTooManyRunsMessage, cs::kApplicationName,
                                                MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kTooManyRunsMessage;
         return result;
+    case ValueListResult::BadNumber:
+        (void)Platform().Messages().MessageBox(cs::kSeriesNumberMessage, cs::kApplicationName,
+                                               MessageButtons::Ok);
+        result.code = MultipleCalcResult::Code::BadValues;
+        result.refusal = cs::kSeriesNumberMessage;
+        return result;
+    }
+    // Every value is one the field takes as typed; one it does not would be calculated as another.
+    for (const std::string& value : list) {
+        const cs::EntryCheck check = cs::CheckEntry(*chosen, value);
+        if (!check.accepted) {
+            (void)Platform().Messages().MessageBox(check.refusal, cs::kApplicationName, MessageButtons::Ok);
+            result.code = MultipleCalcResult::Code::BadValues;
+            result.refusal = check.refusal;
+            return result;
+        }
     }
 
     auto cannotWrite = [&result] {
@@ -253,8 +282,22 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     std::map<int, std::string> tidyHeaders;
     std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
     const ResultsTable& results = view.Results();
+    // The worksheet as the user left it: every run starts from it (a script's correction in one run
+    // does not carry into the next), and it comes back when the series ends.
+    ScreenSet& fields = *view.GetScreenSet();
+    std::vector<cs::FieldState> userStates;
+    for (int slot = 0; slot < fields.FieldCount(); ++slot)
+        userStates.push_back(fields.FieldAt(slot) ? cs::StateOf(*fields.FieldAt(slot)) : cs::FieldState{});
+    auto restoreUserStates = [&] {
+        for (int slot = 0; slot < fields.FieldCount(); ++slot)
+            if (Field* field = fields.FieldAt(slot))
+                cs::RestoreState(*field, userStates[static_cast<size_t>(slot)]);
+        fields.RestoreScriptChoices();
+        fields.RefreshAll();
+    };
     CalculationSeries series;
     series.prepare = [&](size_t k) {
+        restoreUserStates();
         chosen->SetText(list[k]);
         return &view;
     };
@@ -273,8 +316,12 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         runs.emplace_back(list[k], std::move(cells));
     };
     std::string busy;
-    if (!RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
-                              view.engineSettings, &busy)) {
+    const bool ran =
+        RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
+                             view.engineSettings, &busy);
+    restoreUserStates();
+    view.Results().Clear();
+    if (!ran) {
         // Another calculation kept the working folder: nothing was calculated, no file is written.
         (void)Platform().Messages().MessageBox(busy, cs::kApplicationName, MessageButtons::Ok);
         result.code = MultipleCalcResult::Code::FolderBusy;

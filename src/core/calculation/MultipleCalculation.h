@@ -51,6 +51,8 @@ namespace cs {
 inline constexpr size_t kMaxMultipleRuns = 10000;
 inline constexpr const char* kIncrementMessage =
     "The increment must be greater than zero: the multiple calculation would never end.";
+inline constexpr const char* kSeriesNumberMessage =
+    "The minimum, maximum and increment must each be a number.";
 inline constexpr const char* kTooManyRunsMessage =
     "Too many values: a multiple calculation makes at most 10000 runs.";
 // Settings key: "1" writes the multiple run file in the archive's code page, for spreadsheets that
@@ -68,10 +70,13 @@ enum class ValueListResult {
     Ok,
     BadIncrement, // minimum, maximum and increment with an increment of zero or below
     TooMany,      // more than kMaxMultipleRuns values
+    BadNumber,    // the minimum, maximum or increment is not a number
 };
 
 // The value texts of the runs: the values text cut at every "," when it is not empty; otherwise
-// minimum, minimum + increment, ... while below the maximum (written with "%g").
+// minimum, minimum + increment, ... up to the maximum itself, which is run when the steps reach it
+// within rounding (0 to 0.3 by 0.1 runs 0.3). Each value is the minimum plus a whole number of steps,
+// so rounding does not add up over the series.
 [[nodiscard]] ValueListResult MultipleCalcValues(const std::string& values, const std::string& minimum,
                                                  const std::string& maximum, const std::string& increment,
                                                  std::vector<std::string>& list);
@@ -80,13 +85,14 @@ struct MultipleCalcResult {
     enum class Code {
         Done,        // the file was written (runs may have failed)
         NoField,     // no field was chosen; nothing happened
-        BadValues,   // the value list was refused (message shown); no file was touched
+        BadValues,   // the value list was refused (message shown, and in refusal); no file was touched
         FolderBusy,  // another calculation kept the working folder (message shown); no file was touched
         CannotWrite, // "Error Can't Write OutputFile" was shown
     };
     Code code = Code::NoField;
     int runs = 0;
     int failedRuns = 0;
+    std::string refusal; // BadValues: why
     // The table as written (Done): the result columns headed "name (unit)", and per run the value of
     // the chosen input and one cell per column (empty where the run gave no value).
     std::vector<std::string> columns;
@@ -101,7 +107,10 @@ struct MultipleCalcResult {
 
 // Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to
 // path. Up to jobs engines run at once, each in a private folder; the file is the same whatever jobs is.
-// The chosen field keeps the last value.
+// Every value must be one the chosen field takes (else nothing runs: BadValues, with the refusal shown).
+// Each run starts from the worksheet as the user left it with only the chosen field changed, and
+// afterwards every field is as the user left it again (the results of the last run are not shown as
+// the worksheet's).
 MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
                                 const std::string& path, int jobs = 1);
 

@@ -63,14 +63,16 @@ void FocusFirstFieldAtTop(ScreenSet& set, int screen) {
 } // namespace
 
 bool WorksheetCalculation::NextScreen() {
-    if (!screens_ || CurrentScreen() >= ScreenCount() - 1 || !ShowScreen(CurrentScreen() + 1))
+    if (!screens_ || ScreenCount() < 2 ||
+        !ShowScreen(CurrentScreen() >= ScreenCount() - 1 ? 0 : CurrentScreen() + 1))
         return false;
     FocusFirstFieldAtTop(*GetScreenSet(), CurrentScreen());
     return true;
 }
 
 bool WorksheetCalculation::PreviousScreen() {
-    if (!screens_ || CurrentScreen() <= 0 || !ShowScreen(CurrentScreen() - 1))
+    if (!screens_ || ScreenCount() < 2 ||
+        !ShowScreen(CurrentScreen() <= 0 ? ScreenCount() - 1 : CurrentScreen() - 1))
         return false;
     FocusFirstFieldAtTop(*GetScreenSet(), CurrentScreen());
     return true;
@@ -285,7 +287,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     ResultLines lines;
     EngineValues values;
     std::vector<std::string> warnings;
-    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings);
+    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
 
     switch (result.parserCode) {
     case kOutputOk:

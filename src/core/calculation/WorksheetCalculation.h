@@ -35,6 +35,9 @@ struct CalculateResult {
     cs::EngineRunOutcome engine;
     std::string engineError; // why the engine could not be started
     std::string message;     // what the user was told when there are no results (empty when nothing)
+    // Results are shown, but the engine marked values it could not reach: those are undefined, and the
+    // run is no success (the message shown said why).
+    bool engineMarkedError = false;
 };
 
 // One calculation between writing its engine input and reading its output: what the output is read
@@ -71,8 +74,8 @@ public:
     int ScreenCount() const;
     int CurrentScreen() const;
     bool ShowScreen(int index);
-    // Next and previous screen; false (nothing changes) at the last or first screen. The first field on
-    // the new screen at position 0 gets the focus.
+    // Next and previous screen, wrapping from the last to the first and back; false (nothing changes)
+    // with fewer than two screens. The first field on the new screen at position 0 gets the focus.
     bool NextScreen();
     bool PreviousScreen();
 

@@ -96,6 +96,8 @@ std::string CoilField::GetText() {
 void CoilField::SetText(const std::string& text) {
     if (edit_)
         edit_->SetText(text);
+    if (edit_ && button_)
+        FitBoxToText(*edit_, *button_);
 }
 
 std::vector<Control*> CoilField::Windows() const {

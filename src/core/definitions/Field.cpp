@@ -41,6 +41,39 @@ cs::Rect Field::ButtonRect(const cs::Rect& control) {
     return {control.right + 3, control.top, control.right + 3 + width, control.bottom};
 }
 
+void Field::FitBoxToText(Control& box, Control& button) {
+    const cs::Rect laidOut = box.Rect();
+    if (laidOutBoxWidth_ < 0)
+        laidOutBoxWidth_ = laidOut.Width();
+    const cs::FontSpec font = screen_ ? screen_->Font() : cs::FontSpec{};
+    ITextMeasurer& measurer = Platform().TextMeasurer();
+    const int needed = measurer.Measure(box.Text(), font.face, font.height).width + 10;
+    // The room: up to the nearest window of another field on this row, right of the box.
+    int limit = screen_ ? screen_->Rect().Width() - 10 : laidOut.left + laidOutBoxWidth_;
+    for (int slot = 0; owner_ && slot < owner_->FieldCount(); ++slot) {
+        Field* other = owner_->FieldAt(slot);
+        if (!other || other == this || other->Screen() != screen_)
+            continue;
+        for (Control* window : other->Windows()) {
+            const cs::Rect& r = window->Rect();
+            if (r.bottom > laidOut.top && r.top < laidOut.bottom && r.left > laidOut.left)
+                limit = std::min(limit, r.left);
+        }
+    }
+    const cs::Rect buttonRect = button.Rect();
+    const int buttonWidth = buttonRect.Width();
+    const int unitWidth = unitWindow_ && !unitWindow_->Text().empty() ? unitWindow_->Rect().Width() + 4 : 0;
+    const int widest = limit - 10 - unitWidth - buttonWidth - 3 - laidOut.left;
+    const int width = std::max(laidOutBoxWidth_, std::min(needed, widest));
+    if (width == laidOut.Width())
+        return;
+    const int dx = laidOut.left + width - laidOut.right;
+    box.SetRect({laidOut.left, laidOut.top, laidOut.left + width, laidOut.bottom});
+    button.MoveBy(dx, 0);
+    if (unitWindow_)
+        unitWindow_->MoveBy(dx, 0);
+}
+
 void Field::PlaceUnitAfter(const Control& button) {
     if (!unitWindow_)
         return;

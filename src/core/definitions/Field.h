@@ -158,6 +158,10 @@ protected:
     // The look-up button beside a control: as high as the control, 15 pixels wide in the 15 pixel
     // font and wider as the rows grow.
     static cs::Rect ButtonRect(const cs::Rect& control);
+    // A chosen text (a coil's name, a fan) longer than its box: the box grows to show it whole, as far
+    // as the next control on its row (or the screen's edge) allows, with the button and the unit text
+    // moving along; a shorter text gives the box back its laid-out width.
+    void FitBoxToText(Control& box, Control& button);
     // Text size of a window text in the screen's font.
     cs::Rect MeasuredRect(const std::string& text, int left, int top) const;
     // The "N/A" rules of the edit kinds applied to value.
@@ -193,6 +197,7 @@ protected:
 
 private:
     bool checkingActive_ = false;
+    int laidOutBoxWidth_ = -1; // the box's width as the layout made it
 };
 
 // Creates the field class of a kind letter (t f c s n v m p b); nullptr for any other letter.

@@ -8,6 +8,8 @@
 #include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
+#include <algorithm>
+
 namespace cs {
 namespace {
 
@@ -31,6 +33,12 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// Whether value i of a list's values names its item alone (a unit list's values are often all "%s").
+bool NamesOneItem(const std::vector<std::string>& values, size_t i) {
+    return values.size() >= 2 && !values[i].empty() && values[i].find('%') == std::string::npos &&
+           std::count(values.begin(), values.end(), values[i]) == 1;
+}
+
 // The item of a list that text names: an item text, an item of the second level, the entry that opens
 // the second level, or an item's value. -1 when none.
 int ListItem(const ComboField& list, const std::string& text) {
@@ -50,10 +58,9 @@ int ListItem(const ComboField& list, const std::string& text) {
                 return static_cast<int>(main.size() + j);
     }
     const auto& values = list.Values();
-    if (values.size() >= 2)
-        for (size_t i = 0; i < values.size(); ++i)
-            if (!given.empty() && values[i] == given)
-                return static_cast<int>(i);
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!given.empty() && values[i] == given && NamesOneItem(values, i))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -68,7 +75,7 @@ std::string ListItems(const ComboField& list) {
     std::string text;
     for (size_t i = 0; i < items.size(); ++i) {
         text += (i ? ", " : "") + Quoted(items[i]);
-        if (values.size() >= 2 && i < values.size() && !values[i].empty() && values[i] != items[i])
+        if (i < values.size() && NamesOneItem(values, i) && values[i] != items[i])
             text += " (" + values[i] + ")";
     }
     return text;
@@ -93,6 +100,14 @@ size_t Joint(const std::string& text) {
 }
 
 } // namespace
+
+bool IsNumberField(const Field& field) {
+    if (!field.TakesNumber())
+        return false;
+    int number = 0;
+    const Field* named = TableField(field, number);
+    return (named && named->TextPart() == &field) || !UnitText(field).empty() || field.ConversionIndex() != -1;
+}
 
 std::string FieldName(const Field& field) {
     int number = 0;
@@ -134,7 +149,7 @@ EntryCheck CheckEntry(const Field& field, const std::string& text) {
         check.accepted = true;
         return check;
     }
-    if (field.TakesNumber()) {
+    if (IsNumberField(field)) {
         if (!ReadTypedNumber(text, &check.number)) {
             const std::string unit = UnitText(field);
             return refuse("takes a number" + (unit.empty() ? std::string() : " in " + unit) + ", not " +
@@ -193,20 +208,25 @@ std::string ShownState(Field& field, const FieldState& state) {
 }
 
 std::string SavedValueRefusal(const Field& field, const std::string& saved) {
+    // An empty box is a value not given yet, as a worksheet may be saved while it is filled in; a
+    // field's own check (its script) says when it must not be empty.
+    if (Trim(saved).empty() && IsNumberField(field))
+        return std::string();
     const Field* list = field.TextPart() ? field.ComboPart() : &field;
     const auto* combo = dynamic_cast<const ComboField*>(list);
     if (!combo || !combo->Combo())
         return CheckEntry(field, saved).refusal;
     // The list part as worksheets were always read: the first item beginning with the text.
     std::string item = saved;
-    if (field.TextPart()) {
+    if (Field* numberPart = field.TextPart()) {
         const size_t joint = Joint(saved);
+        const std::string number = saved.substr(0, joint);
+        if (!Trim(number).empty())
+            if (const EntryCheck check = CheckEntry(*numberPart, number); !check.accepted)
+                return check.refusal;
         if (joint == std::string::npos)
-            return CheckEntry(field, saved).refusal;
+            return std::string();
         item = saved.substr(joint + 1, saved.find('-', joint + 1) - joint - 1);
-        const EntryCheck number = CheckEntry(field, saved.substr(0, joint));
-        if (!number.accepted)
-            return number.refusal;
     }
     const ComboControl& box = *combo->Combo();
     bool found = !item.empty() && ListItem(*combo, item) != -1;

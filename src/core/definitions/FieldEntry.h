@@ -2,7 +2,7 @@
 // How a value given for a field is read and entered, the same for every front end: a box of the desktop
 // program as the user types, the command line's set, a series' values, a batch's value sets.
 //
-// A number field (kinds t and f, the number part of the composite kinds) takes one finite number
+// A number field (kinds t and f with a unit, the number part of the composite kinds) takes one finite number
 // written in full, in the field's own unit: blanks around it and a decimal comma are fine, anything
 // else ("59in", "1 500", "2*750", "nan", "1e400", "abc", nothing) is refused, never read as 0 or as the
 // number it begins with. A list takes an item text or an item of its second-level list (letter case and
@@ -29,6 +29,10 @@ struct EntryCheck {
     // Why the value was refused: the field named and the value quoted. Empty when accepted.
     std::string refusal;
 };
+
+// Whether field takes numbers: a box of kind t or f with a unit or a unit conversion, or the number
+// part of a composite. A box without either holds text (notes, a model name).
+bool IsNumberField(const Field& field);
 
 // The field as messages name it: its number in the screen definitions and its label, as in
 // `field 4 (Refrigerant)`. The number part of a composite is named as the composite.

@@ -40,6 +40,12 @@ void ChoiceLookupField::OnLookup() {
         SetText(chosen);
 }
 
+void ChoiceLookupField::SetText(const std::string& text) {
+    LookupField::SetText(text);
+    if (Edit() && button_)
+        FitBoxToText(*Edit(), *button_);
+}
+
 void LineLookupField::Create(const FieldCreateArgs& args) {
     LookupField::Create(args);
     script_ = kFixedScript;

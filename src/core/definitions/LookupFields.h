@@ -33,6 +33,8 @@ public:
 class ChoiceLookupField : public LookupField {
 public:
     void OnLookup() override;
+    // The chosen text shown whole where the row leaves room.
+    void SetText(const std::string& text) override;
 };
 
 class LineLookupField : public LookupField {

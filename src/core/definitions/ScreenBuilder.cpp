@@ -3,8 +3,37 @@
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
 #include "definitions/DefinitionRecord.h"
+#include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
+#include "scripting/ScriptEvents.h"
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
+
+#include <algorithm>
+
+namespace {
+
+// The platform with messages that nobody sees: answers are the first button's.
+class QuietPlatform : public PlatformServices {
+public:
+    explicit QuietPlatform(PlatformServices& outer) : outer_(outer) {}
+    IMessages& Messages() override { return quiet_; }
+    ISettings& Settings() override { return outer_.Settings(); }
+    ITextMeasurer& TextMeasurer() override { return outer_.TextMeasurer(); }
+
+private:
+    struct Quiet : IMessages {
+        void ShowMessage(const std::string&, const std::string&) override {}
+        MessageResult MessageBox(const std::string&, const std::string&, MessageButtons buttons) override {
+            return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageResult::Yes
+                                                                                             : MessageResult::Ok;
+        }
+    };
+    PlatformServices& outer_;
+    Quiet quiet_;
+};
+
+} // namespace
 
 BuiltScreens::BuiltScreens() = default;
 BuiltScreens::~BuiltScreens() {
@@ -94,13 +123,70 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
         set.ApplyValues(DefaultValuesFileName(fields[1]), false);
     else
         set.ApplyValues(values, true);
+    {
+        // For a worksheet being opened this check runs on values the worksheet replaces: what it would
+        // say is not about the worksheet, so it is not said (the check on the saved values speaks).
+        QuietPlatform quiet(Platform());
+        PlatformServices* outer = worksheetValues ? SetPlatform(&quiet) : nullptr;
+        set.RestoreScriptChoices();
+        (void)set.CheckAll();
+        set.RefreshAll();
+        if (worksheetValues)
+            SetPlatform(outer);
+    }
     if (worksheetValues)
-        set.ApplyValueList(*worksheetValues); // a short file leaves the later fields at their defaults
-    // The scripts see the worksheet's own values: choices that combos made by script come back first,
-    // then every field checks itself once.
-    set.RestoreScriptChoices();
-    (void)set.CheckAll();
-    set.RefreshAll();
+        ApplySavedValues(*built, *worksheetValues);
     built->ShowScreen(0);
     return built;
+}
+
+void ApplySavedValues(BuiltScreens& built, const std::vector<std::string>& values) {
+    ScreenSet& set = *built.screenSet;
+    std::vector<int> slots; // the slot of value k
+    for (int slot = 0; slot < set.FieldCount() && slots.size() < values.size(); ++slot)
+        if (Field* field = set.FieldAt(slot)) {
+            field->SetOwnText(values[slots.size()]);
+            slots.push_back(slot);
+        }
+    built.savedValuesApplied = slots.size();
+    std::vector<bool> unreadable(static_cast<size_t>(set.FieldCount()), false);
+    for (size_t k = 0; k < slots.size(); ++k) {
+        Field& field = *set.FieldAt(slots[k]);
+        const std::string why = cs::SavedValueRefusal(field, values[k]);
+        if (!why.empty()) {
+            built.savedValueProblems.push_back({slots[k], false, why, values[k], {}});
+            unreadable[static_cast<size_t>(slots[k])] = true;
+        }
+    }
+    // The choices combos make by script follow the saved items; then every script runs once on the
+    // saved values, for what it derives (labels, results switches). A value a script changes goes back
+    // to the saved one and is reported: the worksheet is never changed without a word.
+    set.RestoreScriptChoices();
+    std::vector<cs::FieldState> saved;
+    for (int slot = 0; slot < set.FieldCount(); ++slot)
+        saved.push_back(set.FieldAt(slot) ? cs::StateOf(*set.FieldAt(slot)) : cs::FieldState{});
+    for (int slot = 0; slot < set.FieldCount(); ++slot)
+        if (Field* field = set.FieldAt(slot)) {
+            field->SetArmed(true);
+            (void)field->RunScript(EVT_LEAVE);
+        }
+    for (int slot = 0; slot < set.FieldCount(); ++slot) {
+        Field* field = set.FieldAt(slot);
+        const cs::FieldState& before = saved[static_cast<size_t>(slot)];
+        if (!field || cs::StateOf(*field) == before)
+            continue;
+        const std::string now = cs::ShownState(*field, cs::StateOf(*field));
+        cs::RestoreState(*field, before);
+        if (unreadable[static_cast<size_t>(slot)])
+            continue;
+        const std::string shown = cs::ShownState(*field, before);
+        built.savedValueProblems.push_back({slot, true,
+                                            cs::FieldName(*field) + " holds \"" + shown +
+                                                "\", which its script would make \"" + now + "\"",
+                                            shown, now});
+    }
+    std::sort(built.savedValueProblems.begin(), built.savedValueProblems.end(),
+              [](const SavedValueProblem& a, const SavedValueProblem& b) { return a.slot < b.slot; });
+    set.RestoreScriptChoices();
+    set.RefreshAll();
 }

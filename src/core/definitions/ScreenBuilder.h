@@ -20,6 +20,17 @@ struct ScreenBuildOptions {
     int viewWidth = 0;
 };
 
+// A value of a worksheet that could not be taken as it was saved. The field keeps the saved value.
+struct SavedValueProblem {
+    int slot = -1;
+    // False: the value does not read as the field's (message says why). True: the field's script would
+    // change it (to scriptValue), so the worksheet does not say what would be calculated.
+    bool ruleBroken = false;
+    std::string message;
+    std::string saved;
+    std::string scriptValue;
+};
+
 struct BuiltScreens {
     // The catalogue line cut at commas; always at least 14 fields (missing ones are empty).
     std::vector<std::string> catalogueFields;
@@ -35,6 +46,11 @@ struct BuiltScreens {
     // One title static per title, each on its screen window. Declared after the screen set so that
     // they go first.
     std::vector<std::unique_ptr<LabelControl>> titleWindows;
+
+    // The worksheet's values that are not what their fields take, in slot order (opened worksheets).
+    std::vector<SavedValueProblem> savedValueProblems;
+    // How many of the worksheet's values went to a field.
+    size_t savedValuesApplied = 0;
 
     int shownScreen = 0;
     // Hides the shown screen window and shows the one at index; false (nothing changes) when index is
@@ -57,9 +73,14 @@ inline constexpr int kMaxScreenCount = 100;
 cs::FontSpec ScreenFontFromSettings();
 
 // Builds everything for a catalogue line. values is empty for a new worksheet (the default values file
-// is applied) or line 2 of a worksheet file (applied slot by slot); worksheetValues, when given, are the
-// values of a worksheet file read already (value k to the k-th field). The values are in place before
-// the scripts run their first check.
+// is applied) or line 2 of a worksheet file (applied slot by slot). The scripts run their first check on
+// these values. worksheetValues, when given, are the values of a worksheet file read already: after that
+// check they go to the fields unchanged (value k to the k-th field), and each is checked against its
+// field: a value that does not read as the field's, or that the field's script would change, is kept
+// and listed in savedValueProblems; the scripts' derived texts then follow the saved values.
+// Gives a worksheet's values to the built fields unchanged and checks them (see BuildScreens).
+void ApplySavedValues(BuiltScreens& built, const std::vector<std::string>& values);
+
 std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, const std::string& values,
                                            const ScreenBuildOptions& options = {},
                                            const std::vector<std::string>* worksheetValues = nullptr);

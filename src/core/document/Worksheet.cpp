@@ -1,11 +1,16 @@
 #include "document/Worksheet.h"
 
+#include "archive/DataArchive.h"
+#include "definitions/Field.h"
+#include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/WorksheetFile.h"
 #include "lookups/ApplicationPicker.h"
 #include "platform/Platform.h"
+#include "scripting/FormulaTable.h"
 #include "text/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,16 +50,26 @@ DocumentResult Worksheet::New(const std::function<PickerEnd(ApplicationPicker&)>
 
 DocumentResult Worksheet::NewFromPickerResult(const std::string& pickerResult) {
     CatalogueLine line;
-    switch (FindCatalogueLineForNew(pickerResult, line)) {
+    return NewFromLine(pickerResult, FindCatalogueLineForNew(pickerResult, line), line);
+}
+
+DocumentResult Worksheet::NewFromTitle(const std::string& title) {
+    CatalogueLine line;
+    return NewFromLine(title, FindCatalogueLineByTitle(title, line), line);
+}
+
+DocumentResult Worksheet::NewFromLine(const std::string& asked, CatalogueLookup found, const CatalogueLine& line) {
+    switch (found) {
     case CatalogueLookup::Found:
         break;
     case CatalogueLookup::CatalogueMissing:
         return DocumentResult::CatalogueMissing;
     default:
-        ReportMissingApplication(pickerResult);
+        ReportMissingApplication(asked);
         return DocumentResult::ApplicationNotFound;
     }
     Build(line, nullptr);
+    reading_ = {};
     title_ = modelTitle_ + "-" + std::to_string(++g_untitled);
     modelKey_.clear();
     pathName_.clear();
@@ -78,10 +93,95 @@ DocumentResult Worksheet::Open(const std::string& path) {
         return DocumentResult::ApplicationNotFound;
     }
     Build(line, &content.values);
+    ReadValues(content);
     pathName_ = path;
     title_ = cs::FileNameOf(path);
     modified_ = false;
     return DocumentResult::Ok;
+}
+
+void Worksheet::ReadValues(const WorksheetContent& content) {
+    reading_ = {};
+    ScreenSet* set = view_->GetScreenSet();
+    BuiltScreens* built = view_->Screens();
+    if (!set || !built)
+        return;
+    std::vector<int> slots;
+    for (int slot = 0; slot < set->FieldCount(); ++slot)
+        if (set->FieldAt(slot))
+            slots.push_back(slot);
+    auto name = [set](int slot) { return cs::FieldName(*set->FieldAt(slot)); };
+    const size_t count = content.values.size();
+    if (count == 0) {
+        reading_.errors.push_back("the worksheet holds no values, only its title line");
+        reading_.markedSlots = slots;
+        reading_.cutShort = true;
+        return;
+    }
+    reading_.cutShort = count > slots.size() || !content.complete;
+    if (count > slots.size())
+        reading_.errors.push_back("the worksheet holds " + std::to_string(count) + " values for " +
+                                  std::to_string(slots.size()) + " fields: it belongs to another application");
+    if (!content.complete) {
+        // Every value ends with a comma: the last one, without it, may be cut anywhere.
+        const size_t last = std::min(count, slots.size()) - 1;
+        std::string text = "the worksheet is cut short inside the value of " + name(slots[last]) + " (\"" +
+                           content.values[last] + "\")";
+        if (slots.size() > count)
+            text += "; " + std::to_string(slots.size() - count) + " later fields have no value";
+        reading_.errors.push_back(text);
+        for (size_t k = last; k < slots.size(); ++k)
+            reading_.markedSlots.push_back(slots[k]);
+    } else if (count < slots.size()) {
+        // Written whole, before the application had its last fields.
+        std::string names;
+        for (size_t k = count; k < slots.size(); ++k) {
+            reading_.defaultedSlots.push_back(slots[k]);
+            names += (k == count ? "" : k + 1 == slots.size() ? " and " : ", ") + name(slots[k]);
+        }
+        reading_.notice = "the worksheet holds no value for " + names +
+                          " (it was saved before the application had " +
+                          (slots.size() - count == 1 ? "it" : "them") + "): " +
+                          (slots.size() - count == 1 ? "it has its default value" : "they have their default values");
+    }
+    for (const SavedValueProblem& problem : built->savedValueProblems) {
+        if (problem.ruleBroken) {
+            reading_.ruleBroken.push_back(problem);
+        } else if (content.complete ||
+                   problem.slot != slots[std::min(count, slots.size()) - 1]) { // a cut value is told above
+            reading_.errors.push_back(problem.message);
+        }
+        reading_.markedSlots.push_back(problem.slot);
+    }
+    std::sort(reading_.markedSlots.begin(), reading_.markedSlots.end());
+    reading_.markedSlots.erase(std::unique(reading_.markedSlots.begin(), reading_.markedSlots.end()),
+                               reading_.markedSlots.end());
+}
+
+std::vector<std::string> Worksheet::MissingMembers(bool forCalculation) const {
+    // A default values file is optional: without it the definitions' own values stand.
+    std::vector<std::string> names{line_.ScreenDefinitionFile()};
+    if (ScreenSet* set = view_->GetScreenSet()) {
+        for (int slot = 0; slot < set->FieldCount(); ++slot) {
+            const Field* field = set->FieldAt(slot);
+            if (!field)
+                continue;
+            const Field* list = field->ComboPart() ? field->ComboPart() : field;
+            if (list->Combo() && !list->LookupData().empty())
+                names.push_back(list->LookupData());
+            if (field->ConversionIndex() != -1)
+                names.push_back(FormulaTable::kFileName);
+        }
+        if (forCalculation)
+            names.push_back(set->OptionsFileName());
+    }
+    std::vector<std::string> missing;
+    DataArchive& archive = DataArchive::Instance();
+    for (const std::string& name : names)
+        if ((name.empty() || !archive.Contains(name)) &&
+            std::find(missing.begin(), missing.end(), name) == missing.end())
+            missing.push_back(name);
+    return missing;
 }
 
 DocumentResult Worksheet::Save() {

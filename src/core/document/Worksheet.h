@@ -11,6 +11,7 @@
 #include <string>
 
 class ApplicationPicker;
+struct WorksheetContent;
 enum class PickerEnd;
 
 enum class DocumentResult {
@@ -21,6 +22,26 @@ enum class DocumentResult {
     CannotRead,          // the worksheet file cannot be read
     CannotWrite,         // the worksheet file cannot be written
     NeedsFileName,       // Save without a file name: the caller runs Save As
+};
+
+// What opening a worksheet file found beyond its values. The worksheet opens in any case (so that it
+// can be shown and mended), with every value as the file holds it.
+struct WorksheetReading {
+    // Why the file does not read whole: cut short inside its values, no values at all, more values
+    // than fields, values that do not read as their fields. Nothing is to be calculated from it.
+    std::vector<std::string> errors;
+    // Saved values that the field's script would change (each kept as saved); each names the field.
+    std::vector<SavedValueProblem> ruleBroken;
+    // A file written whole by an earlier version of the application, before it had its last fields:
+    // those fields have their default values, and notice names them.
+    std::vector<int> defaultedSlots;
+    std::string notice;
+    // The fields whose values are wrong or missing, for a front end to mark.
+    std::vector<int> markedSlots;
+    // The values line itself is wrong (cut short, missing, too long), not only some values in it.
+    bool cutShort = false;
+
+    [[nodiscard]] bool ReadsWhole() const { return errors.empty(); }
 };
 
 class Worksheet {
@@ -34,6 +55,8 @@ public:
     DocumentResult New(const std::function<PickerEnd(ApplicationPicker&)>& runPicker);
     // New worksheet for a picker result (an application name with its unit suffix).
     DocumentResult NewFromPickerResult(const std::string& pickerResult);
+    // New worksheet for the application whose catalogue title is exactly title.
+    DocumentResult NewFromTitle(const std::string& title);
     // Opens a worksheet file.
     DocumentResult Open(const std::string& path);
     // Save: writes to the worksheet's file when it is modified and has a file name; NeedsFileName when
@@ -51,6 +74,13 @@ public:
     const std::string& ModelKey() const { return modelKey_; }
     const CatalogueLine& Line() const { return line_; }
     const std::string& Title() const { return title_; }
+    // The members of the data archive this worksheet's application needs that the archive lacks: its
+    // screen definitions, list files and conversion formulas, and with forCalculation
+    // also the program options file that reads the engine's results. Without them the screens are
+    // empty or the values wrong, so nothing is to be built or calculated.
+    std::vector<std::string> MissingMembers(bool forCalculation) const;
+    // What the last Open found (empty for a new worksheet).
+    const WorksheetReading& Reading() const { return reading_; }
     void SetTitle(const std::string& title) { title_ = title; }
     const std::string& PathName() const { return pathName_; }
     bool IsModified() const { return modified_; }
@@ -66,6 +96,9 @@ public:
 
 private:
     DocumentResult Build(const CatalogueLine& line, const std::vector<std::string>* values);
+    DocumentResult NewFromLine(const std::string& asked, CatalogueLookup found, const CatalogueLine& line);
+    // Fills reading_ from what the file held and what the fields made of it.
+    void ReadValues(const WorksheetContent& content);
 
     cs::ProgramFolders folders_;
     std::unique_ptr<WorksheetCalculation> view_;
@@ -76,6 +109,7 @@ private:
     std::string pathName_;
     bool modified_ = false;
     std::string lastError_;
+    WorksheetReading reading_;
 };
 
 // The path with ".tav" appended when its file name has no extension.

@@ -13,16 +13,19 @@ namespace {
 
 constexpr size_t kMaxWorksheetBytes = 4u * 1024u * 1024u;
 
-// A value never breaks the line: commas become "`", line breaks blanks, and the two characters that
-// would then be ambiguous are marked with a backslash ("\`" a backquote, "\\" a backslash).
+// A value never breaks the line: commas become "`", line breaks "\r" and "\n" (the lines of an advanced
+// data choice come back as lines), and the characters that would then be ambiguous are marked with a
+// backslash ("\`" a backquote, "\\" a backslash).
 std::string Protect(const std::string& value) {
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
         if (c == ',')
             out += '`';
-        else if (c == '\r' || c == '\n')
-            out += ' ';
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
         else if (c == '`' || c == '\\')
             out += {'\\', c};
         else
@@ -103,13 +106,16 @@ bool ReadWorksheet(const std::string& path, WorksheetContent& content) {
     if (lf == std::string::npos)
         return true;
     size_t end = bytes.find('\n', lf + 1);
-    // The line end is no part of the last value (a hand-edited file may lack the final comma).
+    // The line end is no part of the last value.
     size_t count = end == std::string::npos ? std::string::npos : end - lf - 1;
     std::string list = cs::TrimLineEnd(bytes.substr(lf + 1, count));
     // An empty line 2 holds no values at all (the writer ends every value with a comma).
     if (list.empty())
         return true;
     content.values = SplitString(list, ',');
+    content.complete = list.back() == ',';
+    if (content.complete)
+        content.values.pop_back();
     for (auto& value : content.values)
         value = UnprotectWorksheetValue(value);
     return true;
@@ -120,8 +126,11 @@ std::string UnprotectWorksheetValue(const std::string& stored) {
     value.reserve(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
         char c = stored[i];
-        if (c == '\\' && i + 1 < stored.size() && (stored[i + 1] == '`' || stored[i + 1] == '\\'))
+        const char next = i + 1 < stored.size() ? stored[i + 1] : '\0';
+        if (c == '\\' && (next == '`' || next == '\\'))
             value += stored[++i];
+        else if (c == '\\' && (next == 'r' || next == 'n'))
+            value += stored[++i] == 'r' ? '\r' : '\n';
         else
             value += c == '`' ? ',' : c;
     }

@@ -2,9 +2,9 @@
 // The worksheet file (".tav"): line 1 the model title, line 2 one value per field followed by ",".
 //
 // Values are written as the user left them (an inactive field keeps its own text). A value must not
-// break the line's structure, so a comma inside a value is stored as "`" and a line break as a blank;
-// a backquote is stored as "\`" and a backslash before either as "\\". Reading turns "`" back into a
-// comma. Files without such characters are byte for byte what older versions wrote.
+// break the line's structure, so a comma inside a value is stored as "`" and a carriage return or line
+// feed as "\r" or "\n"; a backquote is stored as "\`" and a backslash as "\\". Reading turns them
+// back. Files without such characters are byte for byte what older versions wrote.
 
 #include <string>
 #include <vector>
@@ -28,8 +28,11 @@ std::string FormatWorksheet(ScreenSet& screenSet);
 
 struct WorksheetContent {
     std::string modelKey; // line 1 without CR
-    std::vector<std::string>
-        values; // line 2 without its line end, cut at commas, "`" read as ","; none when empty
+    // Line 2 without its line end, cut at commas, "`" read as ","; none when empty. The empty piece
+    // after the comma that ends the last value is not a value.
+    std::vector<std::string> values;
+    // Line 2 ends with the comma that ends every value. A file cut short inside its values does not.
+    bool complete = false;
 };
 
 // Reads a worksheet file. False when it cannot be opened or is not plausibly a worksheet (larger than

@@ -93,6 +93,31 @@ CatalogueLookup FindCatalogueLineByTitle(const std::string& modelTitle, Catalogu
     return FindLine([&](const CatalogueLine& l) { return l.ModelTitle() == modelTitle; }, line);
 }
 
+namespace {
+
+std::string TitleKey(const std::string& title) {
+    std::string key;
+    for (char c : cs::ToLowerAscii(cs::Trim(title))) {
+        if (c == ' ' && (key.empty() || key.back() == ' ' || key.back() == '-'))
+            continue;
+        if (c == '-' && !key.empty() && key.back() == ' ')
+            key.pop_back();
+        key += c;
+    }
+    return key;
+}
+
+} // namespace
+
+std::vector<std::string> TitlesNamed(const std::string& asked, const std::vector<std::string>& titles) {
+    std::vector<std::string> named;
+    const std::string key = TitleKey(asked);
+    for (const std::string& title : titles)
+        if (!key.empty() && TitleKey(title) == key)
+            named.push_back(title);
+    return named;
+}
+
 std::vector<std::string> CatalogueTitles() {
     std::vector<std::string> titles;
     std::vector<std::string> lines;

@@ -69,3 +69,7 @@ enum class CatalogueLookup {
 [[nodiscard]] CatalogueLookup FindCatalogueLineByTitle(const std::string& modelTitle, CatalogueLine& line);
 // Field 0 of every complete line, in file order.
 std::vector<std::string> CatalogueTitles();
+// The titles among titles that asked names: the same words, with letter case, the blanks around a "-"
+// and runs of blanks forgiven ("dx evaporator-metric" names "DX Evaporator - Metric"). Never a part of
+// a title: "Coil" names no application.
+std::vector<std::string> TitlesNamed(const std::string& asked, const std::vector<std::string>& titles);

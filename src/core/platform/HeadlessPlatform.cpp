@@ -48,6 +48,7 @@ MessageResult RecordingMessages::MessageBox(const std::string& text, const std::
         return MessageResult::Ok;
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
+    case MessageButtons::SaveAllDiscardAllCancel:
         return MessageResult::Yes;
     }
     return MessageResult::Ok;

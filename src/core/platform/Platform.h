@@ -8,7 +8,8 @@
 #include <deque>
 #include <string>
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveAllDiscardAllCancel: the buttons "Save all" (answer Yes), "Discard all" (No) and Cancel.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveAllDiscardAllCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 class IMessages {

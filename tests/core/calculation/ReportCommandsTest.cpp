@@ -37,6 +37,23 @@ TEST(HtmlTextTest, EscapeAndLogo) {
         EXPECT_EQ(cs::LogoElement(l.address), l.element) << l.address;
 }
 
+TEST(HtmlTextTest, InputUnits) {
+    const struct {
+        cs::InputAsShown input;
+        const char* unit;
+    } cases[] = {
+        {{"Air flow", "24", "in", "in"}, "in"}, // a composite whose unit label is its chosen unit: once
+        {{"Air flow", "24", " IN ", "in"}, "in"},
+        {{"Tube", "12.7", "mm", "Copper"}, "mm Copper"},
+        {{"Flow", "3000", "", "CFM"}, "CFM"},
+        {{"Face", "2.5", "Max 3.5 m/s", ""}, ""},
+        {{"Fins", "8", "1/8 inch", ""}, "/8 inch"},
+        {{"Evap", "-5", "C", ""}, "C"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cs::ShownUnit(c.input), c.unit) << c.input.unit << "|" << c.input.choice;
+}
+
 TEST(HtmlTextTest, MakeHtmlFileName) {
     const struct {
         const char* chosen;
@@ -317,13 +334,21 @@ TEST(MultipleCalcValuesTest, Series) {
         std::vector<std::string> list;
     } cases[] = {
         {"10,,20", "1", "2", "0", ValueListResult::Ok, {"10", "", "20"}}, // a values text wins
-        {"", "10", "20", "5", ValueListResult::Ok, {"10", "15"}},
-        {"", "0", "0.3", "0.1", ValueListResult::Ok, {"0", "0.1", "0.2"}}, // 0.30000000000000004 is not run
+        // The maximum is run when the steps reach it, within rounding; each value is the minimum plus
+        // whole steps, so the sums' rounding does not show.
+        {"", "10", "20", "5", ValueListResult::Ok, {"10", "15", "20"}},
+        {"", "10", "19", "5", ValueListResult::Ok, {"10", "15"}},
+        {"", "0", "0.3", "0.1", ValueListResult::Ok, {"0", "0.1", "0.2", "0.3"}},
+        {"", "2000", "4000", "250", ValueListResult::Ok,
+         {"2000", "2250", "2500", "2750", "3000", "3250", "3500", "3750", "4000"}},
+        {"", "-0.3", "0", "0.1", ValueListResult::Ok, {"-0.3", "-0.2", "-0.1", "0"}},
         {"", "20", "10", "5", ValueListResult::Ok, {}},
-        {"", "abc", "2", "1", ValueListResult::Ok, {"0", "1"}}, // numbers read as atof does
+        {"", "abc", "2", "1", ValueListResult::BadNumber, {}}, // never read as 0
+        {"", "1", "2x", "1", ValueListResult::BadNumber, {}},
+        {"", "1", "2", "nan", ValueListResult::BadNumber, {}},
+        {"", "0", "10", "", ValueListResult::BadNumber, {}},
         {"", "0", "10", "0", ValueListResult::BadIncrement, {}},
         {"", "0", "10", "-1", ValueListResult::BadIncrement, {}},
-        {"", "0", "10", "", ValueListResult::BadIncrement, {}},
         {"", "20", "10", "0", ValueListResult::BadIncrement, {}},
         {"", "0", "1e9", "1", ValueListResult::TooMany, {}},
         {"", "1e300", "1e301", "1", ValueListResult::TooMany, {}}, // the sum never grows
@@ -442,6 +467,14 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     ASSERT_EQ(sheet.Messages().size(), 1u);
     EXPECT_EQ(sheet.Messages()[0].text, cs::kIncrementMessage);
     EXPECT_EQ(sheet.Messages()[0].caption, cs::kApplicationName);
+    EXPECT_FALSE(reporttest::fs::exists(out));
+
+    // A value the field does not take refuses the whole series: it would be calculated as another.
+    dialog.OnOK("Air Flow", "1000,nan", "", "", "");
+    MultipleCalcResult refused = MultipleCalc(sheet.View(), dialog, out);
+    EXPECT_EQ(refused.code, MultipleCalcResult::Code::BadValues);
+    EXPECT_EQ(refused.refusal, "field 1 (Air Flow) takes a number in m3/h, not \"nan\"");
+    EXPECT_EQ(sheet.Messages().back().text, refused.refusal);
     EXPECT_FALSE(reporttest::fs::exists(out));
 
     dialog.OnOK("Air Flow", "10", "", "", "");

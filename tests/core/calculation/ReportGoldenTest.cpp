@@ -77,15 +77,16 @@ TEST(ReportGoldenTest, Cases) {
         {"report_compact", Product::Report},
         // The engine gives no results: the page head only.
         {"report_no_results", Product::Report, "", "", "", "", "", HtmlReportResult::NoResults},
-        // An empty value in the middle: its run fails and its line holds the value only.
-        {"sweep_values", Product::Sweep, "Air Flow", "10,,20", "", "", "", HtmlReportResult::Written, 1},
+        // A run without results in the middle (the engine designs nothing for 0): its line holds the
+        // value only.
+        {"sweep_values", Product::Sweep, "Air Flow", "10,0,20", "", "", "", HtmlReportResult::Written, 1},
         // The first run fails: its line holds the value and empty cells, the header comes from the next.
-        {"sweep_first_fails", Product::Sweep, "Air Flow", ",10", "", "", "", HtmlReportResult::Written, 1},
+        {"sweep_first_fails", Product::Sweep, "Air Flow", "0,10", "", "", "", HtmlReportResult::Written, 1},
         // The middle run has an undefined result ("****"): its cell stays empty and the values after it
         // keep their columns; a text with a comma and quotes is one quoted cell.
         {"sweep_undefined_middle", Product::Sweep, "Air Flow", "10,12,20", "", "", "",
          HtmlReportResult::Written, 0, "Cold store, \"north\" wall"},
-        // Minimum, maximum and increment: 5, 10, 15 (the maximum itself is not run).
+        // Minimum, maximum and increment: 5, 10, 15 and the maximum, 20.
         {"sweep_range", Product::Sweep, "Air Flow", "", "5", "20", "5"},
         // Windows-1252 bytes in a field and the project data: the page is UTF-8, every character kept.
         {"report_umlaut", Product::Report},
@@ -95,7 +96,7 @@ TEST(ReportGoldenTest, Cases) {
         {"sweep_codepage", Product::Sweep, "Air Flow", "10", "", "", "", HtmlReportResult::Written, 0},
         // The table only: the first run fails, the columns come from the second; the failed run's
         // row keeps its place with empty cells.
-        {"sweep_tidy", Product::TidySweep, "Air Flow", ",10,20", "", "", "", HtmlReportResult::Written, 1},
+        {"sweep_tidy", Product::TidySweep, "Air Flow", "0,10,20", "", "", "", HtmlReportResult::Written, 1},
         // Two exports into the same file.
         {"export_twice", Product::Export},
         // An undefined result exports an empty cell in its place.
@@ -130,13 +131,12 @@ TEST(ReportGoldenTest, Cases) {
             dialog.OnOK(c.field, c.values, c.minimum, c.maximum, c.increment);
             dialog.tidy = c.product == Product::TidySweep;
             ASSERT_NE(dialog.chosenField, nullptr);
+            const std::string before = dialog.chosenField->GetText();
             MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, out);
             EXPECT_EQ(r.code, MultipleCalcResult::Code::Done);
             EXPECT_EQ(r.failedRuns, c.failedRuns);
-            // The chosen field keeps the last value of the series.
-            const std::vector<std::string> list =
-                *c.values ? SplitString(c.values, ',') : std::vector<std::string>{"15"};
-            EXPECT_EQ(dialog.chosenField->GetText(), list.back());
+            // When the series ends, the chosen field holds the user's value again.
+            EXPECT_EQ(dialog.chosenField->GetText(), before);
             break;
         }
         case Product::Export:

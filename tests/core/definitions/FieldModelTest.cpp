@@ -369,6 +369,38 @@ TEST(LineLookupField, ReportsOnlyTheChosenValue) {
     EXPECT_EQ(field->Edit()->Text(), "shown");
 }
 
+// A chosen text longer than its box is shown whole as far as the row leaves room: the box grows up to
+// the next field's windows, its button moves along, and a short text gives the box back its width.
+TEST(ChoiceLookupField, BoxGrowsToShowTheChoiceWhole) {
+    Rec fan = Text(1);
+    fan.kind = "m";
+    fan.unit = "";
+    Rec right = Text(2, "5");
+    ScreenFixture f({fan, right});
+    Field* field = f.FieldNumber(1);
+    auto* lookup = dynamic_cast<LookupField*>(field);
+    ASSERT_NE(lookup, nullptr);
+    const cs::Rect laidOut = field->Edit()->Rect();
+    const int rightColumn = f.FieldNumber(2)->LabelWindow()->Rect().left;
+    ASSERT_GT(rightColumn, laidOut.right);
+    struct Case {
+        std::string text;
+        bool whole; // the box is as wide as the text needs (10 pixels a character here)
+    } cases[] = {{"FA300", true}, {"FA300-2 230V", true}, {std::string(200, 'W'), false}, {"x", true}};
+    for (const Case& c : cases) {
+        field->SetText(c.text);
+        const cs::Rect box = field->Edit()->Rect();
+        const cs::Rect button = lookup->Button()->Rect();
+        EXPECT_EQ(box.left, laidOut.left) << c.text;
+        EXPECT_GE(box.Width(), laidOut.Width()) << c.text;
+        if (c.whole)
+            EXPECT_GE(box.Width(), std::max(laidOut.Width(), static_cast<int>(c.text.size()) * 10)) << c.text;
+        EXPECT_LT(button.right, rightColumn) << c.text;
+        EXPECT_GE(button.left, box.right) << c.text;
+    }
+    EXPECT_EQ(field->Edit()->Rect(), laidOut) << "a short text gives the box its width back";
+}
+
 TEST(CoilField, SelectsItsRowByText) {
     Rec b = Text(1, "Coil B");
     b.kind = "b";

@@ -91,17 +91,17 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
     ScreenSet& set = *doc.View().GetScreenSet();
-    set.FieldAt(0)->SetText("a,b\nc"); // a comma and a line break must not break the file
+    set.FieldAt(0)->SetText("a,b\nc"); // a comma and a line break must not break the file, nor be lost
     set.FieldAt(1)->SetText("wat");    // prefix, any case
     set.FieldAt(2)->SetText("12-mm");
     ASSERT_EQ(doc.SaveAs(File("sheet")), DocumentResult::Ok);
     EXPECT_EQ(doc.PathName(), File("sheet.tav"));
-    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b c,40,12-2,3,");
+    EXPECT_EQ(Slurp(File("sheet.tav")), "Coil A - British\r\na`b\\nc,40,12-2,3,");
 
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("sheet.tav")), DocumentResult::Ok);
     ScreenSet& back = *reopened.View().GetScreenSet();
-    EXPECT_EQ(back.FieldAt(0)->GetText(), "a,b c");
+    EXPECT_EQ(back.FieldAt(0)->GetText(), "a,b\nc");
     EXPECT_EQ(back.FieldAt(1)->Combo()->SelectedText(), "Water");
     EXPECT_EQ(back.FieldAt(2)->TextPart()->GetText(), "12");
     EXPECT_EQ(back.FieldAt(2)->ComboPart()->Combo()->SelectedText(), "mm");
