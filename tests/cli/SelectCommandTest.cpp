@@ -235,6 +235,7 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
         {"complete", "$rows", "90012", "", true, ""},
         {"anotherCoil", "$((rows + 1))", "90012", "", false, "the engine rated another coil"},
         {"undefinedCapacity", "$rows", "-99999", "", false, "could not compute every result"},
+        {"outOfReach", "$rows", "****", "", false, "the engine marked a result it could not reach"},
         {"crashed", "$rows", "90012", "kill -SEGV $$\n", false, "the engine failed"},
         {"noOutput", "$rows", "90012", "rm -f \"$3\"\n", false, "the engine wrote no output"},
     };

@@ -181,7 +181,13 @@ EngineAnswer ReadAnswer(const std::string& path, const std::string& marker) {
         const std::string t = Trim(token);
         const bool numeric = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' ||
                                             t[0] == '+' || t[0] == '.');
-        const double v = numeric ? CAtof(t) : kNaN;
+        // A value the engine marks as out of reach ("****") makes the whole answer no success.
+        if (!numeric) {
+            answer.numbers.clear();
+            answer.reason = "the engine marked a result it could not reach";
+            return answer;
+        }
+        const double v = CAtof(t);
         answer.numbers.push_back(std::isfinite(v) && v != kUndefinedValue ? v : kNaN);
     }
     return answer;
