@@ -1,5 +1,7 @@
 #include "MessageArea.h"
 
+#include "ArchiveTranslator.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -62,7 +64,9 @@ void MessageArea::Add(Kind kind, const QString& caption, const QString& text, co
     while (title.endsWith('!'))
         title.chop(1);
     title = title.trimmed();
-    if (!title.isEmpty() && title.compare(QLatin1String("Error"), Qt::CaseInsensitive) != 0)
+    const bool onlyError = title.compare(QLatin1String("Error"), Qt::CaseInsensitive) == 0 ||
+                           title.compare(ProgramQText(QStringLiteral("Error")), Qt::CaseInsensitive) == 0;
+    if (!title.isEmpty() && !onlyError)
         shown = title + QStringLiteral(": ") + shown;
 
     auto* item = new QTreeWidgetItem;

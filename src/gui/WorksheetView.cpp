@@ -4,6 +4,7 @@
 #include "QtPlatform.h"
 #include "TextCodec.h"
 
+#include "archive/ProgramTexts.h"
 #include "controls/CoilButton.h"
 #include "controls/ComboControl.h"
 #include "controls/EditControl.h"
@@ -203,10 +204,10 @@ bool WorksheetView::PreviousScreen() {
 }
 
 void WorksheetView::Calculate() {
-    RunCalculation([this] { (void)doc_->View().Calculate(); });
+    RunCalculation([this] { (void)doc_->View().Calculate(); }, true);
 }
 
-void WorksheetView::RunCalculation(const std::function<void()>& work) {
+void WorksheetView::RunCalculation(const std::function<void()>& work, bool reportFailure) {
     WorksheetCalculation& view = doc_->View();
     if (busy_ || !view.IsBuilt())
         return;
@@ -225,11 +226,11 @@ void WorksheetView::RunCalculation(const std::function<void()>& work) {
     busy_ = false;
     // Without results, what the calculation said stays beside the screens until the next one.
     failure_.clear();
-    if (!view.Results().HasCaption()) {
+    if (reportFailure && !view.Results().HasCaption()) {
         QStringList said;
         if (messages)
             for (size_t i = before; i < messages->shown.size(); ++i) {
-                const QString text = FromBytes(messages->shown[i].text).trimmed();
+                const QString text = FromBytes(cs::ProgramMessage(messages->shown[i].text)).trimmed();
                 if (!text.isEmpty() && !said.contains(text))
                     said.append(text);
             }

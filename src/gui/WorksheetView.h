@@ -49,7 +49,9 @@ public:
     void Calculate();
     // Runs work, which calculates with the document's view one or more times, as Calculate does: with
     // the progress bar, marked busy, the results shown afterwards. Ignored while a calculation runs.
-    void RunCalculation(const std::function<void()>& work);
+    // With reportFailure, a run that leaves no results keeps what it said beside the screens (a series
+    // leaves none on purpose: its results are in its file).
+    void RunCalculation(const std::function<void()>& work, bool reportFailure = false);
     bool Busy() const { return busy_; }
 
     // Save and Save As; false when nothing was written (cancelled or failed).

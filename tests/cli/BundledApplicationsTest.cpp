@@ -100,7 +100,7 @@ protected:
     // systems on one coil, the Metric inputs are set to the British defaults converted exactly.
     void SetToBritishCase(const std::string& metricSheet, const std::string& britishTitle) const {
         const std::string britishSheet = dir_.File("british.tav");
-        ASSERT_EQ(Run({"new", britishTitle, "-o", britishSheet}).status, 0);
+        ASSERT_EQ(Run({"new", britishTitle, "-o", britishSheet, "--force"}).status, 0);
         std::map<std::string, std::string> british;
         for (const auto& row : ShowRows(britishSheet))
             british[row[0]] = row[5];
@@ -266,7 +266,7 @@ TEST_F(BundledApplications, MetricDefaultsAreRoundNumbers) {
             continue;
         SCOPED_TRACE(title);
         const std::string sheet = dir_.File("metric.tav");
-        ASSERT_EQ(Run({"new", title, "-o", sheet}).status, 0);
+        ASSERT_EQ(Run({"new", title, "-o", sheet, "--force"}).status, 0);
         for (const auto& row : ShowRows(sheet)) {
             const std::string& text = row[5];
             if (row[2] == "-1" || (row[3] != "text" && row[3] != "ExtraEditBox") || text.empty() ||

@@ -113,7 +113,13 @@ TEST_F(InputRefusal, NoCommandWritesOverItsInputsOrGuessesAnApplication) {
 TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
     const std::string whole = ReadAll(Sheet());
     const size_t values = whole.find('\n') + 1;
-    const size_t afterLength = whole.find(',', values + whole.substr(values).find("1219.2"));
+    // Every value is followed by a comma; the finned length is the 12th value.
+    size_t afterLength = values;
+    for (int field = 1; field <= 12; ++field)
+        afterLength = whole.find(',', field == 1 ? afterLength : afterLength + 1);
+    const size_t lengthStart = whole.rfind(',', afterLength - 1) + 1;
+    std::string junkLength = whole;
+    junkLength.replace(lengthStart, afterLength - lengthStart, "59in");
     const struct {
         const char* name;
         std::string bytes;
@@ -122,7 +128,7 @@ TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
         {"cut after the finned length", whole.substr(0, afterLength + 2), // ",8": the circuits
          "the worksheet is cut short inside the value of field 13 (Circuits)"},
         {"title line only", whole.substr(0, values), "the worksheet holds no values, only its title line"},
-        {"a junk number", ReplaceAllText(whole, ",1219.2,", ",59in,"),
+        {"a junk number", junkLength,
          "field 12 (Finned length) takes a number in mm, not \"59in\""},
     };
     for (const auto& c : cases) {

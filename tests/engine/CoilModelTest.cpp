@@ -540,6 +540,55 @@ TEST(Rating, FinnedLengthScanHasNoIsolatedFailure) {
     }
 }
 
+/// Value pos (1-based) of line (1-based) of a deck, as a number.
+double valueOf(const Deck& d, int line, int pos) {
+    std::string l = d.lines[line - 1];
+    for (int i = 1; i < pos; ++i)
+        l = l.substr(l.find(',') + 1);
+    return std::atof(l.c_str());
+}
+
+TEST(Rating, FineScansRateEveryStep) {
+    // Finned length (0.1 in), air flow (0.5 %) and refrigerant or fluid flow (0.5 %) each stepped
+    // around coils of 1, 2, 4 and 8 rows for every application: every step rates. Circuits grow with
+    // the rows (three a row), so that a circuit stays 5 to 8 tubes long, as a designer would circuit
+    // them.
+    struct Application {
+        const char* name;
+        Deck deck;
+        int flowPos; // line 5 value that holds the flow (0: none, the coil finds it)
+    };
+    const Application apps[] = {
+        {"DxSuperheat", dxDeck(), 0},
+        {"DxGivenFlow", with(dxDeck(), 5, 5, "1200"), 5},
+        {"CondenserGivenFlow", with(condenserDeck(), 5, 5, "700"), 5},
+        {"CondenserSubcooling", condenserDeck(), 0},
+        {"ChilledWater", chilledWaterDeck(), 4},
+        {"HotWater", hotWaterDeck(), 4},
+    };
+    struct Scan {
+        int line, pos;
+        double share; // of the deck's value per step; 0: 0.1 in
+    };
+    for (const Application& app : apps)
+        for (const int rows : {1, 2, 4, 8}) {
+            const Deck base = with(with(app.deck, 2, 5, std::to_string(rows).c_str()), 2, 8,
+                                   std::to_string(std::max(2, rows * 3)).c_str());
+            std::vector<Scan> scans = {{2, 7, 0}, {4, 1, 0.005}};
+            if (app.flowPos)
+                scans.push_back({5, app.flowPos, 0.005});
+            for (const Scan& sc : scans) {
+                const double start = valueOf(base, sc.line, sc.pos);
+                for (int i = 0; i < 6; ++i) {
+                    const double v = start + i * (sc.share > 0 ? sc.share * start : 0.1);
+                    const RatingResult r = rate(with(base, sc.line, sc.pos, num(v).c_str()));
+                    EXPECT_TRUE(r.ok) << app.name << ", " << rows << " rows, line " << sc.line << " value "
+                                      << sc.pos << " = " << v << ": " << r.failure;
+                }
+            }
+        }
+}
+
 TEST(TubeSide, SinglePhaseNusseltIsContinuousAndRisesWithReynolds) {
     for (const double pr : {0.8, 3.0, 7.0, 60.0})
         for (const double dOverL : {0.0, 0.01, 0.05}) {

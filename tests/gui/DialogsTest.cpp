@@ -411,6 +411,13 @@ private slots:
         view->Calculate();
         QVERIFY(!view->ResultValues().isEmpty());
         QCOMPARE(Frame()->Action(MainWindow::ID_FILE_SAVE)->text(), QString("&Speichern"));
+        // A box refuses in German too, with the screen's own label and unit.
+        EditPeer* wetBulb = EditOf(view, 2);
+        QVERIFY(wetBulb);
+        Retype(wetBulb, "abc");
+        QCOMPARE(wetBulb->Refusal(), QString::fromUtf8("Lufteintritt feucht nimmt eine Zahl in °F, nicht „abc“"));
+        Retype(wetBulb, "67");
+        QVERIFY(wetBulb->Refusal().isEmpty());
 
         const QString path = home_.filePath("bericht.html");
         WhenModalClosing<ProjectDataDialog>([](ProjectDataDialog* dialog) {
@@ -551,17 +558,21 @@ private slots:
         QVERIFY(
             lines[0].startsWith("\xEF\xBB\xBF" + label.toUtf8() + QString::fromUtf8("( \u00B0F )").toUtf8()));
         QVERIFY(lines[0].count(',') >= 3);
-        // Runs for 75 and 80; the maximum itself is not included.
+        // Runs for 75, 80 and 85: from the minimum to the maximum, both included.
         QVERIFY(lines[1].startsWith("75,"));
         QVERIFY(lines[2].startsWith("80,"));
+        QVERIFY(lines[3].startsWith("85,"));
         QCOMPARE(lines[1].count(','), lines[0].count(','));
         // Every line has as many cells as the header, the blank and the static-data title too.
-        QCOMPARE(lines[3], QByteArray(lines[0].count(','), ',') + "\r");
-        QVERIFY(lines[4].startsWith("\" Static Data \","));
-        QCOMPARE(lines[4].count(','), lines[0].count(','));
+        QCOMPARE(lines[4], QByteArray(lines[0].count(','), ',') + "\r");
+        QVERIFY(lines[5].startsWith("\" Static Data \","));
+        QCOMPARE(lines[5].count(','), lines[0].count(','));
+        // The swept field is the user's again; no run's results stand beside it as if they were its own,
+        // and no failure is reported: the series' results are in its file.
         QCOMPARE(Text(view, kDryBulb), QString("80"));
         QVERIFY(!view->Busy());
-        QVERIFY(!view->ResultValues().isEmpty());
+        QVERIFY(view->ResultValues().isEmpty());
+        QVERIFY(view->FailureText().isEmpty());
 
         // The chart of the runs opens beside the file: one point per run, another result on choice,
         // and it is saved as PNG and SVG.
@@ -570,10 +581,10 @@ private slots:
         QVERIFY(chartWindow->isVisible());
         auto* chart = qobject_cast<SweepChart*>(chartWindow);
         QVERIFY(chart);
-        QCOMPARE(chart->PointCount(), 2);
+        QCOMPARE(chart->PointCount(), 3);
         QVERIFY(chart->ResultChoice()->count() >= 3);
         chart->ResultChoice()->setCurrentIndex(2);
-        QCOMPARE(chart->PointCount(), 2);
+        QCOMPARE(chart->PointCount(), 3);
         QVERIFY(chart->SavePicture(home_.filePath("chart.png")));
         QVERIFY(chart->SavePicture(home_.filePath("chart.svg")));
         QVERIFY(FileBytes(home_.filePath("chart.png")).startsWith("\x89PNG"));

@@ -153,11 +153,21 @@ public:
     /// Solves the circuit for a fluid mass flow per circuit (kg/s). For a refrigerant whose outlet
     /// pressure is fixed (evaporator), fixedOutletPressure > 0 and the inlet pressure is found.
     Outcome solve(double mCircuit, FluidState inlet, double fixedOutletPressure) {
+        Outcome o = passes(mCircuit, inlet, fixedOutletPressure);
+        if (!o.converged && !o.pressureLost) // a slow solve goes on from where it stopped
+            o = passes(mCircuit, inlet, fixedOutletPressure);
+        return o;
+    }
+
+private:
+    Outcome passes(double mCircuit, FluidState inlet, double fixedOutletPressure) {
         Outcome o;
         double dpGuess = lastDp_;
         const double dpMax =
             ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
         const int maxIter = 120;
+        double qLow = 1e300, qHigh = -1e300; // heat over the last passes
+        double dpShare = 0.7, lastStep = 0;   // the evaporator's pressure-drop steps
         for (int iter = 0; iter < maxIter; ++iter) {
             FluidState s = inlet;
             if (fixedOutletPressure > 0)
@@ -234,11 +244,17 @@ public:
                     }
                     outRow[idx(r, j)] = m;
                 }
+            // A segment at the edge between wet and dry can switch back and forth from pass to pass
+            // and hold the rows in a small cycle; after the first passes the air moves only half
+            // way to each pass's new state, which damps such a cycle onto its fixed point.
+            const double relax = iter >= 60 ? 0.5 : 1.0;
             for (int r = 1; r < g_.rows; ++r)
                 for (int j = 0; j < nSeg_; ++j) {
                     const Air& nv = outRow[idx(r - 1, j)];
-                    change = std::max(change, std::fabs(nv.t - grid_[idx(r, j)].t));
-                    grid_[idx(r, j)] = nv;
+                    Air& cell = grid_[idx(r, j)];
+                    change = std::max(change, std::fabs(nv.t - cell.t));
+                    cell.t += relax * (nv.t - cell.t);
+                    cell.w += relax * (nv.w - cell.w);
                 }
             double hSum = 0, wSum = 0;
             for (int j = 0; j < nSeg_; ++j) {
@@ -255,23 +271,45 @@ public:
             o.frost = frost_;
             o.pressureLost = lost;
             const double dpNew = o.pIn - s.p;
-            const double dpChange = fixedOutletPressure > 0 ? std::fabs(dpNew - dpGuess) : 0.0;
-            // relaxed: the pressure drop feeds back on the saturation temperature
-            if (fixedOutletPressure > 0)
-                dpGuess = std::clamp(0.3 * dpGuess + 0.7 * dpNew, 0.0, dpMax);
-            if (lost && iter >= 3) // the circuit runs out of pressure: no solution at this flow
+            const double dpChange =
+                fixedOutletPressure > 0 ? (lost ? 1e300 : std::fabs(dpNew - dpGuess)) : 0.0;
+            if (fixedOutletPressure > 0) {
+                // The pressure drop feeds back on the saturation temperature: a higher inlet
+                // pressure evaporates less and loses less pressure, steeply enough on long circuits
+                // that steps of a fixed share swing ever wider. Each step moves the guess a share of
+                // the way to the new drop; the share halves whenever the steps change direction and
+                // grows back while they keep it. A circuit that ran out of pressure needs more drop.
+                const double step = lost ? std::max(dpGuess, 1.0) : dpNew - dpGuess;
+                if (lastStep != 0 && (step > 0) != (lastStep > 0))
+                    dpShare = std::max(0.5 * dpShare, 0.02);
+                else if (lastStep != 0)
+                    dpShare = std::min(1.5 * dpShare, 0.7);
+                lastStep = step;
+                dpGuess = std::clamp(dpGuess + (lost ? step : dpShare * step), 0.0, dpMax);
+            }
+            // the circuit runs out of pressure even with the most the fluid's range allows
+            if (lost && (fixedOutletPressure <= 0 || dpGuess >= 0.999 * dpMax) && iter >= 3)
                 break;
             if (change < kRowTolerance && dpChange < 1e-4 * std::max(1.0, dpNew) && iter > 0) {
                 o.converged = !lost;
                 break;
             }
             // wet/dry switching can leave a tiny limit cycle; that is converged for every purpose
+            // when the rows move by hundredths of a kelvin or the heat by less than a thousandth over
+            // the last passes (a fifth of the energy balance's tolerance)
+            if (iter >= maxIter - 10) {
+                qLow = std::min(qLow, qCircuit);
+                qHigh = std::max(qHigh, qCircuit);
+            }
             if (iter == maxIter - 1)
-                o.converged = !lost && change < 0.02 && dpChange < 0.01 * std::max(1.0, dpNew);
+                o.converged = !lost && dpChange < 0.01 * std::max(1.0, dpNew) &&
+                              (change < 0.02 || qHigh - qLow < 1e-3 * std::fabs(qCircuit));
         }
         lastDp_ = dpGuess;
         return o;
     }
+
+public:
 
     /// Properties of a refrigerant state (p, h).
     FluidPoint evaluate(const FluidState& s, double m, double flux) const {
@@ -650,8 +688,17 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
             checkResult(r, last);
             return r;
         }
+        // the settled solve nearest the target: where a segment between wet and dry settles either
+        // way, neighbouring flows can straddle the target by more than the bracket closes on
+        CircuitSolver::Outcome best;
+        double bestM = 0;
         auto f = [&](double m) {
             last = cs.solve(m, inlet, pOut);
+            if (last.converged && !last.pressureLost &&
+                (bestM == 0 || std::fabs(last.out.h - hTarget) < std::fabs(best.out.h - hTarget))) {
+                best = last;
+                bestM = m;
+            }
             if (last.pressureLost)
                 return -1000.0;
             return last.out.h - hTarget;
@@ -685,7 +732,11 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
             r.failure = "No refrigerant flow brings the outlet down to the required superheat.";
             return r;
         }
-        const double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60); // `last` holds its solve
+        double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60); // `last` holds its solve
+        if ((!last.converged || std::fabs(last.out.h - hTarget) > 0.5) && bestM > 0) {
+            last = best;
+            m = bestM;
+        }
         if (!last.converged || std::fabs(last.out.h - hTarget) > 0.5) {
             r.failure = "The refrigerant side does not settle (pressure drop too high for these circuits).";
             return r;
