@@ -18,8 +18,8 @@
 #include "text/StringUtil.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -87,6 +87,43 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     doc_->View().Results().onChanged = [this] { ShowResults(); };
     ShowResults();
     UpdateFormSize();
+    ShowReading();
+}
+
+void WorksheetView::ShowReading() {
+    const WorksheetReading& reading = doc_->Reading();
+    ScreenSet* set = doc_->View().GetScreenSet();
+    if (!set)
+        return;
+    QStringList said;
+    for (const std::string& error : reading.errors)
+        said << FromBytes(cs::ProgramMessage(error));
+    for (const SavedValueProblem& problem : reading.ruleBroken)
+        said << FromBytes(cs::ProgramMessage(problem.message));
+    const bool blocks = !said.isEmpty();
+    if (!reading.notice.empty())
+        said << FromBytes(cs::ProgramMessage(reading.notice));
+    if (said.isEmpty())
+        return;
+    std::vector<int> marked = reading.markedSlots;
+    for (const SavedValueProblem& problem : reading.ruleBroken)
+        marked.push_back(problem.slot);
+    marked.insert(marked.end(), reading.defaultedSlots.begin(), reading.defaultedSlots.end());
+    for (auto it = entryFields_.begin(); it != entryFields_.end(); ++it)
+        for (int slot : marked) {
+            Field* field = set->FieldAt(slot);
+            if (field && (it.value() == field || field->TextPart() == it.value()))
+                it.key()->SetRefusal(said.join(QStringLiteral("\n")));
+        }
+    if (blocks) {
+        readingProblem_ = said.join(QStringLiteral("\n"));
+        failure_ = readingProblem_ + "\n" +
+                   tr("Check the marked fields: the worksheet calculates once a value has been changed.");
+    } else {
+        failure_ = said.join(QStringLiteral("\n"));
+    }
+    ShowFailure();
+    emit EntryRefused(said.join(QStringLiteral(" ")));
 }
 
 WorksheetView::~WorksheetView() {
@@ -127,14 +164,17 @@ void WorksheetView::CreatePeers() {
             };
             if (auto* edit = qobject_cast<EditPeer*>(peer))
                 connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
+                    readingProblem_.clear(); // the user has looked at the worksheet and changed it
                     CheckTypedEntry(edit);
                     edited();
                 });
-            else if (auto* combo = qobject_cast<ComboPeer*>(peer))
+            else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
                         edited();
                 });
+                connect(combo, &QComboBox::activated, this, [this] { readingProblem_.clear(); });
+            }
         }
     }
     auto lookup = [this](const Control* control) { return PeerFor(control); };
@@ -204,6 +244,15 @@ bool WorksheetView::PreviousScreen() {
 }
 
 void WorksheetView::Calculate() {
+    // Nothing is calculated from a file that did not say what would be calculated, until the user has
+    // looked at the marked fields and changed what was wrong.
+    if (!readingProblem_.isEmpty()) {
+        failure_ = readingProblem_ + "\n" +
+                   tr("Check the marked fields: the worksheet calculates once a value has been changed.");
+        ShowFailure();
+        emit EntryRefused(readingProblem_);
+        return;
+    }
     RunCalculation([this] { (void)doc_->View().Calculate(); }, true);
 }
 

@@ -52,6 +52,9 @@ public:
     // With reportFailure, a run that leaves no results keeps what it said beside the screens (a series
     // leaves none on purpose: its results are in its file).
     void RunCalculation(const std::function<void()>& work, bool reportFailure = false);
+    /// Shows what opening the worksheet found (values cut short, not readable, changed by a script,
+    /// fields an earlier version lacked) beside the screens, and marks the fields concerned.
+    void ShowReading();
     bool Busy() const { return busy_; }
 
     // Save and Save As; false when nothing was written (cancelled or failed).
@@ -122,6 +125,9 @@ private:
     QLabel* failureNote_;
     int resultsTop_ = 0;
     QString failure_;
+    // What opening the file found that keeps it from saying what would be calculated; empty once the
+    // user has changed a value.
+    QString readingProblem_;
     QTimer* inputWatch_;
     bool busy_ = false;
 };

@@ -367,7 +367,11 @@ private slots:
             const QRect r = children[i]->geometry();
             QVERIFY(!children[i]->isMaximized());
             QVERIFY2(r.width() >= area.width() * 2 / 3 && r.height() >= area.height() * 2 / 3,
-                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(r.width()).arg(r.height()).arg(area.width()).arg(area.height())));
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                    .arg(r.width())
+                                    .arg(r.height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
             QVERIFY(QRect(QPoint(0, 0), area).contains(r));
             if (i > 0)
                 QVERIFY(r.topLeft().x() > children[i - 1]->geometry().x() &&
@@ -526,6 +530,39 @@ private slots:
         QVERIFY(!reopened->Doc().IsModified());
     }
 
+    void worksheetCutShortIsMarkedAndNotCalculated() {
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        QString path = home_.filePath("whole.tav");
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(MainWindow::ID_FILE_SAVE)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        // Cut inside the values: the fields after the cut would take their defaults.
+        const QString cutPath = home_.filePath("cut.tav");
+        QFile cut(cutPath);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(whole.indexOf('\n') + 1 + 20));
+        cut.close();
+
+        QVERIFY(Frame()->OpenWorksheet(cutPath));
+        WorksheetView* opened = Frame()->ActiveView();
+        QVERIFY(opened != view);
+        QVERIFY(opened->FailureNote()->isVisible());
+        QVERIFY(!EditOf(opened, kCircuits)->Refusal().isEmpty());
+        opened->Calculate();
+        QVERIFY(!opened->Doc().View().Results().HasCaption());
+        QVERIFY(opened->FailureNote()->isVisible());
+        // Once the user has changed a value, the worksheet says what is calculated.
+        Retype(EditOf(opened, kCircuits), "8");
+        QVERIFY(EditOf(opened, kCircuits)->Refusal().isEmpty());
+        opened->Calculate();
+        QTRY_VERIFY(opened->Doc().View().Results().HasCaption());
+    }
+
     void newWindowCopiesTheWorksheet() {
         StartApp();
         WorksheetView* view = NewDxEvaporator();
@@ -583,10 +620,12 @@ private slots:
         const struct {
             const char* item;
             bool byKeys;
-            bool enabled;    // required capacity: any design
+            bool enabled;   // required capacity: any design
             bool rowsLimit; // maximum rows: the design that finds rows
-        } choices[] = {{"Design: find rows", false, true, true}, {"Rating", false, false, false},
-                       {"Design: find finned length", true, true, false}, {"Design: find rows", true, true, true},
+        } choices[] = {{"Design: find rows", false, true, true},
+                       {"Rating", false, false, false},
+                       {"Design: find finned length", true, true, false},
+                       {"Design: find rows", true, true, true},
                        {"Rating", true, false, false}};
         for (const auto& choice : choices) {
             const int index = mode->findText(choice.item);
@@ -611,8 +650,10 @@ private slots:
             for (const char* typed : refusedTexts)
                 QTest::addRow("%s %s", units, typed)
                     << units << typed << true << (QString(units) == "British" ? "°F" : "°C");
-        QTest::addRow("British 67") << "British" << "67" << false << "°F";
-        QTest::addRow("Metric decimal comma") << "Metric" << "19,5" << false << "°C";
+        QTest::addRow("British 67") << "British"
+                                    << "67" << false << "°F";
+        QTest::addRow("Metric decimal comma") << "Metric"
+                                              << "19,5" << false << "°C";
     }
 
     void aBoxMarksWhatItsFieldCannotTake() {
@@ -632,7 +673,8 @@ private slots:
         Retype(wetBulb, typed);
         QCOMPARE(!wetBulb->Refusal().isEmpty(), refused);
         if (refused) {
-            const QString why = QString::fromUtf8("Entering air wet bulb takes a number in %1, not \"%2\"").arg(unit, typed);
+            const QString why =
+                QString::fromUtf8("Entering air wet bulb takes a number in %1, not \"%2\"").arg(unit, typed);
             QCOMPARE(wetBulb->Refusal(), why);
             QCOMPARE(wetBulb->toolTip(), why);
             QCOMPARE(Frame()->statusBar()->currentMessage(), why);
@@ -659,7 +701,8 @@ private slots:
         QVERIFY(view->ResultValues().isEmpty());
         QVERIFY(area->Count() > before);
         QCOMPARE(area->RowKind(area->Count() - 1), MessageArea::Kind::Failure);
-        QVERIFY2(area->RowText(area->Count() - 1).contains("No coil found"), qPrintable(area->RowText(area->Count() - 1)));
+        QVERIFY2(area->RowText(area->Count() - 1).contains("No coil found"),
+                 qPrintable(area->RowText(area->Count() - 1)));
         QVERIFY(area->isVisible());
         QVERIFY(view->FailureText().contains("impossible to design"));
         QVERIFY(view->FailureText().contains("No coil found"));

@@ -141,10 +141,17 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
             reading_.defaultedSlots.push_back(slots[k]);
             names += (k == count ? "" : k + 1 == slots.size() ? " and " : ", ") + name(slots[k]);
         }
-        reading_.notice =
-            "the worksheet holds no value for " + names + " (it was saved before the application had " +
+        // A file cut right after a comma looks the same as one saved before the application had its last
+        // fields: either way the values shown for them are defaults the user never gave, so nothing is
+        // calculated from it until the user has set them (a value set saves the worksheet whole).
+        reading_.errors.push_back(
+            "the worksheet holds no value for " + names +
+            " (it is cut short, or was saved before the application had " +
             (slots.size() - count == 1 ? "it" : "them") + "): " +
-            (slots.size() - count == 1 ? "it has its default value" : "they have their default values");
+            (slots.size() - count == 1 ? "it shows its default value" : "they show their default values") +
+            ", which nobody gave");
+        reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
+                                    reading_.defaultedSlots.end());
     }
     for (const SavedValueProblem& problem : built->savedValueProblems) {
         if (problem.ruleBroken) {

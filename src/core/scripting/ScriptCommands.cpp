@@ -133,6 +133,23 @@ std::string CutScriptExpression(const std::string& expression) {
 }
 
 std::string DerivedValueText(const std::string& format, double value) {
+    // A format with a floating conversion ("now %.2f m/s") shows the value with its decimals; any
+    // other shows it floored to a whole number, as "%d" always has.
+    const std::string withZero = cs::FormatDouble(format, 0.0);
+    const std::string withNan = cs::FormatDouble(format, std::nan(""));
+    if (withZero != withNan) {
+        if (std::isfinite(value))
+            return cs::FormatDouble(format, value);
+        // The text around the conversion, with the undefined mark in its place.
+        size_t head = 0;
+        while (head < withZero.size() && head < withNan.size() && withZero[head] == withNan[head])
+            ++head;
+        size_t tail = 0;
+        while (tail < withZero.size() - head && tail < withNan.size() - head &&
+               withZero[withZero.size() - 1 - tail] == withNan[withNan.size() - 1 - tail])
+            ++tail;
+        return withNan.substr(0, head) + kUndefinedMark + withNan.substr(withNan.size() - tail);
+    }
     const double floored = std::floor(value);
     // Beyond this a double no longer converts to a 64-bit integer.
     constexpr double kIntegerRange = 9.2e18;

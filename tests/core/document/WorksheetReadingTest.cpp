@@ -81,11 +81,14 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
          {1, 3, 4, 5},
          "75",
          "150"},
+        // Cut right after a comma, or saved before the last fields existed: the file cannot tell, and
+        // the defaults shown are values nobody gave.
         {"75,60,",
-         true,
+         false,
          "the worksheet holds no value for field 4 (Tube), field 5 (Advanced) and field 6 (Rows) "
-         "(it was saved before the application had them): they have their default values",
-         {},
+         "(it is cut short, or was saved before the application had them): they show their default "
+         "values, which nobody gave",
+         {3, 4, 5},
          "75",
          "150"},
         {"abc,-5,Smooth,,3,", false, "field 1 (Dry) takes a number in F, not \"abc\"", {0}, "abc", "0"},

@@ -63,6 +63,10 @@ TEST(CalcDef, LongExpressionsAndValuesWithoutANumber) {
         {"2^40", "%d", "1099511627776"},
         {"0-1099511627776.5", "%d", "-1099511627777"},
         {"7q2", "%5d", "    3"},
+        // A floating conversion keeps the decimals; an undefined value stands in its place.
+        {"5/2", "now %.2f m/s", "now 2.50 m/s"},
+        {"1/0", "now %.2f m/s", "now Undefined m/s"},
+        {"1/4", "%g", "0.25"},
     };
     for (const auto& c : cases) {
         ScreenFixture f({Text(1, "", "CalcDef|" + c.expression + "|1|" + c.format), Text(2)});
