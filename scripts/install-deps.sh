@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth desktop-file-utils dpkg-dev
   locales
-  chromium poppler-utils
+  chromium poppler-utils librsvg2-bin
   clang libclang-rt-14-dev util-linux ccache
 )
 
