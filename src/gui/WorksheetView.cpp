@@ -544,8 +544,6 @@ void WorksheetView::resizeEvent(QResizeEvent* event) {
     PlaceResults();
     ShowFailure();
     UpdateResultsState();
-    if (ScreenSet* set = doc_->View().GetScreenSet())
-        set->ShiftRightColumn(viewport()->width() - 60, viewport()->height());
 }
 
 } // namespace cs::gui

@@ -123,11 +123,6 @@ void ScreenSet::RefreshDerivedTexts() {
         }
 }
 
-void ScreenSet::ShiftRightColumn(int /*width*/, int /*height*/) {
-    // The layout already leaves room for both columns; moving the right column on every resize would
-    // make the screens jump, so the fields stay where ParseDefinitions put them.
-}
-
 std::string ScreenSet::FieldDisplayValue(int slot) {
     Field* field = FieldAt(slot);
     return field ? field->GetDisplayValue() : std::string();

@@ -14,7 +14,6 @@ class ScriptedAnswers;
 
 class ApplicationPicker {
 public:
-    static constexpr int kDialogId = 133;
     static constexpr const char* kCaption = "Select an Application";
     static constexpr const char* kPrompt = "Select Units And Click On The relevant Application.";
     static constexpr int kBritishRadio = 1007;
