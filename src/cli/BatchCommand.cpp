@@ -7,6 +7,7 @@
 #include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
+#include "platform/CodePageSetting.h"
 #include "text/CodePage.h"
 #include "text/Csv.h"
 #include "text/StringUtil.h"

@@ -2,10 +2,10 @@
 
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
+#include "controls/ScriptEvents.h"
 #include "definitions/DefinitionRecord.h"
 #include "definitions/Field.h"
 #include "definitions/FieldEntry.h"
-#include "scripting/ScriptEvents.h"
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
 

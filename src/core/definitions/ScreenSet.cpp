@@ -2,9 +2,9 @@
 
 #include "archive/ArchiveReader.h"
 #include "controls/ScreenPage.h"
+#include "controls/ScriptEvents.h"
 #include "definitions/Field.h"
 #include "scripting/ScriptCommands.h"
-#include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>

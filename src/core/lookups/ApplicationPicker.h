@@ -2,7 +2,7 @@
 // The model picker: one button per line of a menu file (applications and groups of applications), and a
 // choice of unit system. Toolkit-free: the dialog window shows Buttons() and forwards clicks.
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "lookups/PickerButton.h"
 
 #include <functional>
