@@ -2,6 +2,7 @@
 
 #include "ControlPeers.h"
 #include "QtPlatform.h"
+#include "ScreenFont.h"
 #include "TextCodec.h"
 
 #include "archive/ProgramTexts.h"
