@@ -60,11 +60,6 @@ std::string UnitOf(const Field& field) {
     return Trim(unit ? unit->Text() : std::string());
 }
 
-// "name (unit)", or the name alone without a unit.
-std::string HeaderCell(const std::string& name, const std::string& unit) {
-    return unit.empty() ? name : name + " (" + unit + ")";
-}
-
 // A value set's column: a field number, or the field's label without its colon.
 Field* FindField(ScreenSet& set, const std::string& name) {
     int number = 0;
@@ -275,7 +270,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
                              FromArchive(name).c_str());
                 return kExitUsage;
             }
-            header.push_back(HeaderCell(FromArchive(LabelOf(*field)), FromArchive(UnitOf(*field))));
+            header.push_back(NameWithUnit(FromArchive(LabelOf(*field)), FromArchive(UnitOf(*field))));
             for (int slot = 0; slot < set.FieldCount(); ++slot)
                 if (set.FieldAt(slot) == field)
                     slots.push_back(slot);
@@ -352,9 +347,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
                     const std::string unit =
                         space == std::string::npos ? std::string() : Trim(value.substr(space));
                     row.results.emplace_back(
-                        HeaderCell(FromArchive(Trim(
-                                       ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
-                                   FromArchive(unit)),
+                        NameWithUnit(FromArchive(Trim(
+                                         ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                                     FromArchive(unit)),
                         number);
                 }
             }
