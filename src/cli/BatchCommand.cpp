@@ -130,7 +130,8 @@ bool OutputIsAnInput(const BatchOptions& options, const std::string& list, std::
             inputs.push_back(*file);
     for (const std::string& input : inputs)
         if (SameFile(options.output, input)) {
-            problem = "the output file \"" + options.output + "\" is one of the batch's inputs; nothing was written";
+            problem = "the output file \"" + options.output +
+                      "\" is one of the batch's inputs; nothing was written";
             return true;
         }
     return false;

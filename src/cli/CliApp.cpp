@@ -311,7 +311,8 @@ int CmdApps(Session&) {
 bool HasItsMembers(const Worksheet& doc, bool forCalculation) {
     const std::vector<std::string> missing = doc.MissingMembers(forCalculation);
     for (const std::string& name : missing)
-        Tell(Out("the data archive has no member \"" + name + "\", which \"" + doc.ModelTitle() + "\" needs"));
+        Tell(
+            Out("the data archive has no member \"" + name + "\", which \"" + doc.ModelTitle() + "\" needs"));
     return missing.empty();
 }
 
@@ -581,7 +582,8 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
     // Every result row, an undefined one too (its value null), in the order shown; the shown pairs
     // give the defined ones.
     const auto& rows = table.Rows();
-    const auto defined = std::count_if(rows.begin(), rows.end(), [](const ResultRow& r) { return r.defined; });
+    const auto defined =
+        std::count_if(rows.begin(), rows.end(), [](const ResultRow& r) { return r.defined; });
     const bool rowsAligned = defined == table.PairCount() && defined < static_cast<long>(rows.size());
     int p = 1;
     for (const ResultRow& row : rowsAligned ? rows : std::vector<ResultRow>{}) {
@@ -841,9 +843,10 @@ int RunCommand(const std::string& executablePath, const std::vector<std::string>
 
 // A calculation asked for as JSON that ended without results: its failure as JSON, from what was told.
 void PrintJsonFailure(int status) {
-    static const std::map<int, std::string> kStatus = {
-        {kExitUsage, "refused"}, {kExitNoResults, "no results"}, {kExitEngineError, "engine error"},
-        {kExitStopped, "stopped by a script"}};
+    static const std::map<int, std::string> kStatus = {{kExitUsage, "refused"},
+                                                       {kExitNoResults, "no results"},
+                                                       {kExitEngineError, "engine error"},
+                                                       {kExitStopped, "stopped by a script"}};
     std::string message;
     auto add = [&message](const std::string& text) {
         const std::string line = OneLineText(text);
@@ -853,8 +856,9 @@ void PrintJsonFailure(int status) {
     for (const std::string& text : told)
         add(text);
     auto found = kStatus.find(status);
-    const std::string text = "{\n  \"status\": " + JsonString(found == kStatus.end() ? "failed" : found->second) +
-                             ",\n  \"message\": " + JsonString(message) + ",\n  \"results\": []\n}\n";
+    const std::string text =
+        "{\n  \"status\": " + JsonString(found == kStatus.end() ? "failed" : found->second) +
+        ",\n  \"message\": " + JsonString(message) + ",\n  \"results\": []\n}\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
@@ -898,8 +902,8 @@ int RunCommand(const std::string& executablePath, const std::vector<std::string>
 
     const std::string& command = options.words[0];
     static const std::map<std::string, size_t> kMinimumWords = {
-        {"apps", 1}, {"new", 2},    {"show", 2},  {"set", 3},    {"input", 2},
-        {"calc", 2}, {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}, {"select", 2}};
+        {"apps", 1},   {"new", 2},   {"show", 2},   {"set", 3},   {"input", 2}, {"calc", 2},
+        {"report", 2}, {"sweep", 2}, {"export", 2}, {"batch", 2}, {"select", 2}};
     auto known = kMinimumWords.find(command);
     if (known == kMinimumWords.end())
         return Usage("unknown command " + command);
@@ -945,7 +949,8 @@ int RunCommand(const std::string& executablePath, const std::vector<std::string>
         // Values can be mended one by one; a file cut short would be saved with values it never held.
         TellReading(doc, path);
         if (doc.Reading().cutShort) {
-            std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n", ShownText(path).c_str());
+            std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n",
+                         ShownText(path).c_str());
             return kExitUsage;
         }
         return CmdSet(doc, path, options.words);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QTimer>
 
@@ -33,6 +34,10 @@ StartScreen::StartScreen(std::string programFolder, QWidget* parent)
     stayOpen_ = new QCheckBox(tr("&Keep this screen open"), this);
     stayOpen_->setObjectName("stayOpenCheck");
     stayOpen_->setToolTip(tr("Keep this screen open until OK"));
+    // White as the picture's own writing, which it stands under.
+    QPalette light = stayOpen_->palette();
+    light.setColor(QPalette::WindowText, Qt::white);
+    stayOpen_->setPalette(light);
     stayOpen_->adjustSize();
     stayOpen_->move(26, height() - 8 - stayOpen_->height());
 

@@ -51,7 +51,8 @@ TEST_F(InputRefusal, SetTakesANumberInFullOrAnItemAndNothingElse) {
     for (const auto& c : refused) {
         const CliResult r = Run({"set", Sheet(), c.assignment});
         EXPECT_EQ(r.status, 2) << c.assignment;
-        EXPECT_EQ(r.err.rfind(std::string("coilsizer-cli: ") + c.message, 0), 0u) << c.assignment << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("coilsizer-cli: ") + c.message, 0), 0u) << c.assignment << "\n"
+                                                                                  << r.err;
         EXPECT_EQ(ReadAll(Sheet()), before) << c.assignment;
     }
     // The form show prints (an item's value), an item of the second-level list by text or by value, a
@@ -83,12 +84,13 @@ TEST_F(InputRefusal, NoCommandWritesOverItsInputsOrGuessesAnApplication) {
         const char* message; // the start of standard error
     } cases[] = {
         {{"batch", Sheet(), "-o", Sheet()}, "coilsizer-cli: the output file \""},
-        {{"batch", Sheet(), "--sets", File("sets.csv"), "-o", File("sets.csv")}, "coilsizer-cli: the output file \""},
+        {{"batch", Sheet(), "--sets", File("sets.csv"), "-o", File("sets.csv")},
+         "coilsizer-cli: the output file \""},
         {{"batch", "--list", File("list.txt"), "-o", File("list.txt")}, "coilsizer-cli: the output file \""},
-        {{"new", "DX Evaporator - Metric", "-o", Sheet()},
-         "coilsizer-cli: \"" },
+        {{"new", "DX Evaporator - Metric", "-o", Sheet()}, "coilsizer-cli: \""},
         {{"new", "Coil", "-o", File("coil.tav")},
-         "coilsizer-cli: no application is titled \"Coil\"; the applications are:\n  DX Evaporator - British\n"},
+         "coilsizer-cli: no application is titled \"Coil\"; the applications are:\n  DX Evaporator - "
+         "British\n"},
         {{"new", "DX Evaporator", "-o", File("coil.tav")}, "coilsizer-cli: no application is titled"},
     };
     for (const auto& c : cases) {
@@ -111,6 +113,7 @@ TEST_F(InputRefusal, NoCommandWritesOverItsInputsOrGuessesAnApplication) {
 }
 
 TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
+    ASSERT_EQ(Run({"set", Sheet(), "12=1219.2"}).status, 0);
     const std::string whole = ReadAll(Sheet());
     const size_t values = whole.find('\n') + 1;
     // Every value is followed by a comma; the finned length is the 12th value.
@@ -154,7 +157,8 @@ TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
 }
 
 TEST_F(InputRefusal, SeriesAndSetsRefuseValuesTheFieldDoesNotTake) {
-    const CliResult sweep = Run({"sweep", Sheet(), "--field", "Air flow", "--values", "nan,1000", "-o", File("s.csv")});
+    const CliResult sweep =
+        Run({"sweep", Sheet(), "--field", "Air flow", "--values", "nan,1000", "-o", File("s.csv")});
     EXPECT_EQ(sweep.status, 2);
     EXPECT_NE(sweep.err.find("takes a number, not \"nan\""), std::string::npos) << sweep.err;
     EXPECT_FALSE(fs::exists(File("s.csv")));
@@ -163,11 +167,13 @@ TEST_F(InputRefusal, SeriesAndSetsRefuseValuesTheFieldDoesNotTake) {
     const CliResult batch = Run({"batch", Sheet(), "--sets", File("sets.csv"), "-o", File("b.csv")});
     EXPECT_EQ(batch.status, 3);
     const std::string table = ReadAll(File("b.csv"));
-    EXPECT_NE(table.find("1,nan,R410A,\"refused: field 2 (Entering air wet bulb) takes a number in \u00B0C, not "
-                         "\"\"nan\"\""),
-              std::string::npos)
+    EXPECT_NE(
+        table.find("1,nan,R410A,\"refused: field 2 (Entering air wet bulb) takes a number in \u00B0C, not "
+                   "\"\"nan\"\""),
+        std::string::npos)
         << table;
-    EXPECT_NE(table.find("2,19,99,\"refused: field 4 (Refrigerant) has no item \"\"99\"\""), std::string::npos)
+    EXPECT_NE(table.find("2,19,99,\"refused: field 4 (Refrigerant) has no item \"\"99\"\""),
+              std::string::npos)
         << table;
 
     const CliResult missing = Run({"calc", Sheet()}, dir_.File("no-such-folder"));
@@ -185,12 +191,14 @@ TEST(InputRefusalArchives, MissingMembersAreNamedAndGapsReadAsWritten) {
                                    "A,1,A,0,0,0,,1,,,t,0,-1,0,A,0\n"
                                    "C,3,C,0,0,0,,3,,,t,0,-1,1,C,0\n";
     Sandbox box;
-    ASSERT_TRUE(testutil::WriteZip(box.DataFile(), {{"indexAll.mrt", "Bare - British" + line}, {"functions.ptr", ""}}));
+    ASSERT_TRUE(testutil::WriteZip(box.DataFile(),
+                                   {{"indexAll.mrt", "Bare - British" + line}, {"functions.ptr", ""}}));
     CliResult r = box.Run({"new", "Bare - British", "-o", box.Sheet()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("coilsizer-cli: the data archive has no member \"bare.scr\", which \"Bare - British\" "
-                         "needs\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("coilsizer-cli: the data archive has no member \"bare.scr\", which \"Bare - British\" "
+                   "needs\n"),
+        std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(box.Sheet()));
 
@@ -207,7 +215,8 @@ TEST(InputRefusalArchives, MissingMembersAreNamedAndGapsReadAsWritten) {
     box.WriteEngine("now");
     r = box.Run({"input", box.Sheet()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "coilsizer-cli: the data archive has no member \"bare.opt\", which \"Bare - British\" needs\n");
+    EXPECT_EQ(r.err,
+              "coilsizer-cli: the data archive has no member \"bare.opt\", which \"Bare - British\" needs\n");
     EXPECT_TRUE(fs::is_empty(box.Work()));
 }
 

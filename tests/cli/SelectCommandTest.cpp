@@ -235,6 +235,7 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
         {"complete", "$rows", "90012", "", true, ""},
         {"anotherCoil", "$((rows + 1))", "90012", "", false, "the engine rated another coil"},
         {"undefinedCapacity", "$rows", "-99999", "", false, "could not compute every result"},
+        {"outOfReach", "$rows", "****", "", false, "the engine marked a result it could not reach"},
         {"crashed", "$rows", "90012", "kill -SEGV $$\n", false, "the engine failed"},
         {"noOutput", "$rows", "90012", "rm -f \"$3\"\n", false, "the engine wrote no output"},
     };
@@ -308,9 +309,21 @@ TEST_F(SelectCommand, MetricWorksheetGivesMetricUnitsAndFinTypesByName) {
          {"Finned length (mm)", "Face area (m²)", "Capacity (kW)", "Air pressure drop (Pa)",
           "Refrigerant mass flux (kg/(s·m²))", "Leaving air dry bulb (°C)"})
         Column(table, column);
-    // The worksheet's own calculation of the first coil gives the same length.
     const double length = std::atof(table[1][Column(table, "Finned length (mm)")].c_str());
     EXPECT_GT(length, 300);
+    // A limit in the worksheet's units (Pa) between the two coils' air pressure drops keeps the lower.
+    const size_t dp = Column(table, "Air pressure drop (Pa)");
+    const double low = std::min(std::atof(table[1][dp].c_str()), std::atof(table[2][dp].c_str()));
+    const double high = std::max(std::atof(table[1][dp].c_str()), std::atof(table[2][dp].c_str()));
+    ASSERT_GT(high, low + 1);
+    const CliResult limited =
+        Run({"select", metric, "--rows", "4", "--fpi", "12", "--circuits", "8", "--fin-types",
+             "plain,louvred", "--max-air-dp", std::to_string((low + high) / 2), "-o", File("limited.csv")});
+    ASSERT_EQ(limited.status, 0) << limited.err;
+    const Table kept = ReadCsv(File("limited.csv"));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::atof(kept[1][dp].c_str()), low);
+    EXPECT_NE(limited.err.find("1: air pressure drop above the limit"), std::string::npos) << limited.err;
 }
 
 } // namespace

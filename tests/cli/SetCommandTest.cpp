@@ -32,12 +32,14 @@ TEST_F(SetCommand, ValuesThatCannotBeAppliedAsGivenAreRefused) {
         const char* assignment;
         const char* message; // after "coilsizer-cli: "
     } cases[] = {
-        {"4=R999", "field 4 (Refrigerant) has no item \"R999\"; the items are \"R454B\" (12), \"R32\" (7), "
-                   "\"R410A\" (5), \"R134a\" (2), \"R1234yf\" (11), \"R454C\" (13), \"R452B\" (14), \"R513A\" (15), "
-                   "\"R448A\" (16), \"R449A\" (17), \"R1234ze(E)\" (18), \"R404A\" (3), \"R407C\" (4), \"R507A\" (6), "
-                   "\"R22\" (1), \"R290 (propane)\" (8), \"R717 (ammonia)\" (9), \"R744 (CO2)\" (10)"},
-        {"5=3000-furlongs", "field 5 (Air flow+Air flow unit) has no unit \"furlongs\"; the units are \"CFM\", "
-                            "\"m\u00B3/h\", \"L/s\", \"lb/h std air\""},
+        {"4=R999",
+         "field 4 (Refrigerant) has no item \"R999\"; the items are \"R454B\" (12), \"R32\" (7), "
+         "\"R410A\" (5), \"R134a\" (2), \"R1234yf\" (11), \"R454C\" (13), \"R452B\" (14), \"R513A\" (15), "
+         "\"R448A\" (16), \"R449A\" (17), \"R1234ze(E)\" (18), \"R404A\" (3), \"R407C\" (4), \"R507A\" (6), "
+         "\"R22\" (1), \"R290 (propane)\" (8), \"R717 (ammonia)\" (9), \"R744 (CO2)\" (10)"},
+        {"5=3000-furlongs",
+         "field 5 (Air flow+Air flow unit) has no unit \"furlongs\"; the units are \"CFM\", "
+         "\"m\u00B3/h\", \"L/s\", \"lb/h std air\""},
         // Required capacity is switched off while the worksheet rates a coil.
         {"24=5000", "field 24 (Required capacity) is switched off, so \"5000\" cannot be entered"},
         // The wet bulb's script keeps it at or below the dry bulb (75, given first).

@@ -70,8 +70,8 @@ void CheckCutAndJunk(const cs::ProgramFolders& folders, const std::string& path,
     std::string line;
     for (const std::string& value : values)
         line += value + ",";
-    const size_t cut = (data[1] & 2) ? ((size_t(data[1]) >> 2) | size_t(data[2]) << 6) % (line.size() + 1)
-                                      : line.size();
+    const size_t cut =
+        (data[1] & 2) ? ((size_t(data[1]) >> 2) | size_t(data[2]) << 6) % (line.size() + 1) : line.size();
     Write(path, whole.substr(0, lf) + "\r\n" + line.substr(0, cut));
 
     Worksheet sheet(folders);

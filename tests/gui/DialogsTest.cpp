@@ -35,6 +35,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QtTest>
 
 #include <cmath>
@@ -680,6 +682,28 @@ private slots:
             QCOMPARE(chart->AxisTitle(Qt::Horizontal), QString("Air flow (m³/h)"));
             QCOMPARE(chart->AxisTitle(Qt::Vertical), QString("Capacity (kW)"));
         }
+
+        // Another result in place of the first: nothing of the first one's axes stays drawn.
+        SweepChartData data;
+        data.xTitle = "Air flow (m³/h)";
+        data.x = {4000, 5000, 6000};
+        data.columns = {{"Capacity (kW)", {10, 12, 14}}, {"Leaving air (°C)", {11, 12, 13}}};
+        std::unique_ptr<QDialog> window(module->CreateSweepChart(data, nullptr));
+        auto* chart = qobject_cast<SweepChart*>(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        chart->ResultChoice()->setCurrentIndex(1);
+        QTest::qWait(50); // the chart lays its axes out from the event loop
+        QCOMPARE(chart->AxisTitle(Qt::Vertical), QString("Leaving air (°C)"));
+        auto* view = window->findChild<QGraphicsView*>();
+        QVERIFY(view && view->scene());
+        QStringList drawn;
+        for (QGraphicsItem* item : view->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+                drawn << text->toPlainText();
+        QVERIFY2(drawn.contains("Leaving air (°C)"), qPrintable(drawn.join(" | ")));
+        QVERIFY2(!drawn.contains("Capacity (kW)"), qPrintable(drawn.join(" | ")));
+        QCOMPARE(drawn.count("Air flow (m³/h)"), 1);
     }
 
     void exportAppendsTheShownResults() {

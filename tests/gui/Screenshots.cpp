@@ -57,7 +57,7 @@ std::string Group(const char* english) {
     if (!g_german)
         return english;
     const QString german = QString(english) == "Water coils" ? QStringLiteral("Wasser-Wärmetauscher")
-                                                              : QStringLiteral("Kältemittel-Wärmetauscher");
+                                                             : QStringLiteral("Kältemittel-Wärmetauscher");
     return ToBytes(german);
 }
 
@@ -192,6 +192,8 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22)) {
         mode->SetText("1");
         mode->OnComboChosen();
+        if (Field* capacity = view->Doc().View().GetScreenSet()->FieldAt(23))
+            capacity->SetText("60000"); // the worksheet's own duty, which the shots before raised
         frame->Action(MainWindow::ID_SELECT_COIL)->trigger();
         if (auto* selection = frame->findChild<SelectionDialog*>("selectionDialog")) {
             selection->findChild<QLineEdit*>("rowsEdit")->setText("1-4");

@@ -58,4 +58,5 @@ using EngineValues = std::vector<std::pair<std::string, double>>;
 // no success.
 [[nodiscard]] int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access,
                                     ResultLines& lines, EngineValues* values = nullptr,
-                                    std::vector<std::string>* warnings = nullptr, bool* markedError = nullptr);
+                                    std::vector<std::string>* warnings = nullptr,
+                                    bool* markedError = nullptr);

@@ -54,8 +54,7 @@ std::string ReportDate() {
     std::tm day{};
     const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
     long long seconds = 0;
-    if (fixed && *fixed &&
-        std::from_chars(fixed, fixed + std::strlen(fixed), seconds).ec == std::errc()) {
+    if (fixed && *fixed && std::from_chars(fixed, fixed + std::strlen(fixed), seconds).ec == std::errc()) {
         now = static_cast<std::time_t>(seconds);
         gmtime_r(&now, &day);
     } else {
@@ -162,9 +161,9 @@ std::string HeaderBlock(const ProjectData& data) {
     return "<table width=100%><tr><td>\n" + HtmlEscape(cs::ProgramText("Project Name: ")) +
            HtmlEscape(data.projectName) + " <br>" + HtmlEscape(cs::ProgramText("Customer: ")) +
            HtmlEscape(data.customer) + " <br>" + "</td><td>" +
-           HtmlEscape(cs::ProgramText("Customer Reference: ")) + HtmlEscape(data.customerReference) + "<br>\n" +
-           HtmlEscape(cs::ProgramText("Tavrin Reference: ")) + HtmlEscape(data.makerReference) + "<br>\n" +
-           "</td><td align=right>" + HtmlEscape(cs::ProgramText("Date: ")) + cs::ReportDate() +
+           HtmlEscape(cs::ProgramText("Customer Reference: ")) + HtmlEscape(data.customerReference) +
+           "<br>\n" + HtmlEscape(cs::ProgramText("Tavrin Reference: ")) + HtmlEscape(data.makerReference) +
+           "<br>\n" + "</td><td align=right>" + HtmlEscape(cs::ProgramText("Date: ")) + cs::ReportDate() +
            "</td></tr></table>\n";
 }
 

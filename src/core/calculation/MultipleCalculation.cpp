@@ -316,9 +316,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         runs.emplace_back(list[k], std::move(cells));
     };
     std::string busy;
-    const bool ran =
-        RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
-                             view.engineSettings, &busy);
+    const bool ran = RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
+                                          view.engineSettings, &busy);
     restoreUserStates();
     view.Results().Clear();
     if (!ran) {

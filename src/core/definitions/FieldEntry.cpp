@@ -106,7 +106,8 @@ bool IsNumberField(const Field& field) {
         return false;
     int number = 0;
     const Field* named = TableField(field, number);
-    return (named && named->TextPart() == &field) || !UnitText(field).empty() || field.ConversionIndex() != -1;
+    return (named && named->TextPart() == &field) || !UnitText(field).empty() ||
+           field.ConversionIndex() != -1;
 }
 
 std::string FieldName(const Field& field) {
@@ -175,8 +176,8 @@ void Choose(ComboControl& box, int item) {
 FieldState StateOf(Field& field) {
     FieldState state;
     Field* numberPart = field.TextPart();
-    const ComboControl* box = numberPart ? (field.ComboPart() ? field.ComboPart()->Combo() : nullptr)
-                                         : field.Combo();
+    const ComboControl* box =
+        numberPart ? (field.ComboPart() ? field.ComboPart()->Combo() : nullptr) : field.Combo();
     if (numberPart)
         state.text = numberPart->OwnText();
     else if (!box)
@@ -190,7 +191,8 @@ FieldState StateOf(Field& field) {
 
 void RestoreState(Field& field, const FieldState& state) {
     Field* numberPart = field.TextPart();
-    ComboControl* box = numberPart ? (field.ComboPart() ? field.ComboPart()->Combo() : nullptr) : field.Combo();
+    ComboControl* box =
+        numberPart ? (field.ComboPart() ? field.ComboPart()->Combo() : nullptr) : field.Combo();
     if (numberPart)
         numberPart->SetText(state.text);
     else if (!box)

@@ -25,8 +25,9 @@ private:
     struct Quiet : IMessages {
         void ShowMessage(const std::string&, const std::string&) override {}
         MessageResult MessageBox(const std::string&, const std::string&, MessageButtons buttons) override {
-            return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? MessageResult::Yes
-                                                                                             : MessageResult::Ok;
+            return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
+                       ? MessageResult::Yes
+                       : MessageResult::Ok;
         }
     };
     PlatformServices& outer_;
@@ -180,10 +181,10 @@ void ApplySavedValues(BuiltScreens& built, const std::vector<std::string>& value
         if (unreadable[static_cast<size_t>(slot)])
             continue;
         const std::string shown = cs::ShownState(*field, before);
-        built.savedValueProblems.push_back({slot, true,
-                                            cs::FieldName(*field) + " holds \"" + shown +
-                                                "\", which its script would make \"" + now + "\"",
-                                            shown, now});
+        built.savedValueProblems.push_back(
+            {slot, true,
+             cs::FieldName(*field) + " holds \"" + shown + "\", which its script would make \"" + now + "\"",
+             shown, now});
     }
     std::sort(built.savedValueProblems.begin(), built.savedValueProblems.end(),
               [](const SavedValueProblem& a, const SavedValueProblem& b) { return a.slot < b.slot; });

@@ -58,7 +58,8 @@ DocumentResult Worksheet::NewFromTitle(const std::string& title) {
     return NewFromLine(title, FindCatalogueLineByTitle(title, line), line);
 }
 
-DocumentResult Worksheet::NewFromLine(const std::string& asked, CatalogueLookup found, const CatalogueLine& line) {
+DocumentResult Worksheet::NewFromLine(const std::string& asked, CatalogueLookup found,
+                                      const CatalogueLine& line) {
     switch (found) {
     case CatalogueLookup::Found:
         break;
@@ -121,7 +122,8 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
     reading_.cutShort = count > slots.size() || !content.complete;
     if (count > slots.size())
         reading_.errors.push_back("the worksheet holds " + std::to_string(count) + " values for " +
-                                  std::to_string(slots.size()) + " fields: it belongs to another application");
+                                  std::to_string(slots.size()) +
+                                  " fields: it belongs to another application");
     if (!content.complete) {
         // Every value ends with a comma: the last one, without it, may be cut anywhere.
         const size_t last = std::min(count, slots.size()) - 1;
@@ -139,10 +141,10 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
             reading_.defaultedSlots.push_back(slots[k]);
             names += (k == count ? "" : k + 1 == slots.size() ? " and " : ", ") + name(slots[k]);
         }
-        reading_.notice = "the worksheet holds no value for " + names +
-                          " (it was saved before the application had " +
-                          (slots.size() - count == 1 ? "it" : "them") + "): " +
-                          (slots.size() - count == 1 ? "it has its default value" : "they have their default values");
+        reading_.notice =
+            "the worksheet holds no value for " + names + " (it was saved before the application had " +
+            (slots.size() - count == 1 ? "it" : "them") + "): " +
+            (slots.size() - count == 1 ? "it has its default value" : "they have their default values");
     }
     for (const SavedValueProblem& problem : built->savedValueProblems) {
         if (problem.ruleBroken) {

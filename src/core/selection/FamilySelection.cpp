@@ -181,7 +181,13 @@ EngineAnswer ReadAnswer(const std::string& path, const std::string& marker) {
         const std::string t = Trim(token);
         const bool numeric = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' ||
                                             t[0] == '+' || t[0] == '.');
-        const double v = numeric ? CAtof(t) : kNaN;
+        // A value the engine marks as out of reach ("****") makes the whole answer no success.
+        if (!numeric) {
+            answer.numbers.clear();
+            answer.reason = "the engine marked a result it could not reach";
+            return answer;
+        }
+        const double v = CAtof(t);
         answer.numbers.push_back(std::isfinite(v) && v != kUndefinedValue ? v : kNaN);
     }
     return answer;
@@ -395,6 +401,10 @@ public:
                   std::vector<FamilyMember> members, const std::function<bool(size_t, size_t)>& progress)
         : s_(selection), members_(std::move(members)), results_(members_.size()), progress_(progress) {
         fixedLength_ = request.fixedLength > 0 ? s_.LengthToCalculation(request.fixedLength) : 0;
+        limits_.maxAirPressureDrop = s_.AirPressureDropToCalculation(request.limits.maxAirPressureDrop);
+        limits_.maxTubePressureDrop = s_.TubePressureDropToCalculation(request.limits.maxTubePressureDrop);
+        limits_.minTubeFlux = s_.TubeFluxToCalculation(request.limits.minTubeFlux);
+        limits_.maxTubeFlux = s_.TubeFluxToCalculation(request.limits.maxTubeFlux);
         const WorksheetCalculation& view = s_.base_->View();
         folders_ = view.Folders();
         line_ = view.Line();
@@ -549,11 +559,9 @@ private:
             result.state = Result::State::Listed;
     }
 
-public:
-    SelectionLimits limits_; // in calculation units
-
 private:
     const FamilySelection& s_;
+    SelectionLimits limits_; // in calculation units
     std::vector<FamilyMember> members_;
     std::vector<Result> results_;
     const std::function<bool(size_t, size_t)>& progress_;
@@ -607,10 +615,6 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
     outcome.family = mine.size();
 
     SelectionRuns runs(*this, ordered, mine, progress);
-    runs.limits_.maxAirPressureDrop = AirPressureDropToCalculation(request.limits.maxAirPressureDrop);
-    runs.limits_.maxTubePressureDrop = TubePressureDropToCalculation(request.limits.maxTubePressureDrop);
-    runs.limits_.minTubeFlux = TubeFluxToCalculation(request.limits.minTubeFlux);
-    runs.limits_.maxTubeFlux = TubeFluxToCalculation(request.limits.maxTubeFlux);
     std::string busy;
     if (!ParallelRunner(base_->View().Folders().working, jobs)
              .Run(mine.size(), runs, nullptr, base_->View().engineSettings, &busy)) {

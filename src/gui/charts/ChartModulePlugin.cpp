@@ -130,10 +130,11 @@ public:
     }
 
     void ShowColumn(int column) override {
-        QChart* chart = view_->chart();
-        chart->removeAllSeries();
-        for (QAbstractAxis* axis : chart->axes())
-            chart->removeAxis(axis);
+        // A new chart each time: axes removed from a chart go on drawing their labels over the new ones.
+        QChart* previous = view_->chart();
+        auto* chart = new QChart;
+        view_->setChart(chart);
+        delete previous;
         points_ = 0;
         chart->legend()->hide();
         if (column < 0 || column >= data_.columns.size()) {

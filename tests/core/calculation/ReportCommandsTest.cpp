@@ -44,12 +44,9 @@ TEST(HtmlTextTest, InputUnits) {
         const char* unit;
     } cases[] = {
         {{"Air flow", "24", "in", "in"}, "in"}, // a composite whose unit label is its chosen unit: once
-        {{"Air flow", "24", " IN ", "in"}, "in"},
-        {{"Tube", "12.7", "mm", "Copper"}, "mm Copper"},
-        {{"Flow", "3000", "", "CFM"}, "CFM"},
-        {{"Face", "2.5", "Max 3.5 m/s", ""}, ""},
-        {{"Fins", "8", "1/8 inch", ""}, "/8 inch"},
-        {{"Evap", "-5", "C", ""}, "C"},
+        {{"Air flow", "24", " IN ", "in"}, "in"},   {{"Tube", "12.7", "mm", "Copper"}, "mm Copper"},
+        {{"Flow", "3000", "", "CFM"}, "CFM"},       {{"Face", "2.5", "Max 3.5 m/s", ""}, ""},
+        {{"Fins", "8", "1/8 inch", ""}, "/8 inch"}, {{"Evap", "-5", "C", ""}, "C"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cs::ShownUnit(c.input), c.unit) << c.input.unit << "|" << c.input.choice;
@@ -340,7 +337,11 @@ TEST(MultipleCalcValuesTest, Series) {
         {"", "10", "20", "5", ValueListResult::Ok, {"10", "15", "20"}},
         {"", "10", "19", "5", ValueListResult::Ok, {"10", "15"}},
         {"", "0", "0.3", "0.1", ValueListResult::Ok, {"0", "0.1", "0.2", "0.3"}},
-        {"", "2000", "4000", "250", ValueListResult::Ok,
+        {"",
+         "2000",
+         "4000",
+         "250",
+         ValueListResult::Ok,
          {"2000", "2250", "2500", "2750", "3000", "3250", "3500", "3750", "4000"}},
         {"", "-0.3", "0", "0.1", ValueListResult::Ok, {"-0.3", "-0.2", "-0.1", "0"}},
         {"", "20", "10", "5", ValueListResult::Ok, {}},

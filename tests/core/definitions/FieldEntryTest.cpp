@@ -19,12 +19,12 @@ TEST(ReadTypedNumber, TakesOneFiniteNumberInFull) {
         bool number;
         double value;
     } cases[] = {
-        {"59", true, 59},      {" 48.6 ", true, 48.6}, {"48,6", true, 48.6}, {"-,5", true, -0.5},
-        {"+3", true, 3},       {"1e3", true, 1000},    {".5", true, 0.5},    {"5.", true, 5},
-        {"", false, 0},        {"  ", false, 0},       {"abc", false, 0},    {"59in", false, 0},
-        {"1 500", false, 0},   {"2*750", false, 0},    {"nan", false, 0},    {"inf", false, 0},
-        {"-inf", false, 0},    {"1e400", false, 0},    {"0x10", false, 0},   {"1,2,3", false, 0},
-        {"+-3", false, 0},     {"++3", false, 0},      {"1.2.3", false, 0},  {"12-", false, 0},
+        {"59", true, 59},    {" 48.6 ", true, 48.6}, {"48,6", true, 48.6}, {"-,5", true, -0.5},
+        {"+3", true, 3},     {"1e3", true, 1000},    {".5", true, 0.5},    {"5.", true, 5},
+        {"", false, 0},      {"  ", false, 0},       {"abc", false, 0},    {"59in", false, 0},
+        {"1 500", false, 0}, {"2*750", false, 0},    {"nan", false, 0},    {"inf", false, 0},
+        {"-inf", false, 0},  {"1e400", false, 0},    {"0x10", false, 0},   {"1,2,3", false, 0},
+        {"+-3", false, 0},   {"++3", false, 0},      {"1.2.3", false, 0},  {"12-", false, 0},
     };
     for (const auto& c : cases) {
         double value = -1;
@@ -90,15 +90,17 @@ TEST_F(FieldEntryTest, ChecksWhatIsTypedWithoutChangingTheField) {
         {3, "12", "", 3},              // an item's value, as show prints it
         {3, "Commercial Rifled", "", cs::EntryCheck::kSubListSwitch},
         {3, "Rif",
-         "field 3 (Tube) has no item \"Rif\"; the items are \"Smooth\" (1), \"Grooved\" (2), \"Rifled standard\" "
+         "field 3 (Tube) has no item \"Rif\"; the items are \"Smooth\" (1), \"Grooved\" (2), \"Rifled "
+         "standard\" "
          "(11), \"Rifled high\" (12)",
          -1},
         {4, "Wavy", "", 1},
         {4, "1", "field 4 (Fin) has no item \"1\"; the items are \"Flat\", \"Wavy\"", -1},
         {5, "2500,5-m3/h", "", 1},
         {5, "1200", "", -1}, // the number alone keeps the unit
-        {5, "1200-furlongs", "field 5 (Air flow+Air flow unit) has no unit \"furlongs\"; the units are \"CFM\" (1), "
-                             "\"m3/h\" (2)",
+        {5, "1200-furlongs",
+         "field 5 (Air flow+Air flow unit) has no unit \"furlongs\"; the units are \"CFM\" (1), "
+         "\"m3/h\" (2)",
          -1},
         {5, "12x-CFM", "field 5 (Air flow+Air flow unit) takes a number, not \"12x\" (in \"12x-CFM\")", -1},
         {5, "-CFM", "field 5 (Air flow+Air flow unit) takes a number, not \"-CFM\"", -1},
@@ -133,7 +135,8 @@ TEST_F(FieldEntryTest, EntersAsAUserWouldOrSaysWhyNot) {
         {2, "abc", "field 2 (Wet bulb) takes a number in F, not \"abc\"", "75"},
         {6, "7", "field 6 (Capacity) is switched off, so \"7\" cannot be entered", "0"},
         {8, "Line A",
-         "field 8 (Advanced) is filled by its look-up button (a line and its data), so \"Line A\" cannot be entered",
+         "field 8 (Advanced) is filled by its look-up button (a line and its data), so \"Line A\" cannot be "
+         "entered",
          ""},
     };
     for (const auto& c : cases) {

@@ -62,23 +62,45 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
         bool whole;
         const char* said; // the first error, or the notice (empty: nothing)
         std::vector<int> marked;
-        std::string dry; // field 1 afterwards, as saved
+        std::string dry;     // field 1 afterwards, as saved
         std::string derived; // field 6's unit: twice field 1, as its script shows it
     } cases[] = {
         {"70,60,Grooved,,3,", true, "", {}, "70", "140"},
         {"", false, "the worksheet holds no values, only its title line", {0, 1, 3, 4, 5}, "80", "160"},
-        {"75,60,Gro", false, "the worksheet is cut short inside the value of field 4 (Tube) (\"Gro\"); 2 later "
-                             "fields have no value", {3, 4, 5}, "75", "150"},
-        {"75,6", false, "the worksheet is cut short inside the value of field 2 (Wet) (\"6\"); 3 later fields "
-                        "have no value", {1, 3, 4, 5}, "75", "150"},
-        {"75,60,", true, "the worksheet holds no value for field 4 (Tube), field 5 (Advanced) and field 6 (Rows) "
-                         "(it was saved before the application had them): they have their default values",
-         {}, "75", "150"},
+        {"75,60,Gro",
+         false,
+         "the worksheet is cut short inside the value of field 4 (Tube) (\"Gro\"); 2 later "
+         "fields have no value",
+         {3, 4, 5},
+         "75",
+         "150"},
+        {"75,6",
+         false,
+         "the worksheet is cut short inside the value of field 2 (Wet) (\"6\"); 3 later fields "
+         "have no value",
+         {1, 3, 4, 5},
+         "75",
+         "150"},
+        {"75,60,",
+         true,
+         "the worksheet holds no value for field 4 (Tube), field 5 (Advanced) and field 6 (Rows) "
+         "(it was saved before the application had them): they have their default values",
+         {},
+         "75",
+         "150"},
         {"abc,-5,Smooth,,3,", false, "field 1 (Dry) takes a number in F, not \"abc\"", {0}, "abc", "0"},
-        {"75,60,Glatt,,3,", false, "field 4 (Tube) has no item \"Glatt\"; the items are \"Smooth\" (1), \"Grooved\" (2)",
-         {3}, "75", "150"},
-        {"75,60,Smooth,,3,9,", false, "the worksheet holds 6 values for 5 fields: it belongs to another application",
-         {}, "75", "150"},
+        {"75,60,Glatt,,3,",
+         false,
+         "field 4 (Tube) has no item \"Glatt\"; the items are \"Smooth\" (1), \"Grooved\" (2)",
+         {3},
+         "75",
+         "150"},
+        {"75,60,Smooth,,3,9,",
+         false,
+         "the worksheet holds 6 values for 5 fields: it belongs to another application",
+         {},
+         "75",
+         "150"},
     };
     for (const auto& c : cases) {
         std::ofstream(File("w.tav"), std::ios::binary) << "Gap - British\r\n" << c.line2;
@@ -106,7 +128,8 @@ TEST_F(WorksheetReadingTest, AValueAScriptWouldChangeIsKeptAndNamed) {
     EXPECT_TRUE(reading.ReadsWhole());
     ASSERT_EQ(reading.ruleBroken.size(), 1u);
     EXPECT_EQ(reading.ruleBroken[0].slot, 1);
-    EXPECT_EQ(reading.ruleBroken[0].message, "field 2 (Wet) holds \"75\", which its script would make \"70\"");
+    EXPECT_EQ(reading.ruleBroken[0].message,
+              "field 2 (Wet) holds \"75\", which its script would make \"70\"");
     EXPECT_EQ(reading.markedSlots, std::vector<int>{1});
     ScreenSet& set = *doc.View().GetScreenSet();
     EXPECT_EQ(set.FieldAt(1)->OwnText(), "75");
