@@ -1,4 +1,5 @@
 #include "definitions/ScreenBuilder.h"
+#include "archive/ProgramTexts.h"
 
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
@@ -106,7 +107,8 @@ std::unique_ptr<BuiltScreens> BuildScreens(const std::string& catalogueLine, con
     built->screenTitles = SplitString(fields[12], '|');
     ITextMeasurer& measurer = Platform().TextMeasurer();
     built->titleFont = measurer.HasFont("Arial") ? cs::FontSpec{"Arial", 25} : cs::FontSpec{"Tahoma", 32};
-    std::string prefix = fields[0].substr(0, fields[0].find('-'));
+    // The application's name, in the archive's language, heads each screen's title.
+    const std::string prefix = cs::ProgramText(cs::Trim(fields[0].substr(0, fields[0].find('-'))));
     int viewWidth = options.viewWidth > 0 ? options.viewWidth : width;
     // Titles beyond the number of screens have no screen to stand on and are not shown.
     for (size_t i = 0; i < built->screenTitles.size() && i < static_cast<size_t>(screens); ++i) {
