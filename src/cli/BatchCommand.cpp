@@ -7,6 +7,7 @@
 #include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
+#include "platform/CodePageSetting.h"
 #include "text/CodePage.h"
 #include "text/Csv.h"
 #include "text/StringUtil.h"
@@ -57,11 +58,6 @@ std::string LabelOf(const Field& field) {
 std::string UnitOf(const Field& field) {
     const LabelControl* unit = field.UnitWindow();
     return Trim(unit ? unit->Text() : std::string());
-}
-
-// "name (unit)", or the name alone without a unit.
-std::string HeaderCell(const std::string& name, const std::string& unit) {
-    return unit.empty() ? name : name + " (" + unit + ")";
 }
 
 // A value set's column: a field number, or the field's label without its colon.
@@ -275,7 +271,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
                              FromArchive(name).c_str());
                 return kExitUsage;
             }
-            header.push_back(HeaderCell(FromArchive(LabelOf(*field)), FromArchive(UnitOf(*field))));
+            header.push_back(NameWithUnit(FromArchive(LabelOf(*field)), FromArchive(UnitOf(*field))));
             for (int slot = 0; slot < set.FieldCount(); ++slot)
                 if (set.FieldAt(slot) == field)
                     slots.push_back(slot);
@@ -352,9 +348,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
                     const std::string unit =
                         space == std::string::npos ? std::string() : Trim(value.substr(space));
                     row.results.emplace_back(
-                        HeaderCell(FromArchive(Trim(
-                                       ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
-                                   FromArchive(unit)),
+                        NameWithUnit(FromArchive(Trim(
+                                         ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                                     FromArchive(unit)),
                         number);
                 }
             }

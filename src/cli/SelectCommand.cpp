@@ -4,6 +4,7 @@
 #include "JsonText.h"
 
 #include "document/Worksheet.h"
+#include "platform/CodePageSetting.h"
 #include "platform/ParallelRunner.h"
 #include "selection/FamilySelection.h"
 #include "selection/SelectionTable.h"

@@ -14,7 +14,6 @@ class HtmlView;
 class CalculatorDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kDialogId = 146;
     static constexpr const char* kPage = "Calc.html";
 
     explicit CalculatorDialog(std::string programFolder, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "ControlPeers.h"
 
-#include "QtPlatform.h"
+#include "ScreenFont.h"
 #include "TextCodec.h"
 
 #include "controls/CoilButton.h"

@@ -72,7 +72,6 @@ public:
         ID_MULTIPLE_CALC = 162,
         ID_SELECT_COIL = 163,
         ID_QUICK_HELP = 174,
-        ID_SCREEN_NAVIGATOR = 32773,
         ID_WINDOW_NEXT = 33001,
         ID_WINDOW_PREVIOUS = 33002,
     };

@@ -2,6 +2,7 @@
 
 #include "ControlPeers.h"
 #include "PickerDialogs.h"
+#include "ScreenFont.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 
@@ -16,15 +17,6 @@
 #include <QMessageBox>
 
 namespace cs::gui {
-
-QFont MakeFont(const std::string& face, int pixelHeight, bool bold) {
-    QFont font(FromBytes(face));
-    font.setPixelSize(pixelHeight > 0 ? pixelHeight : 15);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(false);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 
 void ApplyProgramFont() {
     const cs::FontSpec font = ScreenFontFromSettings();

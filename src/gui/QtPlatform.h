@@ -20,9 +20,6 @@ class QWidget;
 
 namespace cs::gui {
 
-// A font for a face and a height in pixels (weight 400 or bold 700), as the screens ask for it.
-QFont MakeFont(const std::string& face, int pixelHeight, bool bold = false);
-
 class QtMessages : public IMessages {
 public:
     void ShowMessage(const std::string& text, const std::string& caption) override;

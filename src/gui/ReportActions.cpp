@@ -10,6 +10,7 @@
 #include "calculation/ReportCommands.h"
 #include "controls/LabelControl.h"
 #include "definitions/Field.h"
+#include "document/ReportMail.h"
 #include "lookups/LinePicker.h"
 #include "platform/Dialogs.h"
 #include "platform/ParallelRunner.h"

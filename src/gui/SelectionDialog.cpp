@@ -4,6 +4,7 @@
 #include "TextCodec.h"
 
 #include "document/Worksheet.h"
+#include "platform/CodePageSetting.h"
 #include "platform/ParallelRunner.h"
 #include "text/CodePage.h"
 #include "text/TextFile.h"

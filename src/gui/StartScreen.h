@@ -19,7 +19,6 @@ namespace cs::gui {
 class StartScreen : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kDialogId = 155;
     static constexpr int kClosingTimerMs = 1800;
     static constexpr const char* kPicture = "start.bmp";
 

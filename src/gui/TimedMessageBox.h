@@ -10,7 +10,6 @@ class QTimer;
 class TimedMessageBox : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kDialogId = 175;
     static constexpr int kDefaultTimeoutMs = 5000;
 
     TimedMessageBox(const QString& text, const QString& caption, QWidget* parent = nullptr);

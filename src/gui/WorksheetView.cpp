@@ -2,6 +2,7 @@
 
 #include "ControlPeers.h"
 #include "QtPlatform.h"
+#include "ScreenFont.h"
 #include "TextCodec.h"
 
 #include "archive/ProgramTexts.h"
@@ -593,8 +594,6 @@ void WorksheetView::resizeEvent(QResizeEvent* event) {
     PlaceResults();
     ShowFailure();
     UpdateResultsState();
-    if (ScreenSet* set = doc_->View().GetScreenSet())
-        set->ShiftRightColumn(viewport()->width() - 60, viewport()->height());
 }
 
 } // namespace cs::gui

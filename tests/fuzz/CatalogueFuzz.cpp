@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Session& session = fuzz::TheSession();

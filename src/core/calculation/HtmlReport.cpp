@@ -7,6 +7,7 @@
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
+#include "platform/CodePageSetting.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
 #include "text/StringUtil.h"

@@ -7,6 +7,7 @@
 #include "definitions/Field.h"
 #include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
+#include "platform/CodePageSetting.h"
 #include "platform/Platform.h"
 #include "text/CodePage.h"
 #include "text/SafeFormat.h"
@@ -70,8 +71,7 @@ std::string CsvLines(const std::vector<std::vector<std::string>>& lines) {
 
 // The header cell of the tidy table: "name (unit)", or the name alone.
 std::string TidyHeader(const std::string& label, const std::string& unit) {
-    std::string name = cs::Trim(WithoutColons(label));
-    return unit.empty() ? name : name + " (" + unit + ")";
+    return cs::NameWithUnit(cs::Trim(WithoutColons(label)), unit);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "archive/ProgramTexts.h"
 
+#include "definitions/Catalogue.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
-#include "lookups/Catalogue.h"
 #include "platform/Platform.h"
 #include "scripting/Expression.h"
 #include "text/StringUtil.h"

@@ -5,7 +5,6 @@
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
-#include "document/WorksheetFile.h"
 #include "platform/FolderLock.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"

@@ -8,8 +8,8 @@
 #include "calculation/ProgramOptions.h"
 #include "calculation/ProjectData.h"
 #include "calculation/ResultsTable.h"
+#include "definitions/Catalogue.h"
 #include "definitions/ScreenBuilder.h"
-#include "lookups/Catalogue.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolders.h"
 

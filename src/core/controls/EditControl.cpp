@@ -3,8 +3,8 @@
 #include "controls/ControlOwner.h"
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
+#include "controls/ScriptEvents.h"
 #include "platform/Dialogs.h"
-#include "scripting/ScriptEvents.h"
 
 EditControl::EditControl(ScreenPage* parent, const cs::Rect& rect, ControlOwner* field, int controlId,
                          bool paired)

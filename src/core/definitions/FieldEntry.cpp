@@ -2,10 +2,10 @@
 
 #include "controls/ComboControl.h"
 #include "controls/EditControl.h"
+#include "controls/ScriptEvents.h"
 #include "definitions/ComboField.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
-#include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 
 #include "controls/LabelControl.h"
 #include "controls/ScreenPage.h"
+#include "controls/ScriptEvents.h"
 #include "definitions/DefinitionRecord.h"
 #include "definitions/Field.h"
 #include "definitions/FieldEntry.h"
 #include "platform/Platform.h"
-#include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "archive/ArchiveReader.h"
 #include "controls/ScreenPage.h"
+#include "controls/ScriptEvents.h"
 #include "definitions/Field.h"
 #include "scripting/ScriptCommands.h"
-#include "scripting/ScriptEvents.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>
@@ -121,11 +121,6 @@ void ScreenSet::RefreshDerivedTexts() {
             if (!line.empty())
                 (void)RunCommandLine(*this, field, line, EVT_NONE);
         }
-}
-
-void ScreenSet::ShiftRightColumn(int /*width*/, int /*height*/) {
-    // The layout already leaves room for both columns; moving the right column on every resize would
-    // make the screens jump, so the fields stay where ParseDefinitions put them.
 }
 
 std::string ScreenSet::FieldDisplayValue(int slot) {

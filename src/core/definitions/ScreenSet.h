@@ -75,8 +75,6 @@ public:
     // Shows every value derived from other fields ("now 468 fpm") again from the values as they are
     // now, so that such a hint follows any input at once; nothing else runs (no checks, no messages).
     void RefreshDerivedTexts();
-    // On a resize of the view. The right column stays where the layout put it.
-    void ShiftRightColumn(int width, int height);
 
     // Worksheet data.
     const std::string& DefinitionHeader() const { return definitionHeader_; }

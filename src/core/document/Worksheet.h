@@ -3,7 +3,7 @@
 // catalogue, open from a file), is saved, and is copied into a new window; its title and modified flag.
 
 #include "calculation/WorksheetCalculation.h"
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "platform/ProgramFolders.h"
 
 #include <functional>

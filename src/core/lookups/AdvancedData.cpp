@@ -15,7 +15,6 @@ void AdvancedData::Initialise(const cs::Rect& clientRect) {
     page_ = screenSet_->AddPage(clientRect);
     page_->SetVisible(true);
     definitionArea_ = screenSet_->ParseDefinitions(definitionFileName);
-    screenSet_->ShiftRightColumn(static_cast<int>(definitionArea_.Width() * 1.25), definitionArea_.Height());
 }
 
 PickerEnd AdvancedData::Ok() {

@@ -18,7 +18,6 @@ class ScreenPage;
 
 class AdvancedData {
 public:
-    static constexpr int kDialogId = 149;
     static constexpr const char* kCaption = "Advanced Data";
     // The template's size in dialog units.
     static constexpr int kTemplateWidth = 566;

@@ -2,7 +2,7 @@
 // The model picker: one button per line of a menu file (applications and groups of applications), and a
 // choice of unit system. Toolkit-free: the dialog window shows Buttons() and forwards clicks.
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "lookups/PickerButton.h"
 
 #include <functional>
@@ -14,7 +14,6 @@ class ScriptedAnswers;
 
 class ApplicationPicker {
 public:
-    static constexpr int kDialogId = 133;
     static constexpr const char* kCaption = "Select an Application";
     static constexpr const char* kPrompt = "Select Units And Click On The relevant Application.";
     static constexpr int kBritishRadio = 1007;

@@ -39,19 +39,7 @@ struct CoilTableRow {
 
 class CoilSelection {
 public:
-    static constexpr int kDialogId = 130;
     static constexpr const char* kCaption = "Select Coil";
-    static constexpr int kCloseButton = 1;
-    static constexpr int kSearchButton = 1002;
-    static constexpr int kHeightMinEdit = 1008;
-    static constexpr int kHeightMaxEdit = 1009;
-    static constexpr int kList = 1014;
-    static constexpr int kDiameterCombo = 1016;
-    static constexpr int kDepthMinEdit = 1017;
-    static constexpr int kMakerOnlyCheck = 1018;
-    static constexpr int kDepthMaxEdit = 1019;
-    // Alt+F3 in the accelerator table.
-    static constexpr int kToggleMakerOnlyCommand = 32776;
     static constexpr const char* kMakerOnlyCaption = " Show tavrin Only               ";
     static constexpr const char* kCoilFile = "coil.txt";
     static constexpr const char* kSettingKey = "IsTavrin";

@@ -1,6 +1,6 @@
 #include "lookups/CompressorSelection.h"
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "platform/Platform.h"
 #include "text/StringUtil.h"
 

@@ -41,19 +41,7 @@ struct CompressorRow {
 
 class CompressorSelection {
 public:
-    static constexpr int kDialogId = 145;
     static constexpr const char* kCaption = "Compressor";
-    static constexpr int kCloseButton = 1;
-    static constexpr int kSearchButton = 1002;
-    static constexpr int kModelEdit = 1007;
-    static constexpr int kBtuMinEdit = 1008;
-    static constexpr int kBtuMaxEdit = 1009;
-    static constexpr int kRefrigerantCombo = 1010;
-    static constexpr int kMakeCombo = 1011;
-    static constexpr int kList = 1014;
-    static constexpr int kOperatingTempCombo = 1015;
-    static constexpr int kPowerMinEdit = 1016;
-    static constexpr int kPowerMaxEdit = 1017;
     static constexpr const char* kCompressorFile = "comp.csv";
     static constexpr const char* kAll = "All";
     static constexpr const char* kNone = "None";

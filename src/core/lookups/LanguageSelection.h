@@ -15,7 +15,6 @@
 
 class LanguageSelection {
 public:
-    static constexpr int kDialogId = 160;
     static constexpr const char* kCaption = "Select Language";
     static constexpr const char* kPrompt = "Select your Language Interface";
     static constexpr int kList = 1014;

@@ -11,7 +11,6 @@ class ScriptedAnswers;
 
 class LinePicker {
 public:
-    static constexpr int kDialogId = 150;
     static constexpr int kLineCommand = 1002;
     static constexpr const char* kSelectLineFile = "SelectLine.txt";
 

@@ -1,6 +1,6 @@
 #include "lookups/MultipleChoice.h"
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "text/StringUtil.h"
 
 namespace {

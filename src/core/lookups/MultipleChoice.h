@@ -17,7 +17,6 @@
 
 class MultipleChoice {
 public:
-    static constexpr int kDialogId = 147;
     static constexpr const char* kMainPrompt = "Main Select";
     static constexpr const char* kSubPrompt = "Sub Select";
     static constexpr int kMainCombo = 1010;

@@ -15,7 +15,6 @@
 
 class UnitConverter {
 public:
-    static constexpr int kDialogId = 143;
     static constexpr const char* kCaption = "Unit Conversion";
     static constexpr const char* kPrompt = "From Units:";
     static constexpr int kUnitCombo = 1010;

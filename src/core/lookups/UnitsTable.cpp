@@ -1,6 +1,6 @@
 #include "lookups/UnitsTable.h"
 
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "scripting/Expression.h"
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"

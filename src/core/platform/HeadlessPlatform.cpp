@@ -1,5 +1,6 @@
 #include "platform/HeadlessPlatform.h"
 
+#include "platform/CodePageSetting.h"
 #include "platform/ProgramFolders.h"
 #include "text/CodePage.h"
 #include "text/StringUtil.h"

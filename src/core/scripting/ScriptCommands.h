@@ -5,7 +5,7 @@
 // references are zero-based slots of the screen set's field table; a reference that names no field
 // reads as an empty text and is never written to.
 
-#include "scripting/ScriptEvents.h"
+#include "controls/ScriptEvents.h"
 
 #include <string>
 #include <vector>

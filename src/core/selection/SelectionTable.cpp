@@ -1,5 +1,6 @@
 #include "selection/SelectionTable.h"
 
+#include "platform/CodePageSetting.h"
 #include "text/CodePage.h"
 #include "text/Csv.h"
 #include "text/SafeFormat.h"

@@ -1,6 +1,5 @@
 #include "text/CodePage.h"
 
-#include "platform/Platform.h"
 #include "text/StringUtil.h"
 
 #include <algorithm>
@@ -126,11 +125,6 @@ bool IsKnownCodePage(std::string_view codePage) {
         return false;
     iconv_close(cd);
     return true;
-}
-
-std::string CodePageFromSettings() {
-    std::string name = Platform().Settings().GetProfileString(kCodePageKey, kDefaultCodePage, 81);
-    return IsKnownCodePage(name) ? name : std::string(kDefaultCodePage);
 }
 
 std::string CodePageToUtf8(std::string_view bytes, std::string_view codePage) {

@@ -16,8 +16,6 @@ inline constexpr const char* kCodePageKey = "CodePage";
 bool IsWindows1252(std::string_view codePage);
 // True when text can be converted from and to the code page.
 bool IsKnownCodePage(std::string_view codePage);
-// The code page named by the settings ("CodePage"), Windows-1252 when it is missing or unknown.
-std::string CodePageFromSettings();
 
 // Code-page bytes to UTF-8. An unknown code page is read as Windows-1252. The five bytes Windows-1252
 // leaves undefined become the C1 control of the same number.

@@ -125,6 +125,10 @@ std::string TrimLineEnd(std::string_view text) {
     return std::string(text.substr(0, n));
 }
 
+std::string NameWithUnit(const std::string& name, const std::string& unit) {
+    return unit.empty() ? name : name + " (" + unit + ")";
+}
+
 std::string Trim(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && IsCSpace(text[b]))

@@ -39,6 +39,8 @@ std::string EscapeControls(std::string_view text);
 std::string TrimLineEnd(std::string_view text);
 // Removes leading and trailing spaces, tabs, CR and LF.
 std::string Trim(std::string_view text);
+// A column header "name (unit)", or the name alone when there is no unit.
+std::string NameWithUnit(const std::string& name, const std::string& unit);
 
 // A double as an integer, truncated toward zero; not-a-number gives 0 and values beyond the int range
 // are clamped.

@@ -8,6 +8,7 @@
 #include "calculation/ResultsTable.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
+#include "document/ReportMail.h"
 #include "platform/Desktop.h"
 
 #include <gtest/gtest.h>

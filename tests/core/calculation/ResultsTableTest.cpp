@@ -3,7 +3,7 @@
 #include "definitions/ScreenTestUtil.h"
 
 #include "calculation/ResultsTable.h"
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 
 #include <gtest/gtest.h>
 

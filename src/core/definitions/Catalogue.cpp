@@ -1,4 +1,4 @@
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 
 #include "archive/ArchiveReader.h"
 #include "text/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "lookups/Catalogue.h"
+#include "definitions/Catalogue.h"
 #include "lookups/ApplicationPicker.h"
 #include "lookups/LinePicker.h"
 
