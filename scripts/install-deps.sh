@@ -12,8 +12,9 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth desktop-file-utils dpkg-dev
   locales
-  chromium poppler-utils librsvg2-bin
+  chromium poppler-utils
   clang libclang-rt-14-dev util-linux ccache
+  librsvg2-bin
 )
 
 SUDO=""

@@ -779,30 +779,6 @@ TEST(Design, TheMostABlendEvaporatorCanTakeCountsFromItsColdestPoint) {
     EXPECT_LT(r.capacity, CoilModel(blend).maximumCapacity());
 }
 
-TEST(Design, RefusesADxDutyTheLargestCoilCannotMeetAtOnce) {
-    // one circuit cannot carry the flow 60000 BTU/h needs, nor can 24 tubes of 3000 CFM give it: one
-    // solve of the largest coil says so, with the reason, instead of rating coil after coil
-    struct Case {
-        const char* name;
-        Deck deck;
-        const char* reason;
-    };
-    const Deck r448a = with(dxDeck(), 5, 1, "16");
-    const Case cases[] = {
-        {"RowsOneCircuit", designDeck(with(r448a, 2, 8, "1"), "2", "60000", "12"), "cannot carry that flow"},
-        {"LengthOneCircuit", designDeck(with(r448a, 2, 8, "1"), "1", "60000", "60"),
-         "the largest coil (4 rows, 60.0 in) reaches"},
-        {"RowsTooFew", designDeck(r448a, "2", "90000", "2"), "the largest coil (2 rows, 39.4 in) reaches"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DesignOutcome d = designCoil(inputOf(c.deck));
-        EXPECT_FALSE(d.ok);
-        EXPECT_EQ(d.ratings, 1);
-        EXPECT_NE(d.failure.find(c.reason), std::string::npos) << d.failure;
-    }
-}
-
 TEST(Design, ReportsAnImpossibleDuty) {
     const DesignOutcome d = designCoil(inputOf(designDeck(hotWaterDeck(), "2", "5000000", "4")));
     EXPECT_FALSE(d.ok);

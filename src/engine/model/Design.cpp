@@ -19,54 +19,6 @@ namespace {
 constexpr double kTenthInch = 0.00254; // m, the step of designed finned lengths
 constexpr int kMaxRatings = 40;        // a search never rates more coils than this
 
-/// The largest coil a design may offer: the row or finned-length limit.
-CoilGeometry largestCoil(const CoilInput& input) {
-    CoilGeometry g = input.geometry;
-    if (input.mode == Mode::DesignRows)
-        g.rows = static_cast<int>(input.limit);
-    else
-        g.length = std::floor(input.limit / kTenthInch + 1e-9) * kTenthInch;
-    return g;
-}
-
-/// Whether the largest DX evaporator may meet the duty: false (with the reason in `why`) only when
-/// its solve at the flow the duty needs gives a clear answer that it cannot.
-bool largestDxCoilMeets(const CoilInput& in, const CoilModel& model, double duty,
-                        const CoilGeometry& largest, std::string& why) {
-    const Refrigerant* ref = model.refrigerant();
-    const double pOut = ref->dewPressure(in.evaporatingTemp);
-    const double dh = ref->vapour(in.evaporatingTemp + in.superheat, pOut).h - ref->liquid(in.liquidTemp).h;
-    if (!(dh > 0))
-        return true; // the rating says what is wrong
-    CoilInput atFlow = in;
-    atFlow.mode = Mode::Rating;
-    atFlow.refrigerantFlow = duty / (dh * 1000.0);
-    const RatingResult r = CoilModel(atFlow).rate(largest);
-    const bool lost = !r.ok && r.failure.find("pressure drop") != std::string::npos;
-    if (r.ok && r.superheatReached >= in.superheat - 0.05)
-        return true;
-    if (!r.ok && !lost)
-        return true; // no clear answer: the search decides
-    char coil[80];
-    std::snprintf(coil, sizeof coil, "%d rows, %.1f in", largest.rows, largest.length / 0.0254);
-    char b[400];
-    const double flowLbH = atFlow.refrigerantFlow * 3600.0 / 0.45359237;
-    if (lost)
-        std::snprintf(b, sizeof b,
-                      "No coil within the limits meets the required duty: it needs %.0f lb/h of refrigerant, "
-                      "and the %d circuit(s) of the largest coil (%s) cannot carry that flow for its "
-                      "pressure drop. Use more circuits.",
-                      flowLbH, largest.circuits, coil);
-    else
-        std::snprintf(b, sizeof b,
-                      "No coil within the limits meets the required duty: the largest coil (%s) reaches "
-                      "%.0f BTU/h at the %.0f lb/h the duty needs, the refrigerant leaving %s.",
-                      coil, r.capacity / 0.29307107, flowLbH,
-                      r.outletQuality < 1.0 ? "two-phase" : "below the required superheat");
-    why = b;
-    return false;
-}
-
 } // namespace
 
 DesignOutcome designCoil(const CoilInput& input) {
@@ -118,20 +70,6 @@ DesignOutcome designCoil(const CoilInput& input) {
                       model.maximumCapacity() / 0.29307107);
         d.failure = b;
         return d;
-    }
-    if (in.application == Application::DxEvaporator) {
-        // The duty fixes the evaporator's refrigerant flow (the enthalpy rise from the liquid at the
-        // valve to the vapour at the required superheat does not depend on the coil). The largest
-        // coil within the limits, solved once at that flow, shows whether any coil can meet the
-        // duty: when it cannot bring that flow to the superheat, or its circuits cannot carry it, a
-        // smaller coil cannot either, and the search would only rate coil after coil that fail.
-        const CoilGeometry largest = largestCoil(input);
-        std::string why;
-        ++d.ratings;
-        if (!largestDxCoilMeets(in, model, duty, largest, why)) {
-            d.failure = why;
-            return d;
-        }
     }
     CoilGeometry g = in.geometry;
     if (input.mode == Mode::DesignRows) {
