@@ -133,8 +133,9 @@ protected:
                 command.push_back(row[0] + "=" + text);
             }
         }
-        if (command.size() > 2)
+        if (command.size() > 2) {
             EXPECT_EQ(Run(command).status, 0);
+        }
     }
 
     // new (with the detailed results when detailed is set), then calc; the results as caption and label,

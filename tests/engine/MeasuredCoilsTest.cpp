@@ -30,9 +30,10 @@ TEST(MeasuredCoils, Annex54R410AWithinTheTolerances) {
         ASSERT_TRUE(c.ok) << c.failure;
         EXPECT_NEAR(c.capacity, c.measured.capacity, kCapacityTolerance * c.measured.capacity);
         EXPECT_FALSE(c.outletTwoPhase);
-        if (outletStateHeld(c.measured.name))
+        if (outletStateHeld(c.measured.name)) {
             EXPECT_NEAR(c.outletK, c.measured.outletK,
                         c.measured.condenser ? kSubcoolingTolerance : kSuperheatTolerance);
+        }
     }
 }
 

@@ -153,7 +153,9 @@ constexpr const char* kPageEnd = "</td></tr></table>\n</body></html>\n";
 constexpr const char* kInputColumn = "<table class=input border=0>\n";
 
 std::string ColumnBreak() {
-    return std::string("</table></td><td vAlign=top>\n") + kInputColumn;
+    std::string text = "</table></td><td vAlign=top>\n";
+    text.append(kInputColumn);
+    return text;
 }
 
 std::string HeaderBlock(const ProjectData& data) {

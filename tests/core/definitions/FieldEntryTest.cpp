@@ -29,8 +29,9 @@ TEST(ReadTypedNumber, TakesOneFiniteNumberInFull) {
     for (const auto& c : cases) {
         double value = -1;
         EXPECT_EQ(cs::ReadTypedNumber(c.typed, &value), c.number) << "\"" << c.typed << "\"";
-        if (c.number)
+        if (c.number) {
             EXPECT_DOUBLE_EQ(value, c.value) << c.typed;
+        }
     }
 }
 
@@ -111,8 +112,9 @@ TEST_F(FieldEntryTest, ChecksWhatIsTypedWithoutChangingTheField) {
         const cs::EntryCheck check = cs::CheckEntry(At(c.field), c.typed);
         EXPECT_EQ(check.refusal, c.refusal) << c.field << "=" << c.typed;
         EXPECT_EQ(check.accepted, std::string(c.refusal).empty()) << c.field << "=" << c.typed;
-        if (check.accepted && (At(c.field).Combo() || At(c.field).ComboPart()))
+        if (check.accepted && (At(c.field).Combo() || At(c.field).ComboPart())) {
             EXPECT_EQ(check.item, c.item) << c.field << "=" << c.typed;
+        }
         EXPECT_EQ(At(c.field).GetText(), before) << c.field << "=" << c.typed;
     }
     // The number part of a composite is named as the composite, as a desktop box asks for it.

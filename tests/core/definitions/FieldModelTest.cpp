@@ -393,8 +393,9 @@ TEST(ChoiceLookupField, BoxGrowsToShowTheChoiceWhole) {
         const cs::Rect button = lookup->Button()->Rect();
         EXPECT_EQ(box.left, laidOut.left) << c.text;
         EXPECT_GE(box.Width(), laidOut.Width()) << c.text;
-        if (c.whole)
+        if (c.whole) {
             EXPECT_GE(box.Width(), std::max(laidOut.Width(), static_cast<int>(c.text.size()) * 10)) << c.text;
+        }
         EXPECT_LT(button.right, rightColumn) << c.text;
         EXPECT_GE(button.left, box.right) << c.text;
     }
