@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "BatchCommand.h"
+#include "CircuitryOptions.h"
 #include "JsonText.h"
 #include "SelectCommand.h"
 
@@ -74,12 +75,21 @@ const char* kUsage =
     "  input FILE.tav               print the engine input a calculation would write (the same bytes,\n"
     "                               CR LF line ends), without running the engine (exit status 5 when a\n"
     "                               field's script stops the calculation)\n"
-    "  calc FILE.tav [--format F]   calculate: the results caption, then label<TAB>value per result;\n"
+    "  calc FILE.tav [--format F] [--circuitry FILE]\n"
+    "                               calculate: the results caption, then label<TAB>value per result;\n"
     "                               --format json prints {caption, results: [{label, value, unit}],\n"
-    "                               warnings} with each value a number (null when undefined); without\n"
+    "                               warnings} with each value a number (null when undefined), and for\n"
+    "                               a coil rated with its circuitry circuits: [{circuit, tubes,\n"
+    "                               flow_share, outlet_label, outlet, outlet_unit, capacity,\n"
+    "                               capacity_unit, pressure_drop, pressure_drop_unit}]; without\n"
     "                               results {status, message, results: []};\n"
     "                               --format csv the rows kind,label,value,unit (kind caption, result\n"
-    "                               or warning)\n"
+    "                               or warning). --circuitry rates the coil with the circuitry of\n"
+    "                               FILE for this run: the tubes of each circuit in flow order, each\n"
+    "                               row x 1000 + tube (rows from the air inlet, tubes from the top),\n"
+    "                               circuits separated by 0 (2001,2002,1002,1001,0,2003,...) or by \"/\"\n"
+    "                               (2001 2002 1002 1001 / 2003 ...), the worksheet's own form, which\n"
+    "                               set takes too\n"
     "  report FILE.tav -o OUT.html [--pdf OUT.pdf [--landscape]] [--project-name T] [--customer T]\n"
     "        [--customer-ref T] [--maker-ref T]\n"
     "                               calculate, then write the HTML report with those project texts;\n"
@@ -415,6 +425,16 @@ int CmdSet(Worksheet& doc, const std::string& path, const std::vector<std::strin
         return kExitUsage;
     }
     set->RefreshAll();
+    // A circuitry given here must fit the coil; one that a change of rows, tubes or circuits has left
+    // behind is kept (never dropped) and said, and no calculation uses it until it fits again.
+    if (const std::string misfit = CircuitryMisfit(doc); !misfit.empty()) {
+        Tell(Out(misfit));
+        for (const auto& [n, value] : pairs)
+            if (IsCircuitryField(doc, n)) {
+                std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n", path.c_str());
+                return kExitUsage;
+            }
+    }
     std::string error;
     if (!WriteWorksheet(*set, path, &error))
         return CannotWrite("the worksheet", path, error);
@@ -537,14 +557,20 @@ std::string JsonNumber(const std::string& valueText) {
     return number;
 }
 
+bool ParseNamed(const std::vector<std::string>& words, const std::vector<std::string>& allowed,
+                std::map<std::string, std::string>& named, std::string& problem);
+
 int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& words) {
-    std::string format = "text";
-    if (words.size() == 4 && words[2] == "--format")
-        format = words[3];
-    else if (words.size() > 2)
-        return Usage("unexpected argument " + words[2]);
+    std::map<std::string, std::string> named;
+    std::string problem;
+    if (!ParseNamed(words, {"--format", "--circuitry"}, named, problem))
+        return Usage(problem);
+    const std::string format = named.count("--format") ? named["--format"] : "text";
     if (format != "text" && format != "json" && format != "csv")
         return Usage("--format is text, json or csv");
+    if (named.count("--circuitry"))
+        if (const std::string refusal = UseCircuitryFile(doc, named["--circuitry"]); !refusal.empty())
+            return Usage(Out(refusal));
     const size_t messagesBefore = session.Platform().messages.messages.size();
     const int status = CalculateForOutput(doc);
     const ResultsTable& table = doc.View().Results();
@@ -615,7 +641,11 @@ int CmdCalc(Session& session, Worksheet& doc, const std::vector<std::string>& wo
         for (size_t i = 0; i < results.size(); ++i)
             text += std::string(i ? "," : "") + "\n    {\"label\": " + JsonString(results[i].label) +
                     ", \"value\": " + results[i].value + ", \"unit\": " + JsonString(results[i].unit) + "}";
-        text += std::string(results.empty() ? "" : "\n  ") + "],\n  \"warnings\": [";
+        text += std::string(results.empty() ? "" : "\n  ") + "],\n";
+        // A coil rated with its circuitry has results per circuit as well.
+        if (!table.Circuits().Empty())
+            text += "  \"circuits\": " + CircuitsJson(table) + ",\n";
+        text += "  \"warnings\": [";
         for (size_t i = 0; i < warnings.size(); ++i)
             text += std::string(i ? "," : "") + "\n    " + JsonString(warnings[i]);
         text += std::string(warnings.empty() ? "" : "\n  ") + "]\n}\n";

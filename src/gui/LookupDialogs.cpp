@@ -1,6 +1,7 @@
 #include "LookupDialogs.h"
 
 #include "ArchiveTranslator.h"
+#include "CircuitEditor.h"
 #include "ControlPeers.h"
 #include "MainWindow.h"
 #include "QtPlatform.h"
@@ -568,6 +569,17 @@ bool QtDialogs::ChooseItem(const std::string& lookupData, std::string& chosen) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     chosen = choice.Chosen();
+    return true;
+}
+
+bool QtDialogs::EditCircuitry(int rows, int tubesPerRow, int& circuits, std::string& text) {
+    if (Scripted())
+        return ScriptedLookupDialogs::EditCircuitry(rows, tubesPerRow, circuits, text);
+    CircuitEditorDialog dialog(rows, tubesPerRow, circuits, text, DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = dialog.circuitryText();
+    circuits = dialog.circuitCount();
     return true;
 }
 

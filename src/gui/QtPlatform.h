@@ -71,6 +71,7 @@ public:
     bool SelectCompressor(int& identifier) override;
     bool ChooseItem(const std::string& lookupData, std::string& chosen) override;
     bool EnterAdvancedData(const std::string& definitionFile, std::string& result) override;
+    bool EditCircuitry(int rows, int tubesPerRow, int& circuits, std::string& text) override;
     std::string ConvertUnit(const std::string& unit, const std::string& value) override;
     bool EnterProjectData(std::string& projectName, std::string& customerReference, std::string& customer,
                           std::string& makerReference) override;

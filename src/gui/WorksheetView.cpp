@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include "archive/ProgramTexts.h"
+#include "calculation/WorksheetCircuitry.h"
 #include "controls/CoilButton.h"
 #include "controls/ComboControl.h"
 #include "controls/EditControl.h"
@@ -20,10 +21,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace cs::gui {
@@ -80,6 +83,15 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     failureNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     failureNote_->setStyleSheet("QLabel { color: #a00000; }");
     failureNote_->hide();
+    circuitResults_ = new QTableWidget(form_);
+    circuitResults_->setObjectName("circuitResults");
+    circuitResults_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    circuitResults_->setSelectionMode(QAbstractItemView::NoSelection);
+    circuitResults_->setFocusPolicy(Qt::NoFocus);
+    circuitResults_->verticalHeader()->hide();
+    circuitResults_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    circuitResults_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    circuitResults_->hide();
     inputWatch_ = new QTimer(this);
     inputWatch_->setInterval(kInputWatchMilliseconds);
     connect(inputWatch_, &QTimer::timeout, this, &WorksheetView::UpdateResultsState);
@@ -169,6 +181,9 @@ void WorksheetView::CreatePeers() {
                     CheckTypedEntry(edit);
                     edited();
                 });
+            else if (auto* button = qobject_cast<ArrowButtonPeer*>(peer))
+                // After the look-up's own handler: a look-up (the circuit editor) may change values.
+                connect(button, &QAbstractButton::clicked, this, [this] { CheckCircuitryFit(); });
             else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
@@ -376,9 +391,53 @@ void WorksheetView::ShowResults() {
         panel->SetWordWrap(true);
         resultNotes_.append(panel);
     }
+    ShowCircuitResults();
     resultsTop_ = table.Labels().empty() ? 0 : table.Labels()[0].rect.top;
     PlaceResults();
     UpdateResultsState();
+}
+
+void WorksheetView::ShowCircuitResults() {
+    const cs::CircuitTable& circuits = doc_->View().Results().Circuits();
+    circuitResults_->clear();
+    circuitResults_->setVisible(!circuits.Empty());
+    if (circuits.Empty())
+        return;
+    auto text = [](const std::string& english) { return FromBytes(cs::ProgramText(english)); };
+    auto head = [&](const std::string& english, const std::string& unit) {
+        return unit.empty() ? text(english) : text(english) + "\n" + FromBytes(unit);
+    };
+    const QStringList heads{text("Circuit"),
+                            text("Tubes"),
+                            head("Flow share", "%"),
+                            head(circuits.outletLabel, circuits.outletUnit),
+                            head("Capacity", circuits.capacityUnit),
+                            head("Pressure drop", circuits.pressureDropUnit)};
+    circuitResults_->setFont(MakeFont(ScreenFont().face, ScreenFont().height, false));
+    circuitResults_->setColumnCount(static_cast<int>(heads.size()));
+    circuitResults_->setHorizontalHeaderLabels(heads);
+    circuitResults_->setRowCount(static_cast<int>(circuits.rows.size()));
+    for (int r = 0; r < static_cast<int>(circuits.rows.size()); ++r) {
+        const cs::CircuitTable::Row& row = circuits.rows[static_cast<size_t>(r)];
+        const QStringList cells{QString::number(row.circuit), QString::number(row.tubes),
+                                FromBytes(row.flowShare),     text(row.outlet),
+                                FromBytes(row.capacity),      FromBytes(row.pressureDrop)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            circuitResults_->setItem(r, c, item);
+        }
+    }
+    circuitResults_->resizeColumnsToContents();
+    circuitResults_->resizeRowsToContents();
+    // As large as its cells: the form scrolls, the table never does.
+    int width = 2 * circuitResults_->frameWidth();
+    for (int c = 0; c < circuitResults_->columnCount(); ++c)
+        width += circuitResults_->columnWidth(c);
+    int height = 2 * circuitResults_->frameWidth() + circuitResults_->horizontalHeader()->height();
+    for (int r = 0; r < circuitResults_->rowCount(); ++r)
+        height += circuitResults_->rowHeight(r);
+    circuitResults_->setFixedSize(width, height);
 }
 
 cs::FontSpec WorksheetView::ScreenFont() const {
@@ -438,6 +497,10 @@ void WorksheetView::PlaceNotes() {
         for (TextPanel* panel : *list)
             top = std::max(top, panel->geometry().bottom() + 1);
     top += 8;
+    if (circuitResults_->isVisibleTo(form_)) {
+        circuitResults_->move(50, top);
+        top = circuitResults_->geometry().bottom() + 8;
+    }
     const int width = NoteWidth();
     for (TextPanel* panel : std::as_const(resultNotes_)) {
         panel->setGeometry(50, top, width, panel->HeightForWidth(width));
@@ -449,19 +512,40 @@ QWidget* WorksheetView::OutOfDateNote() const {
     return outOfDate_;
 }
 
+void WorksheetView::CheckCircuitryFit() {
+    ScreenSet* set = doc_->View().GetScreenSet();
+    if (!set)
+        return;
+    const cs::WorksheetCircuitry circuitry = cs::ReadWorksheetCircuitry(*set);
+    Field* field = set->FieldAt(circuitry.slot);
+    auto* edit = qobject_cast<EditPeer*>(field && field->Edit() ? PeerFor(field->Edit()) : nullptr);
+    if (!edit)
+        return;
+    const QString why = FromBytes(cs::ProgramMessage(circuitry.problem));
+    if (why == edit->Refusal())
+        return;
+    edit->SetRefusal(why);
+    if (!why.isEmpty())
+        emit EntryRefused(why);
+}
+
 void WorksheetView::UpdateResultsState() {
+    CheckCircuitryFit();
     WorksheetCalculation& view = doc_->View();
     // While the engine runs the fields change under the calculation's own scripts.
     const bool outOfDate = !busy_ && view.ResultsOutOfDate();
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
         for (TextPanel* panel : *list)
             panel->setEnabled(!outOfDate);
+    circuitResults_->setEnabled(!outOfDate);
     if (outOfDate) {
         // Below the values and the engine's notes, never over them.
         int bottom = 0;
         for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_, &resultNotes_})
             for (TextPanel* panel : *list)
                 bottom = std::max(bottom, panel->geometry().bottom());
+        if (circuitResults_->isVisibleTo(form_))
+            bottom = std::max(bottom, circuitResults_->geometry().bottom());
         const int width = NoteWidth();
         outOfDate_->setFixedWidth(width);
         outOfDate_->setFixedHeight(outOfDate_->heightForWidth(width));
@@ -498,7 +582,8 @@ void WorksheetView::UpdateFormSize() {
             right = std::max(right, panel->geometry().right());
             bottom = std::max(bottom, panel->geometry().bottom());
         }
-    for (QLabel* note : {outOfDate_, failureNote_})
+    for (QWidget* note : {static_cast<QWidget*>(outOfDate_), static_cast<QWidget*>(failureNote_),
+                          static_cast<QWidget*>(circuitResults_)})
         if (note->isVisibleTo(form_)) {
             right = std::max(right, note->geometry().right());
             bottom = std::max(bottom, note->geometry().bottom());

@@ -19,6 +19,7 @@ class Control;
 class Field;
 class QLabel;
 class QProgressBar;
+class QTableWidget;
 class QTimer;
 
 namespace cs::gui {
@@ -73,6 +74,8 @@ public:
     // where the results would be until the next calculation.
     QString FailureText() const { return failure_; }
     QWidget* FailureNote() const;
+    // The results of each circuit (hidden unless the coil was rated with its circuitry).
+    QTableWidget* CircuitResults() const { return circuitResults_; }
     // Greys the results and shows the note when an input has changed since they were calculated.
     void UpdateResultsState();
     QWidget* Form() const { return form_; }
@@ -106,9 +109,12 @@ private:
     void ShowFailure();
     // Marks a box whose text its field cannot take, and says why.
     void CheckTypedEntry(EditPeer* edit);
+    // Marks the circuitry when it no longer fits the coil's rows, tubes and circuits, and says why.
+    void CheckCircuitryFit();
     int NoteWidth() const;
     void PlaceNotes();
     void PlaceResults();
+    void ShowCircuitResults();
     cs::FontSpec ScreenFont() const;
 
     std::unique_ptr<Worksheet> doc_;
@@ -122,6 +128,7 @@ private:
     QList<TextPanel*> resultValues_;
     QList<TextPanel*> resultNotes_;
     QLabel* outOfDate_;
+    QTableWidget* circuitResults_;
     QLabel* failureNote_;
     int resultsTop_ = 0;
     QString failure_;

@@ -171,9 +171,22 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
         for (const Record& r : def.records) {
             const std::string where = "field " + std::to_string(r.number());
             const std::string script = r.col[9];
-            EXPECT_NE(std::string("tfcsnvmpb").find(r.kind()), std::string::npos) << where;
+            EXPECT_NE(std::string("tfcsnvmpbr").find(r.kind()), std::string::npos) << where;
             if (std::string("csnmpb").find(r.kind()) != std::string::npos) {
                 EXPECT_TRUE(Has(r.col[8])) << where << " list " << r.col[8];
+            }
+            if (r.kind() == 'r') {
+                // The circuitry agrees with the coil's rows, tubes and circuits, in that order.
+                const std::vector<std::string> coil = SplitString(r.col[8], '|');
+                ASSERT_EQ(coil.size(), 3u) << where;
+                const char* const labels[] = {"Rows", "Tubes in face", "Circuits"};
+                for (size_t i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(def.byNumber.count(CAtoi(coil[i]))) << where << " names field " << coil[i];
+                    const Record& named = *def.byNumber.at(CAtoi(coil[i]));
+                    EXPECT_EQ(named.kind(), 't') << where << " names field " << coil[i];
+                    if (std::string(GetParam()).find("DE.Dat") == std::string::npos)
+                        EXPECT_EQ(named.col[0], labels[i]) << where << " names field " << coil[i];
+                }
             }
             const int conv = CAtoi(r.col[12]);
             EXPECT_TRUE(conv == -1 || (conv >= 0 && static_cast<size_t>(conv) < formulas)) << where;

@@ -205,6 +205,28 @@ void WriteResultsRows(std::string& page, const ResultsTable& results) {
         page += "<p class=warning>" + HtmlEscape(note) + "</p>\n";
 }
 
+void WriteCircuitRows(std::string& page, const ResultsTable& results) {
+    const cs::CircuitTable& circuits = results.Circuits();
+    if (circuits.Empty())
+        return;
+    auto text = [](const std::string& english) { return HtmlEscape(cs::ProgramText(english)); };
+    auto head = [&](const std::string& english, const std::string& unit) {
+        return "<th>" + text(english) + (unit.empty() ? std::string() : "<br>" + HtmlEscape(unit)) + "</th>";
+    };
+    page += "<h3>" + text("Circuits") + "</h3>\n<table class=circuits><tr><td vAlign=top>\n";
+    if (circuits.circuitry)
+        page += circuits.circuitry->ToSvg();
+    page += "</td><td vAlign=top>\n<table class=results border=1>\n<tr>" + head("Circuit", "") +
+            head("Tubes", "") + head("Flow share", "%") + head(circuits.outletLabel, circuits.outletUnit) +
+            head("Capacity", circuits.capacityUnit) + head("Pressure drop", circuits.pressureDropUnit) +
+            "</tr>\n";
+    for (const cs::CircuitTable::Row& row : circuits.rows)
+        page += "<tr><td>" + std::to_string(row.circuit) + "</td><td>" + std::to_string(row.tubes) +
+                "</td><td>" + HtmlEscape(row.flowShare) + "</td><td>" + text(row.outlet) + "</td><td>" +
+                HtmlEscape(row.capacity) + "</td><td>" + HtmlEscape(row.pressureDrop) + "</td></tr>\n";
+    page += "</table></td></tr></table>\n";
+}
+
 int WriteInputRow(std::string& page, Field& field, int count, int rows) {
     if (rows == count / 2)
         page += ColumnBreak();
@@ -279,6 +301,7 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
         page += header;
         page += "<p align =center><font size=5>" + cs::HtmlEscape(results.Labels()[0].text) + "</font></p>";
         WriteResultsRows(page, results);
+        WriteCircuitRows(page, results);
         page += "<h3>" + cs::HtmlEscape(cs::ProgramText("Input")) +
                 std::string("</h3><table width=100% border=1>\n<tr><td>\n"
                             "<table width=100% border=0>\n<tr><td vAlign=top>\n") +

@@ -69,6 +69,9 @@ int ReportRowCount(ScreenSet& set);
 // The results rows: pairs 1, 3, 5, ... (left column of the display), then 2, 4, 6, ...; pairs with an
 // empty label or value are left out.
 void WriteResultsRows(std::string& page, const ResultsTable& results);
+// The results of each circuit when the coil was rated with its circuitry: the drawing of the
+// circuitry beside a table of the circuits; nothing otherwise.
+void WriteCircuitRows(std::string& page, const ResultsTable& results);
 // The title row of screen s, then its fields: the left column (even positions) top to bottom, then the
 // right column. Returns the running row count.
 int WriteScreenRows(std::string& page, WorksheetCalculation& view, int screen, int count, int rows);

@@ -22,6 +22,13 @@ void ResultsTable::Clear() {
     values_.clear();
     rows_.clear();
     notes_.clear();
+    circuits_ = {};
+    if (onChanged)
+        onChanged();
+}
+
+void ResultsTable::SetCircuits(cs::CircuitTable circuits) {
+    circuits_ = std::move(circuits);
     if (onChanged)
         onChanged();
 }

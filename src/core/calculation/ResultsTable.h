@@ -3,6 +3,7 @@
 // and value pairs in two columns. The table holds the texts with their places and fonts; a view shows
 // one static text per entry. Reports and exports read the results back from here.
 
+#include "calculation/CircuitResults.h"
 #include "controls/ControlTypes.h"
 
 #include <array>
@@ -60,6 +61,10 @@ public:
     // them.
     void SetNotes(std::vector<std::string> notes);
     const std::vector<std::string>& Notes() const { return notes_; }
+    // The results of each circuit, when the coil was rated with its circuitry written tube by tube
+    // (empty otherwise), shown below the coil's results.
+    void SetCircuits(cs::CircuitTable circuits);
+    const cs::CircuitTable& Circuits() const { return circuits_; }
     int PairCount() const { return static_cast<int>(values_.size()); }
     const cs::Rect& Area() const { return area_; }
     const cs::Rect& BaseCell() const { return baseCell_; }
@@ -75,6 +80,7 @@ private:
     std::vector<ResultStatic> values_;
     std::vector<ResultRow> rows_;
     std::vector<std::string> notes_;
+    cs::CircuitTable circuits_;
 };
 
 // The numbers of the model designation: eight entries preset to 11, 12, 12, 31, 13, 13, 12, 31.

@@ -1,13 +1,16 @@
 #include "calculation/WorksheetCalculation.h"
 
+#include "archive/ArchiveReader.h"
 #include "calculation/EngineInput.h"
 #include "calculation/EngineOutputParser.h"
+#include "calculation/WorksheetCircuitry.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "platform/FolderLock.h"
 #include "platform/Platform.h"
 #include "platform/Process.h"
+#include "scripting/FormulaTable.h"
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
@@ -254,6 +257,8 @@ bool WorksheetCalculation::PrepareCalculation(const std::string& folder, Prepare
     run.caption = ModelCaption(line_, *set);
     run.fields = FieldSnapshot(*set);
     run.inputs = InputsFingerprint();
+    if (cs::WorksheetCircuitry circuitry = cs::ReadWorksheetCircuitry(*set); circuitry.Given())
+        run.circuitry = std::move(circuitry.parsed);
     run.prepared = true;
     return true;
 }
@@ -289,11 +294,24 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
 
     switch (result.parserCode) {
-    case kOutputOk:
+    case kOutputOk: {
+        cs::CircuitTable circuits;
+        if (run.circuitry) {
+            // Without the circuits it was given, the engine rated some other coil: nothing is shown.
+            std::string why;
+            if (!ReadCircuitsOfRun(request, run, circuits, why))
+                return fail(CalculateOutcome::NoResults,
+                            "The engine did not rate the coil's circuitry (" + why +
+                                "), so its results are not this coil's.",
+                            "Error");
+        }
         ShowResults(lines, DesignedCaption(run, values), run.inputs);
         results_.SetNotes(std::move(warnings));
+        if (!circuits.Empty())
+            results_.SetCircuits(std::move(circuits));
         result.outcome = CalculateOutcome::ResultsShown;
         return;
+    }
     case kOutputFileMissing:
         return fail(CalculateOutcome::NoResults, "Error reading output file", "");
     case kOptionsFileMissing:
@@ -307,6 +325,36 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
         break;
     }
     result.outcome = CalculateOutcome::NoResults;
+}
+
+bool WorksheetCalculation::ReadCircuitsOfRun(const EngineOutputRequest& request,
+                                             const PreparedCalculation& run, cs::CircuitTable& table,
+                                             std::string& why) {
+    std::vector<cs::CircuitResult> circuits;
+    if (!cs::ReadCircuitResults(request.outputFile, request.marker, circuits, &why))
+        return false;
+    const auto& given = run.circuitry->Circuits();
+    if (circuits.size() != given.size()) {
+        why = "it gave results for " + std::to_string(circuits.size()) + " circuits where the coil has " +
+              std::to_string(given.size());
+        return false;
+    }
+    for (size_t c = 0; c < given.size(); ++c)
+        if (static_cast<size_t>(circuits[c].tubes) != given[c].size()) {
+            why = "its circuit " + std::to_string(c + 1) + " has " + std::to_string(circuits[c].tubes) +
+                  " tubes where the coil's has " + std::to_string(given[c].size());
+            return false;
+        }
+    ArchiveReader options;
+    if (!options.Open(run.optionsFile)) {
+        why = "the program options file cannot be read";
+        return false;
+    }
+    FormulaTable formulas;
+    (void)formulas.Load(); // a missing table has told the user; the values then stay in engine units
+    table = cs::FormatCircuitTable(circuits, request.marker, ReadProgramOptions(options), formulas);
+    table.circuitry = run.circuitry;
+    return true;
 }
 
 std::string WorksheetCalculation::DesignedCaption(const PreparedCalculation& run,

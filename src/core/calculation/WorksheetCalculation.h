@@ -3,6 +3,8 @@
 // table, the shown screen, and the commands that work on them (Calculate, screen navigation). The
 // desktop program shows it; the command-line tool drives it directly.
 
+#include "calculation/CircuitResults.h"
+#include "calculation/Circuitry.h"
 #include "calculation/EngineOutputParser.h"
 #include "calculation/FieldSnapshot.h"
 #include "calculation/ProgramOptions.h"
@@ -15,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class ScreenSet;
@@ -47,7 +50,10 @@ struct PreparedCalculation {
     std::string optionsFile;
     std::string caption;
     FieldSnapshot fields;
-    std::string inputs;    // the view's InputsFingerprint for this input
+    std::string inputs; // the view's InputsFingerprint for this input
+    // The circuitry written into this input (none: equal circuits); its results per circuit must
+    // come back with the coil's.
+    std::optional<cs::Circuitry> circuitry;
     bool prepared = false; // the input is written and the engine is to run
 };
 
@@ -121,6 +127,9 @@ private:
     void NoteValuesBeyondLimits();
     // The results caption of a run: as prepared, or with what a design found in place of the inputs.
     std::string DesignedCaption(const PreparedCalculation& run, const EngineValues& values);
+    // The results per circuit of a run with a circuitry, checked against it (false with why).
+    static bool ReadCircuitsOfRun(const EngineOutputRequest& request, const PreparedCalculation& run,
+                                  cs::CircuitTable& table, std::string& why);
 
     cs::ProgramFolders folders_;
     CatalogueLine line_;

@@ -85,6 +85,9 @@ public:
     // True when the value is a piece of engine input laid out by a screen of its own (several values
     // with their commas), written as it stands.
     virtual bool HoldsEngineInputText() const { return false; }
+    // True when the value is a whole optional line of the engine input, its values with their commas
+    // (the circuitry): an empty value leaves its line out where nothing follows it.
+    virtual bool FillsEngineLine() const { return false; }
     // True for a field whose box takes one number (kinds t and f; the composites' number part).
     virtual bool TakesNumber() const { return false; }
     // Sets the field from a value string (a combo selects the first item beginning with it).
@@ -200,5 +203,5 @@ private:
     int laidOutBoxWidth_ = -1; // the box's width as the layout made it
 };
 
-// Creates the field class of a kind letter (t f c s n v m p b); nullptr for any other letter.
+// Creates the field class of a kind letter (t f c s n v m p b r); nullptr for any other letter.
 std::unique_ptr<Field> CreateFieldOfKind(char kindLetter);

@@ -1,3 +1,4 @@
+#include "definitions/CircuitryField.h"
 #include "definitions/CoilField.h"
 #include "definitions/ComboField.h"
 #include "definitions/CompositeField.h"
@@ -26,6 +27,8 @@ std::unique_ptr<Field> CreateFieldOfKind(char kindLetter) {
         return std::make_unique<LineLookupField>();
     case 'b':
         return std::make_unique<CoilField>();
+    case 'r':
+        return std::make_unique<CircuitryField>();
     default:
         return nullptr;
     }

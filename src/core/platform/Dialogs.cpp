@@ -50,6 +50,29 @@ bool IDialogs::PickLine(const std::string& /*listFile*/, std::string& value, std
     return true;
 }
 
+bool IDialogs::EditCircuitry(int /*rows*/, int /*tubesPerRow*/, int& circuits, std::string& text) {
+    std::string answer;
+    if (!TakeAnswer(answer))
+        return false;
+    text = answer;
+    // Its circuits: one more than the circuit ends ("/" or a 0 between commas or blanks).
+    int ends = 0;
+    bool tubes = false;
+    std::string piece;
+    for (size_t i = 0; i <= answer.size(); ++i) {
+        const char c = i < answer.size() ? answer[i] : ' ';
+        if (c != ' ' && c != ',' && c != '/' && c != '\n' && c != '\r') {
+            piece += c;
+            continue;
+        }
+        ends += (piece == "0" || c == '/') ? 1 : 0;
+        tubes = tubes || (!piece.empty() && piece != "0");
+        piece.clear();
+    }
+    circuits = tubes ? ends + 1 : 0;
+    return true;
+}
+
 bool IDialogs::EnterAdvancedData(const std::string& /*definitionFile*/, std::string& result) {
     return TakeAnswer(result);
 }

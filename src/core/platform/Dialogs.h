@@ -39,6 +39,11 @@ public:
     // Scripted answer: the converted value.
     virtual std::string ConvertUnit(const std::string& unit, const std::string& value);
 
+    // The circuit editor for a coil of rows x tubesPerRow tubes, starting from text (a circuitry, empty
+    // for none yet) and circuits (the count its presets start with). OK gives the circuitry built
+    // (engine form) and its circuit count. Scripted answer: the circuitry, in either form.
+    [[nodiscard]] virtual bool EditCircuitry(int rows, int tubesPerRow, int& circuits, std::string& text);
+
 protected:
     // The next scripted answer; false when there is none or it is kCancel.
     [[nodiscard]] static bool TakeAnswer(std::string& answer);

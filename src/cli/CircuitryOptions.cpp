@@ -1,0 +1,79 @@
+#include "CircuitryOptions.h"
+
+#include "JsonText.h"
+
+#include "archive/ProgramTexts.h"
+#include "calculation/ResultsTable.h"
+#include "calculation/WorksheetCircuitry.h"
+#include "definitions/CircuitryField.h"
+#include "definitions/FieldEntry.h"
+#include "definitions/ScreenSet.h"
+#include "document/Worksheet.h"
+#include "platform/CodePageSetting.h"
+#include "text/CodePage.h"
+#include "text/TextFile.h"
+
+namespace cs {
+namespace {
+
+// A circuitry file holds tube numbers: a few characters per tube of even the largest coil.
+constexpr size_t kMaxCircuitryFileBytes = 1024 * 1024;
+
+std::string Out(const std::string& text) {
+    return CodePageToUtf8(text, CodePageFromSettings());
+}
+
+} // namespace
+
+std::string UseCircuitryFile(Worksheet& doc, const std::string& path) {
+    ScreenSet* set = doc.View().GetScreenSet();
+    const WorksheetCircuitry circuitry = set ? ReadWorksheetCircuitry(*set) : WorksheetCircuitry{};
+    if (circuitry.slot < 0)
+        return "the worksheet's application has no circuitry";
+    std::string bytes;
+    bool truncated = false;
+    if (!ReadFileBytes(path, kMaxCircuitryFileBytes, bytes, &truncated))
+        return "cannot read the circuitry file \"" + path + "\"";
+    if (truncated)
+        return "the circuitry file \"" + path + "\" is too large to be a circuitry";
+    const std::string text = CircuitryField::StoredForm(bytes);
+    if (text.empty())
+        return "the circuitry file \"" + path + "\" names no tubes";
+    const std::string refusal = EnterFieldValue(*set->FieldAt(circuitry.slot), text);
+    if (!refusal.empty())
+        return refusal;
+    return CircuitryMisfit(doc);
+}
+
+std::string CircuitryMisfit(Worksheet& doc) {
+    ScreenSet* set = doc.View().GetScreenSet();
+    return set ? ReadWorksheetCircuitry(*set).problem : std::string();
+}
+
+bool IsCircuitryField(Worksheet& doc, int number) {
+    ScreenSet* set = doc.View().GetScreenSet();
+    return set && dynamic_cast<CircuitryField*>(set->FieldAt(number - 1)) != nullptr;
+}
+
+std::string CircuitsJson(const ResultsTable& results) {
+    const CircuitTable& table = results.Circuits();
+    std::string json = "[";
+    const std::string outletLabel = JsonString(Out(ProgramText(table.outletLabel)));
+    auto number = [](const std::string& text) {
+        return text.empty() || text == kOutletTwoPhase ? std::string("null") : text;
+    };
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const CircuitTable::Row& row = table.rows[i];
+        json += std::string(i ? "," : "") + "\n    {\"circuit\": " + std::to_string(row.circuit) +
+                ", \"tubes\": " + std::to_string(row.tubes) + ", \"flow_share\": " + number(row.flowShare) +
+                ", \"outlet_label\": " + outletLabel + ", \"outlet\": " + number(row.outlet) +
+                ", \"outlet_unit\": " + JsonString(Out(table.outletUnit)) +
+                ", \"capacity\": " + number(row.capacity) +
+                ", \"capacity_unit\": " + JsonString(Out(table.capacityUnit)) +
+                ", \"pressure_drop\": " + number(row.pressureDrop) +
+                ", \"pressure_drop_unit\": " + JsonString(Out(table.pressureDropUnit)) + "}";
+    }
+    return json + (table.rows.empty() ? "]" : "\n  ]");
+}
+
+} // namespace cs
