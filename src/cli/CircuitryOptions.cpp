@@ -1,5 +1,6 @@
 #include "CircuitryOptions.h"
 
+#include "Console.h"
 #include "JsonText.h"
 
 #include "archive/ProgramTexts.h"
@@ -9,8 +10,6 @@
 #include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
-#include "platform/CodePageSetting.h"
-#include "text/CodePage.h"
 #include "text/TextFile.h"
 
 namespace cs {
@@ -18,10 +17,6 @@ namespace {
 
 // A circuitry file holds tube numbers: a few characters per tube of even the largest coil.
 constexpr size_t kMaxCircuitryFileBytes = 1024 * 1024;
-
-std::string Out(const std::string& text) {
-    return CodePageToUtf8(text, CodePageFromSettings());
-}
 
 } // namespace
 
