@@ -37,6 +37,8 @@ constexpr int kFormMargin = 20;
 // How often shown results are compared with the inputs, for changes that come from no edit of the
 // user's (look-ups, scripts, unit conversion).
 constexpr int kInputWatchMilliseconds = 400;
+// How soon after a change the circuitry is checked against the coil's rows, tubes and circuits.
+constexpr int kFitCheckMilliseconds = 250;
 
 void NameFieldPeers(const Field& field, const QString& base,
                     const std::function<QWidget*(const Control*)>& peer) {
@@ -95,6 +97,10 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     inputWatch_ = new QTimer(this);
     inputWatch_->setInterval(kInputWatchMilliseconds);
     connect(inputWatch_, &QTimer::timeout, this, &WorksheetView::UpdateResultsState);
+    fitCheck_ = new QTimer(this);
+    fitCheck_->setSingleShot(true);
+    fitCheck_->setInterval(kFitCheckMilliseconds);
+    connect(fitCheck_, &QTimer::timeout, this, &WorksheetView::CheckCircuitryFit);
 
     CreatePeers();
     doc_->View().Results().onChanged = [this] { ShowResults(); };
@@ -174,6 +180,7 @@ void WorksheetView::CreatePeers() {
                 if (ScreenSet* screens = doc_->View().GetScreenSet())
                     screens->RefreshDerivedTexts();
                 UpdateResultsState();
+                fitCheck_->start();
             };
             if (auto* edit = qobject_cast<EditPeer*>(peer))
                 connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {

@@ -136,6 +136,8 @@ private:
     // user has changed a value.
     QString readingProblem_;
     QTimer* inputWatch_;
+    // Checks the circuitry against the coil once a typed value has reached the fields (at key release).
+    QTimer* fitCheck_;
     bool busy_ = false;
 };
 

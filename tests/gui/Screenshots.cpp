@@ -13,9 +13,11 @@
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
 
+#include "calculation/Circuitry.h"
 #include "controls/CoilButton.h"
 #include "controls/EditControl.h"
 #include "controls/LookupButton.h"
+#include "definitions/CircuitryField.h"
 #include "definitions/CoilField.h"
 #include "definitions/Field.h"
 #include "definitions/LookupFields.h"
@@ -216,6 +218,15 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
         renderer.SaveDialog("dialog-multiple-choice" + suffix, [choice] { choice->Button()->OnClick(); });
     if (LineLookupField* line = FirstField<LineLookupField>(view); line && line->Button())
         renderer.SaveDialog("dialog-line-picker" + suffix, [line] { line->Button()->OnClick(); });
+    // The circuit editor on the worksheet's coil, laid as its equal circuits.
+    if (CircuitryField* circuitry = FirstField<CircuitryField>(view); circuitry && circuitry->Button()) {
+        const CircuitryField::CoilSize size = circuitry->Size();
+        if (auto laid = cs::Circuitry::EqualCircuits(size.rows, size.tubesPerRow, size.circuits,
+                                                      cs::CircuitArrangement::CounterCross))
+            circuitry->SetText(CircuitryField::StoredForm(laid->ToText()));
+        renderer.SaveDialog("dialog-circuit-editor" + suffix, [circuitry] { circuitry->Button()->OnClick(); });
+        circuitry->SetText("");
+    }
     view->Doc().SetModifiedFlag(false);
     frame->Action(MainWindow::ID_FILE_CLOSE)->trigger();
     Settle();
