@@ -222,9 +222,10 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     if (CircuitryField* circuitry = FirstField<CircuitryField>(view); circuitry && circuitry->Button()) {
         const CircuitryField::CoilSize size = circuitry->Size();
         if (auto laid = cs::Circuitry::EqualCircuits(size.rows, size.tubesPerRow, size.circuits,
-                                                      cs::CircuitArrangement::CounterCross))
+                                                     cs::CircuitArrangement::CounterCross))
             circuitry->SetText(CircuitryField::StoredForm(laid->ToText()));
-        renderer.SaveDialog("dialog-circuit-editor" + suffix, [circuitry] { circuitry->Button()->OnClick(); });
+        renderer.SaveDialog("dialog-circuit-editor" + suffix,
+                            [circuitry] { circuitry->Button()->OnClick(); });
         circuitry->SetText("");
     }
     view->Doc().SetModifiedFlag(false);
