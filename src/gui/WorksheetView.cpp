@@ -124,10 +124,11 @@ void WorksheetView::ShowReading() {
         said << FromBytes(cs::ProgramMessage(reading.notice));
     if (said.isEmpty())
         return;
+    // The fields an earlier version's worksheet did not have are named in the note, not marked: their
+    // defaults are sound values.
     std::vector<int> marked = reading.markedSlots;
     for (const SavedValueProblem& problem : reading.ruleBroken)
         marked.push_back(problem.slot);
-    marked.insert(marked.end(), reading.defaultedSlots.begin(), reading.defaultedSlots.end());
     for (auto it = entryFields_.begin(); it != entryFields_.end(); ++it)
         for (int slot : marked) {
             Field* field = set->FieldAt(slot);
@@ -140,6 +141,7 @@ void WorksheetView::ShowReading() {
                    tr("Check the marked fields: the worksheet calculates once a value has been changed.");
     } else {
         failure_ = said.join(QStringLiteral("\n"));
+        failureIsNotice_ = true;
     }
     ShowFailure();
     emit EntryRefused(said.join(QStringLiteral(" ")));
@@ -289,6 +291,7 @@ void WorksheetView::RunCalculation(const std::function<void()>& work, bool repor
     view.viewWidth = viewport()->width();
     view.viewBottom = viewport()->height();
     failure_.clear();
+    failureIsNotice_ = false;
     ShowFailure();
     view.progress = this;
     QtMessages* messages = DesktopMessages();
@@ -348,7 +351,10 @@ void WorksheetView::ShowFailure() {
     if (BuiltScreens* built = doc_->View().Screens())
         top = built->screenArea.bottom + 20;
     const int width = NoteWidth();
-    failureNote_->setText(tr("No results: %1").arg(failure_));
+    // A notice from opening the worksheet (fields an earlier version did not have) is no failure.
+    failureNote_->setText(failureIsNotice_ ? failure_ : tr("No results: %1").arg(failure_));
+    failureNote_->setStyleSheet(failureIsNotice_ ? QStringLiteral("QLabel { color: #204080; }")
+                                                 : QStringLiteral("QLabel { color: #a00000; }"));
     failureNote_->setFixedWidth(width);
     failureNote_->setFixedHeight(failureNote_->heightForWidth(width));
     failureNote_->move(50, top);
@@ -524,16 +530,20 @@ void WorksheetView::CheckCircuitryFit() {
     if (!set)
         return;
     const cs::WorksheetCircuitry circuitry = cs::ReadWorksheetCircuitry(*set);
-    Field* field = set->FieldAt(circuitry.slot);
-    auto* edit = qobject_cast<EditPeer*>(field && field->Edit() ? PeerFor(field->Edit()) : nullptr);
-    if (!edit)
-        return;
-    const QString why = FromBytes(cs::ProgramMessage(circuitry.problem));
-    if (why == edit->Refusal())
-        return;
-    edit->SetRefusal(why);
-    if (!why.isEmpty())
-        emit EntryRefused(why);
+    for (int slot = 0; slot < set->FieldCount(); ++slot) {
+        Field* field = set->FieldAt(slot);
+        auto* edit = qobject_cast<EditPeer*>(
+            field && field->FillsEngineLine() && field->Edit() ? PeerFor(field->Edit()) : nullptr);
+        if (!edit)
+            continue;
+        const QString why =
+            slot == circuitry.problemSlot ? FromBytes(cs::ProgramMessage(circuitry.problem)) : QString();
+        if (why == edit->Refusal())
+            continue;
+        edit->SetRefusal(why);
+        if (!why.isEmpty())
+            emit EntryRefused(why);
+    }
 }
 
 void WorksheetView::UpdateResultsState() {

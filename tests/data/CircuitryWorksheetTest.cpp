@@ -30,6 +30,14 @@ CircuitryField* CircuitryOf(Worksheet& doc) {
     return nullptr;
 }
 
+FaceProfileField* ProfileOf(Worksheet& doc) {
+    ScreenSet& set = *doc.View().GetScreenSet();
+    for (int slot = 0; slot < set.FieldCount(); ++slot)
+        if (auto* field = dynamic_cast<FaceProfileField*>(set.FieldAt(slot)))
+            return field;
+    return nullptr;
+}
+
 class CircuitryWorksheet : public ::testing::Test {
 protected:
     CircuitryWorksheet() : scoped_(platform_) {
@@ -93,6 +101,16 @@ TEST_F(CircuitryWorksheet, KeptByTheWorksheetAndWrittenAsTheEnginesLineEight) {
             const std::string line8 = EqualCircuits(*field);
             field->SetText(CircuitryField::StoredForm(line8));
             EXPECT_EQ(Input(doc), without + "\r\n" + line8);
+            // A face velocity profile: the top half of the face gets 10 % more air.
+            FaceProfileField* profile = ProfileOf(doc);
+            ASSERT_NE(profile, nullptr);
+            const int tubes = field->Size().tubesPerRow;
+            std::string factors;
+            for (int t = 0; t < tubes; ++t)
+                factors += std::string(t ? " " : "") + (t < tubes / 2 ? "1.1" : "0.9");
+            profile->SetText(factors);
+            const std::string line9 = cs::ReplaceAll(factors, " ", ",");
+            EXPECT_EQ(Input(doc), without + "\r\n" + line8 + "\r\n" + line9);
 
             const std::string path = working_.File("coil.tav");
             ASSERT_EQ(doc.SaveAs(path), DocumentResult::Ok);
@@ -103,7 +121,8 @@ TEST_F(CircuitryWorksheet, KeptByTheWorksheetAndWrittenAsTheEnginesLineEight) {
             Worksheet reopened(folders_);
             ASSERT_EQ(reopened.Open(path), DocumentResult::Ok);
             EXPECT_EQ(CircuitryOf(reopened)->OwnText(), CircuitryField::StoredForm(line8));
-            EXPECT_EQ(Input(reopened), without + "\r\n" + line8);
+            EXPECT_EQ(ProfileOf(reopened)->OwnText(), factors);
+            EXPECT_EQ(Input(reopened), without + "\r\n" + line8 + "\r\n" + line9);
         }
 }
 

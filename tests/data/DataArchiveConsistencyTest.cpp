@@ -171,9 +171,15 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
         for (const Record& r : def.records) {
             const std::string where = "field " + std::to_string(r.number());
             const std::string script = r.col[9];
-            EXPECT_NE(std::string("tfcsnvmpbr").find(r.kind()), std::string::npos) << where;
+            EXPECT_NE(std::string("tfcsnvmpbru").find(r.kind()), std::string::npos) << where;
             if (std::string("csnmpb").find(r.kind()) != std::string::npos) {
                 EXPECT_TRUE(Has(r.col[8])) << where << " list " << r.col[8];
+            }
+            if (r.kind() == 'u') {
+                // The profile has one factor per tube in face.
+                ASSERT_TRUE(def.byNumber.count(CAtoi(r.col[8]))) << where << " names field " << r.col[8];
+                if (std::string(GetParam()).find("DE.Dat") == std::string::npos)
+                    EXPECT_EQ(def.byNumber.at(CAtoi(r.col[8]))->col[0], "Tubes in face") << where;
             }
             if (r.kind() == 'r') {
                 // The circuitry agrees with the coil's rows, tubes and circuits, in that order.

@@ -15,12 +15,14 @@ namespace cs {
 struct WorksheetCircuitry {
     int slot = -1;                   // the circuitry field's slot, -1 when the worksheet has none
     std::string text;                // its value in the engine's form, empty for equal circuits
+    std::string profile;             // the face velocity profile in the engine's form, empty for none
     std::optional<Circuitry> parsed; // the circuitry, when it fits the coil
-    std::string problem;             // why it does not fit (names the field), empty when it does
+    std::string problem;  // why it or the profile does not fit (names the field), empty when they do
+    int problemSlot = -1; // the field the problem is about
     [[nodiscard]] bool Given() const { return !text.empty(); }
 };
 
-/// The worksheet's circuitry as its fields hold it now.
+/// The worksheet's circuitry and face velocity profile as its fields hold them now.
 [[nodiscard]] WorksheetCircuitry ReadWorksheetCircuitry(ScreenSet& set);
 
 } // namespace cs

@@ -106,3 +106,24 @@ void CircuitryField::OnLookup() {
         (void)circuitsField->RunScript(EVT_LEAVE);
     }
 }
+
+FaceProfileField::FaceProfileField() {
+    kindName_ = "profile";
+}
+
+std::string FaceProfileField::GetText() {
+    return IsActive() && edit_ ? cs::Trim(edit_->Text()) : std::string();
+}
+
+std::string FaceProfileField::OwnText() {
+    return edit_ ? Joined(edit_->Text(), " ", "/", "") : std::string();
+}
+
+std::string FaceProfileField::GetDisplayValue() {
+    return Joined(GetText(), ",", "/", "");
+}
+
+int FaceProfileField::TubesInFace() const {
+    Field* field = owner_ ? owner_->FieldAt(CAtoi(lookupData_) - 1) : nullptr;
+    return field ? CAtoi(field->GetText()) : 0;
+}

@@ -49,3 +49,21 @@ public:
     /// The same in the worksheet's form.
     [[nodiscard]] static std::string StoredForm(std::string_view text);
 };
+
+// Kind "u": the face velocity profile that goes with a circuitry, one factor per tube of the face from
+// the top, mean 1 (a coil with uneven air). The worksheet keeps the factors separated by blanks; the
+// engine gets them as the line after the circuitry's, with commas. Column 8 names the tubes-in-face
+// field by number. Empty: the same air on every tube.
+class FaceProfileField : public TextField {
+public:
+    FaceProfileField();
+
+    std::string GetText() override;
+    std::string OwnText() override;
+    std::string GetDisplayValue() override;
+    bool TakesNumber() const override { return false; }
+    bool FillsEngineLine() const override { return true; }
+
+    /// The tubes in face the profile must cover (0 when the field named in column 8 is missing).
+    [[nodiscard]] int TubesInFace() const;
+};

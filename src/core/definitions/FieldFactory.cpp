@@ -29,6 +29,8 @@ std::unique_ptr<Field> CreateFieldOfKind(char kindLetter) {
         return std::make_unique<CoilField>();
     case 'r':
         return std::make_unique<CircuitryField>();
+    case 'u':
+        return std::make_unique<FaceProfileField>();
     default:
         return nullptr;
     }

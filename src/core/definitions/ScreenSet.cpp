@@ -168,7 +168,7 @@ void ScreenSet::PlaceFieldsInTabOrder() {
         Field* field = fields_[entry.slot].get();
         field->PlaceInTabOrder(previous);
         const std::string kind = field->KindName();
-        if (kind == "text" || kind == "textb" || kind == "combo" || kind == "circuitry") {
+        if (kind == "text" || kind == "textb" || kind == "combo" || kind == "circuitry" || kind == "profile") {
             previous = field->MainControl();
         } else if (kind == "ExtraEditBox") {
             if (field->ComboPart())

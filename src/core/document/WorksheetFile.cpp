@@ -65,7 +65,7 @@ std::string ComboValue(Field* field) {
 
 std::string WorksheetValue(Field& field) {
     const std::string& kind = field.KindName();
-    if (kind == "text" || kind == "coil" || kind == "circuitry")
+    if (kind == "text" || kind == "coil" || kind == "circuitry" || kind == "profile")
         return field.OwnText();
     if (kind == "combo")
         return ComboValue(&field);

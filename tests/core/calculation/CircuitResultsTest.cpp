@@ -89,6 +89,46 @@ TEST(CircuitryInput, TheWorksheetKeepsItWithoutCommasAndRowsChangesMakeItStale) 
     EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), "2\n2001,2002,1002,1001,0,2003,2004,1004,1003");
 }
 
+// The face velocity profile is the line after the circuitry's, only with a circuitry, one factor above
+// 0 per tube in face, mean 1.
+TEST(CircuitryInput, TheFaceVelocityProfileFollowsTheCircuitry) {
+    struct Case {
+        const char* circuitry;
+        const char* profile;
+        const char* expected; // engine input; empty when refused
+        const char* refusal;  // part of the refusal
+    } cases[] = {
+        {"2001 2002 1002 1001 / 2003 2004 1004 1003", "1.2 1.2 0.8 0.8",
+         "2\n2001,2002,1002,1001,0,2003,2004,1004,1003\n1.2,1.2,0.8,0.8", ""},
+        {"2001 2002 1002 1001 / 2003 2004 1004 1003", "", "2\n2001,2002,1002,1001,0,2003,2004,1004,1003", ""},
+        {"", "1.2 1.2 0.8 0.8", "", "only with a circuitry"},
+        {"2001 2002 1002 1001 / 2003 2004 1004 1003", "1.2 0.8 1", "", "3 factors for 4 tubes"},
+        {"2001 2002 1002 1001 / 2003 2004 1004 1003", "1.3 1.2 0.8 0.8", "", "mean is 1.025"},
+        {"2001 2002 1002 1001 / 2003 2004 1004 1003", "2 0 1 1", "", "\"0\" is not a factor above 0"},
+    };
+    std::vector<Rec> fields = CoilFields("");
+    Rec profile = fields[3];
+    profile.number = 5;
+    profile.kind = "u";
+    profile.label = "Face velocity profile";
+    profile.list = "2";
+    fields.push_back(profile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.circuitry) + " | " + c.profile);
+        ScreenFixture screens(fields, {}, 1, "0|\\|3|\\|4");
+        screens.set->FieldAt(3)->SetText(c.circuitry);
+        screens.set->FieldAt(4)->SetText(c.profile);
+        std::string refusal;
+        EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), c.expected);
+        if (*c.refusal) {
+            EXPECT_NE(refusal.find("Face velocity profile (field 5)"), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
+    }
+}
+
 TEST(CircuitResults, TheSectionAfterTheResultsLineIsReadWholeOrNotAtAll) {
     struct Case {
         const char* section;
