@@ -40,14 +40,12 @@ std::string UseCircuitryFile(Worksheet& doc, const std::string& path) {
     return CircuitryMisfit(doc);
 }
 
-std::string CircuitryMisfit(Worksheet& doc) {
+std::string CircuitryMisfit(Worksheet& doc, int* field) {
     ScreenSet* set = doc.View().GetScreenSet();
-    return set ? ReadWorksheetCircuitry(*set).problem : std::string();
-}
-
-bool IsCircuitryField(Worksheet& doc, int number) {
-    ScreenSet* set = doc.View().GetScreenSet();
-    return set && dynamic_cast<CircuitryField*>(set->FieldAt(number - 1)) != nullptr;
+    const WorksheetCircuitry circuitry = set ? ReadWorksheetCircuitry(*set) : WorksheetCircuitry{};
+    if (field)
+        *field = circuitry.problemSlot + 1;
+    return circuitry.problem;
 }
 
 std::string CircuitsJson(const ResultsTable& results) {

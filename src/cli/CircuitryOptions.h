@@ -14,10 +14,9 @@ namespace cs {
 /// otherwise why not.
 [[nodiscard]] std::string UseCircuitryFile(Worksheet& doc, const std::string& path);
 
-/// Why the worksheet's circuitry does not fit its coil; empty when it does or there is none.
-[[nodiscard]] std::string CircuitryMisfit(Worksheet& doc);
-/// Whether field number (from 1) is the worksheet's circuitry field.
-[[nodiscard]] bool IsCircuitryField(Worksheet& doc, int number);
+/// Why the worksheet's circuitry or face velocity profile does not fit its coil; empty when they do
+/// or there is none. field (when given) receives the number (from 1) of the field concerned.
+[[nodiscard]] std::string CircuitryMisfit(Worksheet& doc, int* field = nullptr);
 
 /// The results per circuit as a JSON array (UTF-8), "[]" when the coil was rated without its
 /// circuitry: {circuit, tubes, flow_share, outlet_label, outlet, outlet_unit, capacity, capacity_unit,

@@ -62,10 +62,11 @@ int RunSetCommand(CommandContext& context) {
     set->RefreshAll();
     // A circuitry given here must fit the coil; one that a change of rows, tubes or circuits has left
     // behind is kept (never dropped) and said, and no calculation uses it until it fits again.
-    if (const std::string misfit = CircuitryMisfit(*context.worksheet); !misfit.empty()) {
+    int misfitField = 0;
+    if (const std::string misfit = CircuitryMisfit(*context.worksheet, &misfitField); !misfit.empty()) {
         Tell(Out(misfit));
         for (const auto& [n, value] : pairs)
-            if (IsCircuitryField(*context.worksheet, n)) {
+            if (n == misfitField) {
                 std::fprintf(stderr, "coilsizer-cli: the worksheet \"%s\" was not changed\n", path.c_str());
                 return kExitUsage;
             }
