@@ -178,8 +178,9 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
             if (r.kind() == 'u') {
                 // The profile has one factor per tube in face.
                 ASSERT_TRUE(def.byNumber.count(CAtoi(r.col[8]))) << where << " names field " << r.col[8];
-                if (std::string(GetParam()).find("DE.Dat") == std::string::npos)
+                if (std::string(GetParam()).find("DE.Dat") == std::string::npos) {
                     EXPECT_EQ(def.byNumber.at(CAtoi(r.col[8]))->col[0], "Tubes in face") << where;
+                }
             }
             if (r.kind() == 'r') {
                 // The circuitry agrees with the coil's rows, tubes and circuits, in that order.
@@ -190,8 +191,9 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
                     ASSERT_TRUE(def.byNumber.count(CAtoi(coil[i]))) << where << " names field " << coil[i];
                     const Record& named = *def.byNumber.at(CAtoi(coil[i]));
                     EXPECT_EQ(named.kind(), 't') << where << " names field " << coil[i];
-                    if (std::string(GetParam()).find("DE.Dat") == std::string::npos)
+                    if (std::string(GetParam()).find("DE.Dat") == std::string::npos) {
                         EXPECT_EQ(named.col[0], labels[i]) << where << " names field " << coil[i];
+                    }
                 }
             }
             const int conv = CAtoi(r.col[12]);
@@ -404,6 +406,31 @@ TEST_P(ArchiveTest, RefrigerantListOffersEveryEngineCode) {
     EXPECT_EQ(static_cast<int>(seen.size()), coilengine::Refrigerant::lastCode());
     EXPECT_EQ(labels[0], "R454B");
     EXPECT_EQ(labels[1], "R32");
+}
+
+// The coil table of every language has the same rows with the same references (what worksheets store)
+// and numbers; the German archive gives every coil a name of its own.
+TEST_P(ArchiveTest, CoilTableKeepsItsReferencesInEveryLanguage) {
+    std::vector<std::string> rows[2];
+    for (int language = 0; language < 2; ++language) {
+        DataArchive::Instance().Reset();
+        ASSERT_TRUE(DataArchive::Instance().Open(language ? COILSIZER_DATA_ARCHIVE_DE : COILSIZER_DATA_ARCHIVE));
+        rows[language] = Lines("coil.txt");
+    }
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    for (size_t i = 0; i < rows[0].size(); ++i) {
+        const std::vector<std::string> english = SplitString(rows[0][i], '|');
+        const std::vector<std::string> german = SplitString(rows[1][i], '|');
+        ASSERT_EQ(english.size(), german.size()) << rows[1][i];
+        for (size_t column : {0, 2, 3, 4, 5, 9, 10, 11}) {
+            if (column < english.size()) {
+                EXPECT_EQ(english[column], german[column]) << rows[1][i];
+            }
+        }
+        if (english.size() > 1 && !english[1].empty()) {
+            EXPECT_NE(english[1], german[1]) << "no German name for " << english[1];
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ArchiveTest,
