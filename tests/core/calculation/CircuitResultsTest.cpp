@@ -6,6 +6,7 @@
 #include "calculation/EngineInput.h"
 #include "definitions/CircuitryField.h"
 #include "definitions/Field.h"
+#include "definitions/ScreenSet.h"
 #include "scripting/FormulaTable.h"
 #include "text/TextFile.h"
 
@@ -31,6 +32,19 @@ std::vector<Rec> CoilFields(const std::string& circuitry) {
     field.label = "Circuitry";
     field.list = "1|2|3";
     return {rec(1, "2", "t"), rec(2, "4", "t"), rec(3, "2", "t"), field};
+}
+
+// The engine input the fields give, or (expected empty) its refusal naming field and saying why.
+void ExpectEngineInput(ScreenSet& set, const std::string& expected, const std::string& field,
+                       const std::string& why) {
+    std::string refusal;
+    EXPECT_EQ(FormatEngineInput(set, &refusal), expected);
+    if (why.empty()) {
+        EXPECT_EQ(refusal, "");
+        return;
+    }
+    EXPECT_NE(refusal.find(field), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(why), std::string::npos) << refusal;
 }
 
 TEST(CircuitryInput, TheCircuitryIsAnEngineLineOfItsOwnOnlyWhenGiven) {
@@ -61,14 +75,7 @@ TEST(CircuitryInput, TheCircuitryIsAnEngineLineOfItsOwnOnlyWhenGiven) {
         SCOPED_TRACE(c.stored);
         ScreenFixture screens(CoilFields(""), {}, 1, c.header);
         screens.set->FieldAt(3)->SetText(c.stored);
-        std::string refusal;
-        EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), c.expected);
-        if (*c.refusal) {
-            EXPECT_NE(refusal.find("Circuitry (field 4)"), std::string::npos) << refusal;
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        } else {
-            EXPECT_EQ(refusal, "");
-        }
+        ExpectEngineInput(*screens.set, c.expected, "Circuitry (field 4)", c.refusal);
     }
 }
 
@@ -118,14 +125,7 @@ TEST(CircuitryInput, TheFaceVelocityProfileFollowsTheCircuitry) {
         ScreenFixture screens(fields, {}, 1, "0|\\|3|\\|4");
         screens.set->FieldAt(3)->SetText(c.circuitry);
         screens.set->FieldAt(4)->SetText(c.profile);
-        std::string refusal;
-        EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), c.expected);
-        if (*c.refusal) {
-            EXPECT_NE(refusal.find("Face velocity profile (field 5)"), std::string::npos) << refusal;
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        } else {
-            EXPECT_EQ(refusal, "");
-        }
+        ExpectEngineInput(*screens.set, c.expected, "Face velocity profile (field 5)", c.refusal);
     }
 }
 
