@@ -27,8 +27,9 @@ protected:
         work_ = dir_.File("work");
         fs::create_directories(program_);
         fs::create_directories(work_);
-        ASSERT_TRUE(
-            WriteAll(program_ + "/coilengine", "#!/bin/sh\ncp '" + program_ + "/answer.txt' mirt.txt\n"));
+        ASSERT_TRUE(WriteAll(program_ + "/coilengine", "#!/bin/sh\ngrep -c '' D1.dat >> '" + program_ +
+                                                           "/lines.txt'\ncp '" + program_ +
+                                                           "/answer.txt' mirt.txt\n"));
         fs::permissions(program_ + "/coilengine", fs::perms::owner_all);
         ASSERT_TRUE(WriteAll(
             program_ + "/answer.txt",
@@ -105,6 +106,16 @@ TEST_F(CircuitryCli, CalcTakesACircuitryFileAndPrintsTheCircuitsAsJson) {
     // Without a circuitry the JSON has no circuits.
     const CliResult plain = Run({"calc", Sheet(), "--format", "json"});
     EXPECT_EQ(plain.out.find("circuits"), std::string::npos) << plain.out;
+}
+
+// A selection searches a family of equally circuited coils: the worksheet's circuitry is not theirs.
+TEST_F(CircuitryCli, SelectionRatesTheFamilyWithoutTheWorksheetsCircuitry) {
+    ASSERT_EQ(Run({"set", Sheet(), "13=3", std::string("41=") + kCircuitry}).status, 0);
+    (void)Run(
+        {"select", Sheet(), "--rows", "3-4", "--fpi", "12", "--circuits", "3,4", "-o", dir_.File("sel.csv")});
+    const std::string counts = ReadAll(program_ + "/lines.txt");
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.find_first_not_of("7\n"), std::string::npos) << counts;
 }
 
 } // namespace

@@ -317,6 +317,10 @@ FamilySelection::FamilySelection(const Worksheet& sheet) : base_(sheet.NewWindow
     }
     for (const std::string& line : SplitString(ReplaceAll(bytes, "\r\n", "\n"), '\n'))
         input_.push_back(SplitString(line, ','));
+    // The family's coils have other rows and circuits, each circuited equally: a circuitry written tube
+    // by tube (and its face velocity profile), lines 8 and 9, belongs to the worksheet's one coil.
+    if (input_.size() > 7)
+        input_.resize(7);
     const int application = static_cast<int>(ValueAt(input_, 1, 1));
     if (application < 1 || application > 4) {
         error_ = "the worksheet's application is not one the engine sizes";
