@@ -69,7 +69,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
          (g.finType == FinType::Louvred
               ? ", louvres " + fmt("%.4f", g.louvrePitchOrDefault() / kInch) + " in apart, " +
                     fmt("%.4f", g.louvreHeightOrDefault() / kInch) + " in high" +
-                    (g.louvrePitch > 0 && g.louvreHeight > 0 ? "" : " (typical for the fin pitch where not given)")
+                    (g.louvrePitch > 0 && g.louvreHeight > 0 ? ""
+                                                             : " (typical for the fin pitch where not given)")
               : std::string()) +
          kEol;
     s += "Air: " + fmt("%.0f", in.airVolumeFlow / kCfm) + " CFM, " + fmt("%.1f", cToF(in.airDryBulb)) +
@@ -82,7 +83,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
              glideText(in.refrigerantCode, in.evaporatingTemp) + ", liquid " +
              fmt("%.1f", cToF(in.liquidTemp)) + " F, " +
              (in.refrigerantFlow > 0 && in.mode == Mode::Rating
-                  ? "refrigerant flow " + fmt("%.1f", in.refrigerantFlow / kLbPerHour) + " lb/h (superheat found)"
+                  ? "refrigerant flow " + fmt("%.1f", in.refrigerantFlow / kLbPerHour) +
+                        " lb/h (superheat found)"
                   : "superheat " + fmt("%.1f", deltaKToF(in.superheat)) + " F") +
              kEol;
         break;
@@ -243,6 +245,26 @@ std::string formatResults(const CoilInput& in, const CoilGeometry& g, const Rati
             s += formatNumber(nums[i]);
     }
     s += std::string("@") + kEol;
+    s += circuitLines(in, r);
+    return s;
+}
+
+std::string circuitLines(const CoilInput& in, const RatingResult& r) {
+    if (r.circuits.empty())
+        return {};
+    const bool water = in.application == Application::ChilledWater || in.application == Application::HotWater;
+    std::string s = "CIRCUITS " + std::to_string(r.circuits.size()) + kEol;
+    for (size_t k = 0; k < r.circuits.size(); ++k) {
+        const CircuitResult& c = r.circuits[k];
+        std::string outlet = "****";
+        if (water)
+            outlet = formatNumber(cToF(c.outlet));
+        else if (c.outletKnown)
+            outlet = formatNumber(deltaKToF(c.outlet));
+        s += " " + std::to_string(k + 1) + "," + std::to_string(c.tubes) + "," +
+             formatNumber(c.flowShare * 100.0) + "," + outlet + "," + formatNumber(c.capacity / kBtuPerHour) +
+             "," + formatNumber(c.pressureDrop / (water ? kFootWater : kPsi)) + kEol;
+    }
     return s;
 }
 
