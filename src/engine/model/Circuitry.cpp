@@ -60,8 +60,8 @@ std::string circuitryProblem(const CircuitTubes& circuitry, int rows, int tubesP
                 return "Tube " + std::to_string(codeOf({r, t})) +
                        " belongs to no circuit of the circuitry (line 8).";
     if (static_cast<int>(circuitry.size()) != circuits)
-        return "The circuitry (line 8) has " + std::to_string(circuitry.size()) +
-               " circuits where line 2 gives " + std::to_string(circuits) + ".";
+        return "Line 2 gives " + std::to_string(circuits) + " circuits; the circuitry (line 8) has " +
+               std::to_string(circuitry.size()) + ".";
     return {};
 }
 
