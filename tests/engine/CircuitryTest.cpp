@@ -165,25 +165,21 @@ TEST(Circuitry, FaceVelocityProfile) {
 }
 
 TEST(Circuitry, MeasuredCoilTubeByTubeRatesAsItsArrangement) {
+    // 8 circuits of 4 tubes in each row, as the laboratory's report draws them (the condenser point C1
+    // enters in the row the air meets first)
     using namespace coilvalidation;
     MeasuredCoil coil;
     std::string error;
     ASSERT_TRUE(readMeasuredCoil(std::string(COILSIZER_VALIDATION_DIR) + "/annex54-cetiat", coil, error))
         << error;
-    for (const MeasuredPoint& p : coil.points) {
-        SCOPED_TRACE(p.name);
-        const std::string deck = engineDeck(coil, p, error);
-        ASSERT_FALSE(deck.empty()) << error;
-        const CoilInput in = inputOf(deck);
-        const CoilGeometry& g = in.geometry;
-        // 8 circuits of 4 tubes in each row, as the laboratory's report draws them
-        const auto circuits = equalCircuitry(g.rows, g.tubesPerRow, g.circuits, g.arrangement);
-        ASSERT_EQ(circuits.size(), 8u);
-        ASSERT_EQ(circuits[0].size(), 12u);
-        const RatingResult shortcut = rate(deck);
-        const RatingResult tubes = rate(deck + "0,0,0\r\n" + circuitryText(circuits) + "\r\n");
-        ASSERT_TRUE(shortcut.ok && tubes.ok) << shortcut.failure << tubes.failure;
-        EXPECT_NEAR(tubes.capacity, shortcut.capacity, 0.005 * shortcut.capacity);
+    ASSERT_NE(engineDeck(coil, coil.points.front(), error, true).find("\r\n1001,1002,1003,1004,2004,"),
+              std::string::npos);
+    const std::vector<Comparison> shortcut = compare(coil), tubes = compare(coil, true);
+    ASSERT_EQ(shortcut.size(), tubes.size());
+    for (size_t i = 0; i < tubes.size(); ++i) {
+        SCOPED_TRACE(tubes[i].measured.name);
+        ASSERT_TRUE(shortcut[i].ok && tubes[i].ok) << shortcut[i].failure << tubes[i].failure;
+        EXPECT_NEAR(tubes[i].capacity, shortcut[i].capacity, 0.005 * shortcut[i].capacity);
     }
 }
 
