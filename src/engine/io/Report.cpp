@@ -1,6 +1,7 @@
 #include "io/Report.h"
 
 #include "io/Units.h"
+#include "model/Circuitry.h"
 #include "properties/Refrigerant.h"
 
 #include <algorithm>
@@ -46,6 +47,27 @@ const char* const kFluidNames[] = {"water", "ethylene glycol", "propylene glycol
 const char* const kMarkers[] = {"RESULTS DXEVAP", "RESULTS CONDENSER", "RESULTS CHILLEDWATER",
                                 "RESULTS HOTWATER"};
 
+/// The circuitry of input lines 8 and 9 in words: circuit lengths, crossovers, the air's profile.
+std::string circuitryEcho(const CoilGeometry& g) {
+    size_t shortest = g.circuitry.front().size(), longest = shortest;
+    int crossovers = 0;
+    for (const auto& circuit : g.circuitry) {
+        shortest = std::min(shortest, circuit.size());
+        longest = std::max(longest, circuit.size());
+        for (size_t k = 1; k < circuit.size(); ++k)
+            crossovers += areNeighbours(circuit[k - 1], circuit[k]) ? 0 : 1;
+    }
+    std::string s = ", circuited tube by tube (" +
+                    (shortest == longest ? std::to_string(shortest)
+                                         : std::to_string(shortest) + " to " + std::to_string(longest)) +
+                    " tubes a circuit, " + std::to_string(crossovers) + " crossovers)";
+    if (!g.faceProfile.empty()) {
+        const auto [low, high] = std::minmax_element(g.faceProfile.begin(), g.faceProfile.end());
+        s += ", face velocity " + fmt("%.2f", *low) + " to " + fmt("%.2f", *high) + " of the mean";
+    }
+    return s;
+}
+
 std::string echo(const CoilInput& in, const CoilGeometry& g) {
     static const char* const finTypes[] = {"plain", "wavy", "louvred"};
     static const char* const finMats[] = {"aluminium", "copper", "steel", "stainless steel"};
@@ -56,7 +78,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
          ", " + nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
     s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
          fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
-         (g.arrangement == CircuitArrangement::ParallelCross
+         (!g.circuitry.empty() ? circuitryEcho(g)
+          : g.arrangement == CircuitArrangement::ParallelCross
               ? ", entering the row the air meets first (parallel-cross)"
               : ", entering the row the air leaves (counter-cross)") +
          kEol;

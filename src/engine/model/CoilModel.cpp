@@ -204,7 +204,7 @@ double CoilModel::maximumCapacity() const {
 
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
     CoilGeometry g = geometryIn;
-    if (in_.assumptions.circuitPerFaceTube)
+    if (in_.assumptions.circuitPerFaceTube && g.circuitry.empty())
         g.circuits = g.tubesPerRow;
     g.update();
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_);
