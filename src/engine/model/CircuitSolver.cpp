@@ -42,6 +42,24 @@ double effectiveness(double ntu, double cAir, double cFluid) {
 /// A pass over the coil has settled when no row's air temperature moves by more than this (K).
 constexpr double kRowTolerance = 2e-4;
 
+/// The steps of an evaporator's pressure-drop guess from pass to pass. The pressure drop feeds back on
+/// the saturation temperature: a higher inlet pressure evaporates less and loses less pressure, steeply
+/// enough on long circuits that steps of a fixed share swing ever wider. Each step moves the guess a
+/// share of the way to the new drop; the share halves whenever the steps change direction and grows back
+/// while they keep it. A circuit that ran out of pressure needs more drop.
+struct DropSteps {
+    double share = 0.7, lastStep = 0;
+    double next(double guess, double found, bool lost, double most) {
+        const double step = lost ? std::max(guess, 1.0) : found - guess;
+        if (lastStep != 0 && (step > 0) != (lastStep > 0))
+            share = std::max(0.5 * share, 0.02);
+        else if (lastStep != 0)
+            share = std::min(1.5 * share, 0.7);
+        lastStep = step;
+        return std::clamp(guess + (lost ? step : share * step), 0.0, most);
+    }
+};
+
 } // namespace
 
 CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
@@ -185,7 +203,7 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
     const int maxIter = 120;
     double qLow = 1e300, qHigh = -1e300; // heat over the last passes
-    double dpShare = 0.7, lastStep = 0;  // the evaporator's pressure-drop steps
+    DropSteps dropSteps;                 // the evaporator's pressure-drop steps
     for (int iter = 0; iter < maxIter; ++iter) {
         FluidState s = inlet;
         if (fixedOutletPressure > 0)
@@ -204,39 +222,8 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
             const double mAirSeg = mAir_ / g_.circuits / (tubesInRow_[r] * nSeg_);
             for (int sg = 0; sg < nSeg_; ++sg) {
                 const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
-                const Air a = grid_[idx(r, j)];
-                // A segment in which the refrigerant crosses a phase boundary (dew or bubble
-                // line) is split there, each part rated with its own phase; the results then
-                // move smoothly as a zone boundary passes from one segment into the next.
-                double left = 1.0; // share of the segment still to rate
-                for (int part = 0; part < 3 && left > 1e-9; ++part) {
-                    const FluidPoint fp = evaluate(s, mCircuit, flux);
-                    Air aOut;
-                    bool wet = false;
-                    double q = segment(a, idx(r, j), mAirSeg * left, fp, wt * left, aOut, wet, air_, etaDry_);
-                    double share = left;
-                    if (ref_ && part < 2) {
-                        const double hNew = s.h + q / (mCircuit * 1000.0);
-                        for (const double b : {fp.hBubble, fp.hDew}) {
-                            if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
-                                share = left * (b - s.h) / (hNew - s.h);
-                                q *= share / left;
-                                break;
-                            }
-                        }
-                    }
-                    if (wet)
-                        wetArea += wt * share;
-                    flux = std::fabs(q) / (aIn_ * wt * share);
-                    qCircuit += q;
-                    advance(s, mCircuit, q, fp.dpdz * segLen_ * wt * share / 1000.0);
-                    if (share < left) // just across the boundary, so the next part sees the new phase
-                        s.h += q > 0 ? 1e-7 : -1e-7;
-                    const double hOut = psychro::enthalpy(aOut.t, aOut.w);
-                    sumH[idx(r, j)] += hOut * share;
-                    sumW[idx(r, j)] += aOut.w * share;
-                    left -= share;
-                }
+                followSegment(grid_[idx(r, j)], idx(r, j), mAirSeg, wt, mCircuit, s, flux,
+                              {qCircuit, wetArea, sumH[idx(r, j)], sumW[idx(r, j)]}, air_, etaDry_);
                 if (ref_ && s.p < minPressure()) {
                     lost = true;
                     s.p = minPressure();
@@ -290,18 +277,7 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         const double dpNew = o.pIn - s.p;
         const double dpChange = fixedOutletPressure > 0 ? (lost ? 1e300 : std::fabs(dpNew - dpGuess)) : 0.0;
         if (fixedOutletPressure > 0) {
-            // The pressure drop feeds back on the saturation temperature: a higher inlet
-            // pressure evaporates less and loses less pressure, steeply enough on long circuits
-            // that steps of a fixed share swing ever wider. Each step moves the guess a share of
-            // the way to the new drop; the share halves whenever the steps change direction and
-            // grows back while they keep it. A circuit that ran out of pressure needs more drop.
-            const double step = lost ? std::max(dpGuess, 1.0) : dpNew - dpGuess;
-            if (lastStep != 0 && (step > 0) != (lastStep > 0))
-                dpShare = std::max(0.5 * dpShare, 0.02);
-            else if (lastStep != 0)
-                dpShare = std::min(1.5 * dpShare, 0.7);
-            lastStep = step;
-            dpGuess = std::clamp(dpGuess + (lost ? step : dpShare * step), 0.0, dpMax);
+            dpGuess = dropSteps.next(dpGuess, dpNew, lost, dpMax);
         }
         // the circuit runs out of pressure even with the most the fluid's range allows
         if (lost && (fixedOutletPressure <= 0 || dpGuess >= 0.999 * dpMax) && iter >= 3)
@@ -325,6 +301,43 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
     return o;
 }
 
+void CircuitSolver::followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m,
+                                  FluidState& s, double& flux, SegmentSums sums,
+                                  const AirSideCoefficients& air, double etaDry) const {
+    // A segment in which the refrigerant crosses a phase boundary (dew or bubble line) is split
+    // there, each part rated with its own phase; the results then move smoothly as a zone boundary
+    // passes from one segment into the next.
+    double left = 1.0; // share of the segment still to rate
+    for (int part = 0; part < 3 && left > 1e-9; ++part) {
+        const FluidPoint fp = evaluate(s, m, flux);
+        Air aOut;
+        bool wet = false;
+        double q = segment(a, cell, mAirSeg * left, fp, wt * left, aOut, wet, air, etaDry);
+        double share = left;
+        if (ref_ && part < 2) {
+            const double hNew = s.h + q / (m * 1000.0);
+            for (const double b : {fp.hBubble, fp.hDew}) {
+                if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
+                    share = left * (b - s.h) / (hNew - s.h);
+                    q *= share / left;
+                    break;
+                }
+            }
+        }
+        if (wet)
+            sums.wet += wt * share;
+        flux = std::fabs(q) / (aIn_ * wt * share);
+        sums.q += q;
+        advance(s, m, q, fp.dpdz * segLen_ * wt * share / 1000.0);
+        if (share < left) // just across the boundary, so the next part sees the new phase
+            s.h += q > 0 ? 1e-7 : -1e-7;
+        const double hOut = psychro::enthalpy(aOut.t, aOut.w);
+        sums.h += hOut * share;
+        sums.w += aOut.w * share;
+        left -= share;
+    }
+}
+
 CircuitSolver::CircuitPass CircuitSolver::followCircuit(size_t c, double m, FluidState s,
                                                         std::vector<double>& sumH,
                                                         std::vector<double>& sumW) const {
@@ -341,36 +354,8 @@ CircuitSolver::CircuitPass CircuitSolver::followCircuit(size_t c, double m, Flui
         for (int sg = 0; sg < nSeg_; ++sg) {
             const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
             const size_t cell = static_cast<size_t>(place) * nSeg_ + j;
-            const Air a = tubeGrid_[cell];
-            // a segment across a phase boundary is split there, as in the identical circuits
-            double left = 1.0;
-            for (int part = 0; part < 3 && left > 1e-9; ++part) {
-                const FluidPoint fp = evaluate(s, m, flux);
-                Air aOut;
-                bool wet = false;
-                double q = segment(a, cell, mAirSeg * left, fp, left, aOut, wet, placeAir_[t], placeEta_[t]);
-                double share = left;
-                if (ref_ && part < 2) {
-                    const double hNew = s.h + q / (m * 1000.0);
-                    for (const double b : {fp.hBubble, fp.hDew}) {
-                        if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
-                            share = left * (b - s.h) / (hNew - s.h);
-                            q *= share / left;
-                            break;
-                        }
-                    }
-                }
-                if (wet)
-                    cp.wet += share;
-                flux = std::fabs(q) / (aIn_ * share);
-                cp.q += q;
-                advance(s, m, q, fp.dpdz * segLen_ * share / 1000.0);
-                if (share < left)
-                    s.h += q > 0 ? 1e-7 : -1e-7;
-                sumH[cell] += psychro::enthalpy(aOut.t, aOut.w) * share;
-                sumW[cell] += aOut.w * share;
-                left -= share;
-            }
+            followSegment(tubeGrid_[cell], cell, mAirSeg, 1.0, m, s, flux,
+                          {cp.q, cp.wet, sumH[cell], sumW[cell]}, placeAir_[t], placeEta_[t]);
             if (ref_ && s.p < minPressure()) {
                 cp.lost = true;
                 s.p = minPressure();
@@ -398,7 +383,7 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
         ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
     const int maxIter = 120;
     double qLow = 1e300, qHigh = -1e300;
-    double dpShare = 0.7, lastStep = 0;
+    DropSteps dropSteps; // the evaporator's pressure-drop steps
     std::vector<CircuitPass> pass(nc);
     std::vector<double> sumH(tubeGrid_.size()), sumW(tubeGrid_.size());
     o.circuits.resize(nc);
@@ -503,14 +488,7 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
 
         const double dpChange = fixedOutletPressure > 0 ? (lost ? 1e300 : std::fabs(dpNew - dpGuess)) : 0.0;
         if (fixedOutletPressure > 0) {
-            // the header's pressure drop moves as the identical circuits' does
-            const double step = lost ? std::max(dpGuess, 1.0) : dpNew - dpGuess;
-            if (lastStep != 0 && (step > 0) != (lastStep > 0))
-                dpShare = std::max(0.5 * dpShare, 0.02);
-            else if (lastStep != 0)
-                dpShare = std::min(1.5 * dpShare, 0.7);
-            lastStep = step;
-            dpGuess = std::clamp(dpGuess + (lost ? step : dpShare * step), 0.0, dpMax);
+            dpGuess = dropSteps.next(dpGuess, dpNew, lost, dpMax); // the headers' drop
         }
         if (lost && (fixedOutletPressure <= 0 || dpGuess >= 0.999 * dpMax) && iter >= 3)
             break;

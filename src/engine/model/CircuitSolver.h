@@ -105,6 +105,18 @@ private:
     CircuitPass followCircuit(size_t c, double m, FluidState s, std::vector<double>& sumH,
                               std::vector<double>& sumW) const;
     void layTubes(int segments);
+    /// Where a segment's results add up: heat (W), wetted share, leaving air enthalpy and humidity
+    /// (each times the share of the segment).
+    struct SegmentSums {
+        double& q;
+        double& wet;
+        double& h;
+        double& w;
+    };
+    /// One segment of a tube (standing for wt tubes of its row): rated, split where the refrigerant
+    /// crosses a phase boundary; advances the fluid state s and the heat flux.
+    void followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m, FluidState& s,
+                       double& flux, SegmentSums sums, const AirSideCoefficients& air, double etaDry) const;
 
     size_t idx(int r, int j) const { return static_cast<size_t>(r) * nSeg_ + j; }
     double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
