@@ -10,11 +10,6 @@ int codeOf(TubePlace p) {
     return p.row * 1000 + p.tube;
 }
 
-std::string coilSize(int rows, int tubesPerRow) {
-    return std::to_string(rows) + (rows == 1 ? " row of " : " rows of ") + std::to_string(tubesPerRow) +
-           " tubes";
-}
-
 } // namespace
 
 CircuitTubes equalCircuitry(int rows, int tubesPerRow, int circuits, CircuitArrangement arrangement) {
@@ -44,8 +39,8 @@ std::string circuitryProblem(const CircuitTubes& circuitry, int rows, int tubesP
         for (const TubePlace& p : circuitry[c]) {
             if (p.row < 1 || p.row > rows || p.tube < 1 || p.tube > tubesPerRow)
                 return "Tube " + std::to_string(codeOf(p)) +
-                       " of the circuitry (line 8) is outside the coil (" + coilSize(rows, tubesPerRow) +
-                       ").";
+                       " of the circuitry (line 8) is outside the coil (rows 1 to " + std::to_string(rows) +
+                       ", tubes 1 to " + std::to_string(tubesPerRow) + ").";
             int& slot = owner[static_cast<size_t>(p.row - 1) * tubesPerRow + (p.tube - 1)];
             if (slot != 0)
                 return "Tube " + std::to_string(codeOf(p)) +
