@@ -779,6 +779,70 @@ TEST(Design, TheMostABlendEvaporatorCanTakeCountsFromItsColdestPoint) {
     EXPECT_LT(r.capacity, CoilModel(blend).maximumCapacity());
 }
 
+TEST(Design, RefusesADutyItsCircuitsCannotCarryAtOnce) {
+    // one circuit of R448A cannot evaporate the flow 60000 BTU/h needs, at any length: its pressure
+    // drop would warm the refrigerant upstream above the air. Before, the search rated coil after coil
+    // of ever longer circuits for tens of seconds.
+    const Deck oneCircuit = with(with(with(dxDeck(), 5, 1, "16"), 2, 8, "1"), 2, 7, "48");
+    struct Case {
+        const char* name;
+        Deck deck;
+        const char* within;
+    };
+    const Case cases[] = {
+        {"Rows", designDeck(oneCircuit, "2", "60000", "12"), "No coil up to 12 rows meets 60000 BTU/h"},
+        {"RowsR448AShortTubes", designDeck(with(oneCircuit, 2, 7, "30"), "2", "60000", "12"),
+         "No coil up to 12 rows meets 60000 BTU/h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignOutcome d = designCoil(inputOf(c.deck));
+        EXPECT_FALSE(d.ok);
+        EXPECT_EQ(d.limit, DesignLimit::Circuits);
+        EXPECT_EQ(d.ratings, 0);
+        EXPECT_NE(d.failure.find(c.within), std::string::npos) << d.failure;
+        EXPECT_NE(d.failure.find("with 1 circuit none reaches"), std::string::npos) << d.failure;
+        const std::string out = calculate(c.deck.text());
+        EXPECT_NE(out.find("DESIGN LIMIT circuits\r\n\r\nNo coil found: "), std::string::npos) << out;
+    }
+}
+
+TEST(Design, TheCircuitBoundCarriesEveryFlowARatingFinds) {
+    // Long circuits, where the pressure drop lowers the capacity of more rows: every flow the rating
+    // finds to the superheat must pass the bound the design refuses by, or it would refuse coils the
+    // search meets.
+    struct Case {
+        const char* name;
+        Deck deck;
+    };
+    const Deck r448a = with(dxDeck(), 5, 1, "16");
+    const Case cases[] = {
+        {"R448A1Circuit1Row", with(with(r448a, 2, 8, "1"), 2, 5, "1")},
+        {"R448A2Circuits2Rows", with(with(r448a, 2, 8, "2"), 2, 5, "2")},
+        {"R448A2Circuits6Rows", with(with(r448a, 2, 8, "2"), 2, 5, "6")},
+        {"R410A1Circuit3Rows", with(with(dxDeck(), 2, 8, "1"), 2, 5, "3")},
+        {"R134a2Circuits4RowsShort", with(with(with(dxDeck(), 5, 1, "2"), 2, 8, "2"), 2, 7, "20")},
+        {"R410A6Circuits", dxDeck()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoilInput in = inputOf(c.deck);
+        const CoilModel model(in);
+        const RatingResult r = model.rate(in.geometry);
+        if (!r.ok)
+            continue; // no flow found: nothing to hold
+        const Refrigerant& ref = *model.refrigerant();
+        const double pOut = ref.dewPressure(in.evaporatingTemp);
+        const double hTarget = ref.vapour(in.evaporatingTemp + in.superheat, pOut).h;
+        EXPECT_TRUE(model.circuitMayCarry(in.geometry, in.geometry, r.refrigerantFlow / in.geometry.circuits,
+                                          hTarget - 0.5))
+            << r.refrigerantFlow << " kg/s, " << r.tubePressureDrop << " kPa";
+        // and a flow well beyond what the coil evaporates is refused for the one-circuit coils
+        if (in.geometry.circuits == 1 && in.refrigerantCode == 16)
+            EXPECT_FALSE(model.circuitMayCarry(in.geometry, in.geometry, 10 * r.refrigerantFlow, hTarget - 0.5));
+    }
+}
+
 TEST(Design, ReportsAnImpossibleDuty) {
     const DesignOutcome d = designCoil(inputOf(designDeck(hotWaterDeck(), "2", "5000000", "4")));
     EXPECT_FALSE(d.ok);

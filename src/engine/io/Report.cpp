@@ -257,8 +257,10 @@ std::string formatFailure(const CoilInput& in, const std::vector<std::string>& r
     return s;
 }
 
-std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines) {
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines, const std::string& mark) {
     std::string s = echo(in, in.geometry);
+    if (!mark.empty())
+        s += mark + kEol;
     s += kEol;
     for (const auto& l : lines)
         s += l + kEol;

@@ -26,7 +26,10 @@ std::string formatInputError(const std::string& message);
 /// inputs echoed, then a "FIN" line and the reason, which the program shows.
 std::string formatFailure(const CoilInput& in, const std::vector<std::string>& reason);
 /// Output without results (rifled tubes, impossible subcooling).
-std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines);
+/// mark, when given, stands on a line of its own at the end of the report, before the blank line that
+/// opens the message (a design's `DESIGN LIMIT` line).
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines,
+                           const std::string& mark = {});
 
 /// Number as written in the result list.
 std::string formatNumber(double v);

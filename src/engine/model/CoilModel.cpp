@@ -138,6 +138,32 @@ public:
     double faceVelocity() const { return faceVelocity_; }
     const AirSideCoefficients& airCoefficients() const { return air_; }
 
+    /// The most heat (W) a metre of tube can take from air that enters no warmer and no moister than
+    /// the coil's entering air, into a tube fluid at tFluid (C): whichever is less of the air passing
+    /// that metre brought to the fluid's state and the air-side conductance with fins of efficiency 1,
+    /// each on the larger of the dry and the wet (enthalpy) potential. segment() takes no more.
+    double heatPerLengthBound(double tFluid) const {
+        const double cpMax = psychro::humidSpecificHeat(airIn_.w); // kJ/(kg K), the moistest air
+        const double potential = std::max(cpMax * (airIn_.t - tFluid),
+                                          psychro::enthalpy(airIn_.t, airIn_.w) -
+                                              psychro::saturatedEnthalpy(tFluid, pAir_)); // kJ/kg
+        if (!(potential > 0))
+            return 0;
+        // the fins are no more efficient than with the flattest saturation slope the surface can see
+        // (the fluid's own temperature, the coldest it can be); the dry fin has the factor 1
+        const double slope = (psychro::saturatedEnthalpy(tFluid + 0.5, pAir_) -
+                              psychro::saturatedEnthalpy(tFluid - 0.5, pAir_)) /
+                             cpMax;
+        const double eta = surfaceEfficiency(g_, finEfficiency(g_, air_.h, std::sqrt(std::min(slope, 1.0))));
+        const double airPerLength = mAir_ / (g_.tubesPerRow * g_.length); // kg/(s m)
+        const double conductance = eta * air_.h * g_.aOutPerLen / (psychro::humidSpecificHeat(0) * 1000.0);
+        return std::min(airPerLength, conductance) * potential * 1000.0;
+    }
+    /// The longest stretch of actual tube one modelled segment stands for (m).
+    double longestSegment() const {
+        return segLen_ * *std::max_element(tubeWeight_.begin(), tubeWeight_.end());
+    }
+
     struct Outcome {
         FluidState out;
         double pIn = 0;
@@ -643,6 +669,62 @@ double CoilModel::maximumCapacity() const {
         return mAir * psychro::humidSpecificHeat(w) * 1000.0 *
                (std::max(in_.gasInletTemp, in_.condensingTemp) - in_.airDryBulb);
     }
+}
+
+bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeometry& segmentGeometry,
+                                double mCircuit, double hOutlet) const {
+    // Air warmed by refrigerant warmer than itself reaches, in counter-cross circuits, only tubes further
+    // upstream; in parallel-cross it could reach the useful part, and without pressure drop there is
+    // nothing to bound.
+    if (!refrigerant_ || in_.application != Application::DxEvaporator || !(mCircuit > 0) ||
+        heatGeometry.arrangement != CircuitArrangement::CounterCross ||
+        segmentGeometry.arrangement != CircuitArrangement::CounterCross || !in_.assumptions.refrigerantPressureDrop)
+        return true;
+    const Refrigerant& ref = *refrigerant_;
+    const double tAir = in_.airDryBulb;
+    if (!(tAir < ref.maxTemperatureC()))
+        return true;
+    const double pOut = ref.dewPressure(in_.evaporatingTemp);
+    const double pUseful = ref.bubblePressure(tAir);
+    if (!(pUseful > pOut))
+        return true;
+    // Upstream of pUseful the refrigerant gains nothing but what its liquid takes warming to the air's
+    // temperature (with the work of the pressure on it, for safety).
+    const PhaseProperties liquid = ref.liquid(std::max(in_.liquidTemp, tAir));
+    const double pTop = ref.bubblePressure(ref.maxTemperatureC());
+    const double hStart = liquid.h + std::max(pTop - pUseful, 0.0) / liquid.rho; // kJ/kg
+    if (!(hOutlet > hStart))
+        return true;
+    CoilGeometry gh = heatGeometry, gs = segmentGeometry;
+    gh.update();
+    gs.update();
+    const CircuitSolver heat(in_, gh, refrigerant_.get(), nullptr, segments_);
+    const CircuitSolver segments(in_, gs, refrigerant_.get(), nullptr, segments_);
+    // A segment's fluid state is taken at its start: its enthalpy rises by at most this much (kJ/kg)
+    // on the friction of its start.
+    const double window =
+        heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() / (mCircuit * 1000.0);
+    constexpr int kSteps = 1000;
+    const double dh = (hOutlet - hStart) / kSteps;
+    std::vector<double> friction(kSteps + 1); // Pa/m along the enthalpy, at pUseful (the least)
+    for (int i = 0; i <= kSteps; ++i)
+        friction[i] = heat.evaluate(FluidState{pUseful, hStart + i * dh, 0}, mCircuit, 8000.0).dpdz;
+    const int span = static_cast<int>(std::ceil(window / dh)) + 1;
+    // from the outlet back towards the valve: the pressure no circuit can be below at each enthalpy
+    double p = pOut;
+    for (int i = kSteps; i > 0; --i) {
+        double least = friction[i];
+        for (int j = std::max(0, i - 1 - span); j < i; ++j)
+            least = std::min(least, friction[j]);
+        // at a given enthalpy the refrigerant is no colder than at the least pressure it can have
+        const double q = heat.heatPerLengthBound(ref.twoPhase(p, hStart + (i - 1) * dh).t); // W/m
+        if (!(q > 0))
+            return false;
+        p += least * (mCircuit * dh * 1000.0 / q) / 1000.0; // kPa
+        if (p >= pUseful)
+            return false;
+    }
+    return true;
 }
 
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
