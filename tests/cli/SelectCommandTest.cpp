@@ -274,6 +274,48 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
     }
 }
 
+// A failed design rules out other coils by the category the engine names on its DESIGN LIMIT line,
+// whatever its message says: "size" the smaller coils of its group, "air" the whole family, "circuits"
+// (or no category) none. The scripted engine fails every design the same way; one engine at a time
+// rates the family from its largest coil down.
+TEST_F(SelectCommand, AFailedDesignRulesOutCoilsByItsCategoryNotItsWording) {
+    struct Case {
+        const char* name;
+        const char* limitLine; // empty: none
+        const char* message;
+        int runs; // of the 12 coils
+    };
+    const char* oldWording = "No finned length up to the limit meets the required duty.";
+    const Case cases[] = {
+        {"size", "DESIGN LIMIT size", "every coil up to the limit is short, in other words", 2},
+        {"air", "DESIGN LIMIT air", oldWording, 1},
+        {"circuits", "DESIGN LIMIT circuits", oldWording, 12},
+        {"rating", "DESIGN LIMIT rating", oldWording, 12},
+        {"noCategory", "", oldWording, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = File(std::string("failing-") + c.name);
+        fs::create_directories(program);
+        fs::copy_file(kProgramDir + "/Data.Dat", program + "/Data.Dat", fs::copy_options::overwrite_existing);
+        const std::string engine = program + "/coilengine";
+        const std::string limit = *c.limitLine ? std::string(c.limitLine) + "\\r\\n" : std::string();
+        ASSERT_TRUE(WriteAll(engine, "#!/bin/sh\nprintf 'Coil calculation\\r\\n" + limit +
+                                         "\\r\\nNo coil found: " + c.message + "\\r\\n' > \"$3\"\n"));
+        chmod(engine.c_str(), 0755);
+        std::vector<std::string> args{"--program-dir", program,     "--data",     program + "/Data.Dat",
+                                      "--work-dir",    dir_.Path(), "select",     Sheet(),
+                                      "--rows",        "1-3",       "--fpi",      "8,14",
+                                      "--circuits",    "6,8",       "--jobs",     "1",
+                                      "-o",            File("failing.csv")};
+        const CliResult r = RunProgram(CliPath(), args, dir_.Path());
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("0 of 12 coils meet"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("(" + std::to_string(c.runs) + " engine runs)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(SelectCommand, RefusesBadArguments) {
     const std::vector<std::string> bad[] = {
         {"select", Sheet(), "--fpi", "8-14", "--circuits", "4", "-o", "x.csv"},

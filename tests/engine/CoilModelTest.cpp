@@ -807,6 +807,29 @@ TEST(Design, RefusesADutyItsCircuitsCannotCarryAtOnce) {
     }
 }
 
+TEST(Design, TheCircuitBoundLetsTheSearchMeetWhatItCan) {
+    // long circuits just within reach: R448A with 2 circuits rates 43900, 51400, 52100, 51400 and
+    // 50500 BTU/h with 1 to 5 rows (the pressure drop lowers the capacity of more rows); R410A with
+    // one circuit 30500 BTU/h with 1 row
+    struct Case {
+        const char* name;
+        Deck deck;
+        int rows;
+    };
+    const Deck bundled{{"1,0", "0.375,0.014,1,0.866,4,24,48,6", "2,12,0.0045,1,1,1", "3000,80,67,0", "5,40,100,10",
+                        "0,0,0"}}; // the program's DX evaporator, wavy fins
+    const Case cases[] = {
+        {"R448A2Circuits", designDeck(with(with(bundled, 5, 1, "16"), 2, 8, "2"), "2", "50000", "12"), 2},
+        {"R410A1Circuit", designDeck(with(bundled, 2, 8, "1"), "2", "30000", "12"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignOutcome d = designCoil(inputOf(c.deck));
+        EXPECT_TRUE(d.ok) << d.failure;
+        EXPECT_EQ(d.geometry.rows, c.rows);
+    }
+}
+
 TEST(Design, TheCircuitBoundCarriesEveryFlowARatingFinds) {
     // Long circuits, where the pressure drop lowers the capacity of more rows: every flow the rating
     // finds to the superheat must pass the bound the design refuses by, or it would refuse coils the
