@@ -793,6 +793,8 @@ TEST(Design, RefusesADutyItsCircuitsCannotCarryAtOnce) {
         {"Rows", designDeck(oneCircuit, "2", "60000", "12"), "No coil up to 12 rows meets 60000 BTU/h"},
         {"RowsR448AShortTubes", designDeck(with(oneCircuit, 2, 7, "30"), "2", "60000", "12"),
          "No coil up to 12 rows meets 60000 BTU/h"},
+        {"LengthAtMostFaceVelocity", designDeck(oneCircuit, "1", "60000", "120").set(7, 4, "550"),
+         "No coil up to 120.0 in finned length meets 60000 BTU/h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -861,8 +863,9 @@ TEST(Design, TheCircuitBoundCarriesEveryFlowARatingFinds) {
                                           hTarget - 0.5))
             << r.refrigerantFlow << " kg/s, " << r.tubePressureDrop << " kPa";
         // and a flow well beyond what the coil evaporates is refused for the one-circuit coils
-        if (in.geometry.circuits == 1 && in.refrigerantCode == 16)
+        if (in.geometry.circuits == 1 && in.refrigerantCode == 16) {
             EXPECT_FALSE(model.circuitMayCarry(in.geometry, in.geometry, 10 * r.refrigerantFlow, hTarget - 0.5));
+        }
     }
 }
 

@@ -704,7 +704,7 @@ bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeom
     // on the friction of its start.
     const double window =
         heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() / (mCircuit * 1000.0);
-    constexpr int kSteps = 1000;
+    constexpr int kSteps = 100;
     const double dh = (hOutlet - hStart) / kSteps;
     std::vector<double> friction(kSteps + 1); // Pa/m along the enthalpy, at pUseful (the least)
     for (int i = 0; i <= kSteps; ++i)

@@ -147,16 +147,19 @@ DesignOutcome designCoil(const CoilInput& input) {
                                             1e-9) *
                                       kTenthInch
                                 : 0.0;
-    if (in.application == Application::DxEvaporator &&
-        (input.mode == Mode::DesignRows || gridMin0 <= input.limit)) {
-        // every coil the search may rate: by rows each row count with its length, by length the
-        // shortest (the most air and surface per metre of tube) with the longest segments
+    // The circuits bound (see circuitsRefusal) over every coil the search may rate: by rows each row
+    // count with its length, by length the shortest (the most air and surface per metre of tube) with
+    // the longest segments. True when it refuses the design, with d filled.
+    auto refusedByCircuits = [&]() {
+        if (in.application != Application::DxEvaporator ||
+            (input.mode != Mode::DesignRows && gridMin0 > input.limit))
+            return false;
         std::vector<std::pair<CoilGeometry, CoilGeometry>> candidates;
         std::string within;
         if (input.mode == Mode::DesignRows) {
             const int maxRows = static_cast<int>(input.limit);
-            const int firstRows = std::max(1, (g.circuits + g.tubesPerRow - 1) / g.tubesPerRow);
-            for (int rows = firstRows; rows <= maxRows; ++rows) {
+            for (int rows = std::max(1, (g.circuits + g.tubesPerRow - 1) / g.tubesPerRow); rows <= maxRows;
+                 ++rows) {
                 CoilGeometry c = g;
                 c.rows = rows;
                 candidates.emplace_back(c, c);
@@ -171,13 +174,32 @@ DesignOutcome designCoil(const CoilInput& input) {
             std::snprintf(b, sizeof b, "up to %.1f in finned length", input.limit / 0.0254);
             within = b;
         }
-        if (!candidates.empty()) {
-            std::string refusal = circuitsRefusal(in, model, duty, candidates, within);
-            if (!refusal.empty()) {
-                d.failure = refusal;
-                d.limit = DesignLimit::Circuits;
+        if (candidates.empty())
+            return false;
+        const std::string refusal = circuitsRefusal(in, model, duty, candidates, within);
+        if (refusal.empty())
+            return false;
+        d.ok = false;
+        d.failure = refusal;
+        d.limit = DesignLimit::Circuits;
+        return true;
+    };
+    // By rows it comes first: the first coil alone may take seconds when its circuits cannot carry the
+    // flow. By length too when the flow the duty needs is far above what circuits are designed for
+    // (800 kg/(s m2) in each; the engine warns above 500); otherwise after the first rating, when
+    // that one does not meet the duty: most designs meet it with their first coil, and the bound costs
+    // about as much as a short rating. Where it runs changes nothing but the time.
+    bool circuitsChecked = false;
+    if (in.application == Application::DxEvaporator) {
+        const Refrigerant& ref = *model.refrigerant();
+        const double dh = ref.vapour(in.evaporatingTemp + in.superheat, ref.dewPressure(in.evaporatingTemp)).h -
+                          ref.liquid(in.liquidTemp).h;
+        g.update();
+        const double flux = dh > 0 ? duty / (dh * 1000.0) / g.circuits / (M_PI * g.dIn * g.dIn / 4.0) : 0.0;
+        if (input.mode == Mode::DesignRows || flux > 800.0) {
+            circuitsChecked = true;
+            if (refusedByCircuits())
                 return d;
-            }
         }
     }
     if (input.mode == Mode::DesignRows) {
@@ -292,7 +314,10 @@ DesignOutcome designCoil(const CoilInput& input) {
     double length = onGrid(6.0 * 0.0254);
     // bracket: one length short of the duty, one that meets it
     while (!(below.known && above.known) && d.ratings < kMaxRatings) {
-        if (!rateAt(length)) {
+        const bool rated = rateAt(length);
+        if (d.ratings == 1 && !above.known && !circuitsChecked && refusedByCircuits())
+            return d;
+        if (!rated) {
             const double floor = below.known ? below.length : gridMin;
             if (ceiling - floor <= kTenthInch * 1.0001 || (!below.known && length <= gridMin))
                 break;
