@@ -1,6 +1,16 @@
 #include "JsonText.h"
 
+#include "Console.h"
+#include "ExitCodes.h"
+#include "PrintedResults.h"
+
+#include "calculation/MultipleCalculation.h"
+#include "text/SafeFormat.h"
+#include "text/StringUtil.h"
+
+#include <cctype>
 #include <cstdio>
+#include <map>
 
 namespace cs {
 
@@ -20,6 +30,56 @@ std::string JsonString(const std::string& utf8) {
         }
     }
     return out + "\"";
+}
+
+std::string JsonNumber(const std::string& valueText) {
+    std::string number = ShownNumber(valueText);
+    if (number.empty())
+        return "null";
+    if (number[0] == '+')
+        number.erase(0, 1);
+    const size_t digits = number[0] == '-' ? 1 : 0;
+    if (number[digits] == '.')
+        number.insert(digits, "0");
+    const size_t dot = number.find('.');
+    if (dot != std::string::npos &&
+        (dot + 1 == number.size() || !std::isdigit(static_cast<unsigned char>(number[dot + 1]))))
+        number.insert(dot + 1, "0");
+    // Leading zeros ("007") are not JSON: such a number is written again.
+    if (number.size() > digits + 1 && number[digits] == '0' &&
+        std::isdigit(static_cast<unsigned char>(number[digits + 1])))
+        number = FormatDouble("%.17g", CAtof(number));
+    return number;
+}
+
+std::string ResultsJson(const PrintedResults& printed) {
+    std::string text = "{\n  \"caption\": " + JsonString(printed.caption) + ",\n  \"results\": [";
+    const auto& results = printed.results;
+    for (size_t i = 0; i < results.size(); ++i)
+        text += std::string(i ? "," : "") + "\n    {\"label\": " + JsonString(results[i].label) +
+                ", \"value\": " + results[i].value + ", \"unit\": " + JsonString(results[i].unit) + "}";
+    text += std::string(results.empty() ? "" : "\n  ") + "],\n  \"warnings\": [";
+    const auto& warnings = printed.warnings;
+    for (size_t i = 0; i < warnings.size(); ++i)
+        text += std::string(i ? "," : "") + "\n    " + JsonString(warnings[i]);
+    text += std::string(warnings.empty() ? "" : "\n  ") + "]\n}\n";
+    return text;
+}
+
+std::string FailureJson(int status, const std::vector<std::string>& told) {
+    static const std::map<int, std::string> kStatus = {{kExitUsage, "refused"},
+                                                       {kExitNoResults, "no results"},
+                                                       {kExitEngineError, "engine error"},
+                                                       {kExitStopped, "stopped by a script"}};
+    std::string message;
+    for (const std::string& text : told) {
+        const std::string line = OneLineText(text);
+        if (!line.empty())
+            message += (message.empty() ? "" : "; ") + line;
+    }
+    auto found = kStatus.find(status);
+    return "{\n  \"status\": " + JsonString(found == kStatus.end() ? "failed" : found->second) +
+           ",\n  \"message\": " + JsonString(message) + ",\n  \"results\": []\n}\n";
 }
 
 } // namespace cs

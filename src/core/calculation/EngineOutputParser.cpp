@@ -1,6 +1,7 @@
 #include "calculation/EngineOutputParser.h"
 
 #include "archive/ArchiveReader.h"
+#include "calculation/EngineMessages.h"
 #include "platform/Platform.h"
 #include "scripting/FormulaTable.h"
 #include "text/StringUtil.h"
@@ -56,6 +57,23 @@ std::unique_ptr<std::FILE, FileCloser> OpenOutputFile(const std::string& path) {
     if (!file)
         ::close(fd);
     return file;
+}
+
+// The explanation after the "FIN" line, whole: line ends arrive as LF here, so a fixed skip of
+// "FIN" and CR LF would cut its first letter; the end mark and the line ends around it are no part of
+// what the user reads.
+std::string FinExplanation(const std::string& text, size_t fin) {
+    size_t begin = fin + 3;
+    if (begin < text.size() && text[begin] == '\n')
+        ++begin;
+    while (begin < text.size() && text[begin] == ' ')
+        ++begin;
+    size_t end = text.size();
+    if (end > begin && text[end - 1] == '@')
+        --end;
+    while (end > begin && (text[end - 1] == '\n' || text[end - 1] == ' '))
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 } // namespace
@@ -183,7 +201,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         const size_t fin = text.find("FIN");
         if (fin == std::string::npos)
             return kOutputNoResults;
-        messages.ShowMessage(fin + 5 < text.size() ? text.substr(fin + 5) : std::string(), "Error In Data");
+        messages.ShowMessage(cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric), "Error In Data");
         return kOutputInputError;
     }
 
@@ -199,7 +217,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
             const std::string warning = cs::Trim(line);
             if (warning.rfind("Warning:", 0) == 0 || warning.rfind("Note:", 0) == 0)
-                warnings->push_back(warning);
+                warnings->push_back(cs::LocalizeEngineMessage(warning, request.metric));
         }
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
     if (values)

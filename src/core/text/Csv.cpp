@@ -16,14 +16,14 @@ std::string CsvCell(const std::string& text) {
     return cell + "\"";
 }
 
-std::string CsvRecord(const std::vector<std::string>& cells) {
+std::string CsvRecord(const std::vector<std::string>& cells, const char* lineEnd) {
     std::string record;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             record += ',';
         record += CsvCell(cells[i]);
     }
-    return record + "\r\n";
+    return record + lineEnd;
 }
 
 bool ParseCsv(const std::string& text, std::vector<std::vector<std::string>>& records, size_t* badLine) {

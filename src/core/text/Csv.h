@@ -9,8 +9,8 @@
 namespace cs {
 
 std::string CsvCell(const std::string& text);
-// The cells joined by commas, followed by CR LF.
-std::string CsvRecord(const std::vector<std::string>& cells);
+// The cells joined by commas, followed by lineEnd (CR LF, as files have it, unless told otherwise).
+std::string CsvRecord(const std::vector<std::string>& cells, const char* lineEnd = "\r\n");
 // Reads records: quoted cells may hold commas, doubled quotes and line breaks; CR LF and LF both end a
 // record; empty lines are skipped. False (with the 1-based line number in badLine) for a quote that is
 // never closed or text after a closing quote.

@@ -1,6 +1,12 @@
-#include "SelectCommand.h"
+// select: every coil of a family that meets the worksheet's duty and the given limits, as a CSV table
+// (or JSON) in the worksheet's unit system.
 
-#include "BatchCommand.h"
+#include "commands/Commands.h"
+
+#include "CommandTable.h"
+#include "Console.h"
+#include "ExitCodes.h"
+#include "JobOptions.h"
 #include "JsonText.h"
 
 #include "document/Worksheet.h"
@@ -21,40 +27,18 @@
 namespace cs {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoResults = 3;
 constexpr size_t kMostCoils = 100000; // a family beyond this is a typing error, not a selection
 
 std::vector<int> Whole(const std::vector<double>& values) {
     return std::vector<int>(values.begin(), values.end());
 }
 
-} // namespace
-
-bool ParseSelectArguments(const std::vector<std::string>& words, SelectionRequest& request,
+// Reads the select command's options into request, jobs, output and format. False with a problem for
+// bad usage. Fin type names are resolved later.
+bool ParseSelectArguments(const CommandArguments& args, SelectionRequest& request,
                           std::vector<std::string>& finTypes, int& jobs, std::string& output,
                           std::string& format, std::string& problem) {
-    static const char* const kOptions[] = {"-o",          "--rows",     "--fpi",        "--circuits",
-                                           "--fin-types", "--length",   "--max-air-dp", "--max-tube-dp",
-                                           "--min-flux",  "--max-flux", "--sort",       "--jobs",
-                                           "--shard",     "--format"};
-    std::map<std::string, std::string> named;
-    for (size_t i = 2; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        if (std::find(std::begin(kOptions), std::end(kOptions), w) == std::end(kOptions)) {
-            problem = "unexpected argument " + w;
-            return false;
-        }
-        if (i + 1 >= words.size()) {
-            problem = "option " + w + " needs a value";
-            return false;
-        }
-        if (!named.emplace(w, words[++i]).second) {
-            problem = "option " + w + " given twice";
-            return false;
-        }
-    }
+    std::map<std::string, std::string> named = args.values;
     for (const char* required : {"--rows", "--fpi", "--circuits"})
         if (!named.count(required)) {
             problem = std::string("select needs ") + required;
@@ -113,11 +97,11 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
         request.sort = sort->second;
     }
     if (named.count("--jobs") && !ParseJobs(named["--jobs"], jobs)) {
-        problem = "--jobs needs a whole number from 1 to 256";
+        problem = kJobsProblem;
         return false;
     }
     if (named.count("--shard") && !ParseShard(named["--shard"], request.shard, request.shards)) {
-        problem = "--shard needs K/N with 1 <= K <= N";
+        problem = kShardProblem;
         return false;
     }
     format = named.count("--format") ? named["--format"] : "csv";
@@ -133,22 +117,19 @@ bool ParseSelectArguments(const std::vector<std::string>& words, SelectionReques
     return true;
 }
 
-int RunSelect(Worksheet& doc, const std::string& sheet, const std::vector<std::string>& words) {
+} // namespace
+
+int RunSelectCommand(CommandContext& context) {
+    Worksheet& doc = *context.worksheet;
+    const std::string& sheet = context.sheet;
     SelectionRequest request;
     std::vector<std::string> finTypeNames;
     int jobs = ParallelRunner::DefaultJobs();
     std::string output, format, problem;
-    if (!ParseSelectArguments(words, request, finTypeNames, jobs, output, format, problem)) {
-        std::fprintf(stderr, "coilsizer-cli: %s\nTry 'coilsizer-cli --help'.\n",
-                     EscapeControls(problem).c_str());
+    if (!ParseSelectArguments(context.args, request, finTypeNames, jobs, output, format, problem))
+        return Usage(problem);
+    if (OutputIsTheWorksheet(output, sheet))
         return kExitUsage;
-    }
-    if (SameFile(output, sheet)) {
-        std::fprintf(stderr,
-                     "coilsizer-cli: the output file \"%s\" is the worksheet itself; nothing was written\n",
-                     EscapeControls(output).c_str());
-        return kExitUsage;
-    }
     std::string cannot;
     if (!CanSaveFile(output, &cannot)) {
         std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\": %s\n", EscapeControls(output).c_str(),

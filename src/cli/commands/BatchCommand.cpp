@@ -1,4 +1,14 @@
-#include "BatchCommand.h"
+// batch: many worksheets, or one worksheet with a table of value sets, calculated with several engines
+// at once into one CSV file with a header row and one row per run.
+
+#include "commands/Commands.h"
+
+#include "CommandTable.h"
+#include "Console.h"
+#include "CsvText.h"
+#include "ExitCodes.h"
+#include "JobOptions.h"
+#include "Session.h"
 
 #include "calculation/CalculationSeries.h"
 #include "calculation/EngineOutputParser.h"
@@ -8,12 +18,13 @@
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
 #include "platform/CodePageSetting.h"
+#include "platform/ParallelRunner.h"
 #include "text/CodePage.h"
 #include "text/Csv.h"
 #include "text/StringUtil.h"
 #include "text/TextFile.h"
 
-#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -21,34 +32,15 @@
 namespace cs {
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitUsage = 2;
-constexpr int kExitNoResults = 3;
-constexpr int kMaxJobs = 256;
-
-bool ParseWhole(const std::string& text, int low, int high, int& value) {
-    int v = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end || v < low || v > high)
-        return false;
-    value = v;
-    return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    text.clear();
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
+struct BatchOptions {
+    std::vector<std::string> worksheets; // worksheet mode: the worksheets, in order
+    std::string worksheet;               // value-set mode: the worksheet the sets start from
+    std::string setsFile;                // value-set mode: CSV with a header of field names
+    std::string output;
+    int jobs = 1;
+    int shard = 1; // this machine's share: runs shard, shard + shards, ... (counted from 1)
+    int shards = 1;
+};
 
 std::string LabelOf(const Field& field) {
     const LabelControl* label = field.LabelWindow();
@@ -144,62 +136,26 @@ struct Row {
     std::vector<std::pair<std::string, std::string>> results; // header cell, value
 };
 
-} // namespace
-
-bool ParseJobs(const std::string& text, int& jobs) {
-    return ParseWhole(text, 1, kMaxJobs, jobs);
-}
-
-bool ParseShard(const std::string& text, int& shard, int& shards) {
-    const size_t slash = text.find('/');
-    return slash != std::string::npos && ParseWhole(text.substr(slash + 1), 1, 1000000, shards) &&
-           ParseWhole(text.substr(0, slash), 1, shards, shard);
-}
-
-bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs, BatchOptions& options,
-                         std::string& problem) {
+// Reads the batch command's arguments. False with a problem for bad usage.
+bool ParseBatchArguments(const CommandArguments& args, BatchOptions& options, std::string& problem) {
     options = {};
-    options.jobs = defaultJobs;
-    std::string list;
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        const bool named = w == "-o" || w == "--sets" || w == "--list" || w == "--jobs" || w == "--shard";
-        if (!named) {
-            if (!w.empty() && w[0] == '-' && w.size() > 1) {
-                problem = "unexpected argument " + w;
-                return false;
-            }
-            positional.push_back(w);
-            continue;
-        }
-        if (i + 1 >= words.size()) {
-            problem = "option " + w + " needs a value";
-            return false;
-        }
-        const std::string& value = words[++i];
-        if (w == "-o") {
-            options.output = value;
-        } else if (w == "--sets") {
-            options.setsFile = value;
-        } else if (w == "--list") {
-            list = value;
-        } else if (w == "--jobs") {
-            if (!ParseJobs(value, options.jobs)) {
-                problem = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
-                return false;
-            }
-        } else {
-            if (!ParseShard(value, options.shard, options.shards)) {
-                problem = "--shard needs K/N with 1 <= K <= N";
-                return false;
-            }
-        }
+    options.jobs = ParallelRunner::DefaultJobs();
+    options.output = args.Value("-o");
+    options.setsFile = args.Value("--sets");
+    const std::string list = args.Value("--list");
+    if (args.Has("--jobs") && !ParseJobs(args.Value("--jobs"), options.jobs)) {
+        problem = kJobsProblem;
+        return false;
+    }
+    if (args.Has("--shard") && !ParseShard(args.Value("--shard"), options.shard, options.shards)) {
+        problem = kShardProblem;
+        return false;
     }
     if (options.output.empty()) {
         problem = "batch needs -o OUT.csv";
         return false;
     }
+    const std::vector<std::string>& positional = args.positional;
     if (!options.setsFile.empty()) {
         if (positional.size() != 1 || !list.empty()) {
             problem = "batch --sets needs exactly one worksheet";
@@ -211,7 +167,7 @@ bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
     options.worksheets = positional;
     if (!list.empty()) {
         std::string text;
-        if (!ReadWholeFile(list, text)) {
+        if (!ReadFileBytes(list, SIZE_MAX, text)) {
             problem = "cannot read the list \"" + list + "\"";
             return false;
         }
@@ -228,6 +184,9 @@ bool ParseBatchArguments(const std::vector<std::string>& words, int defaultJobs,
     return !OutputIsAnInput(options, list, problem);
 }
 
+// Runs the batch and writes the CSV file; a value set's values are entered as a user would (a value
+// that is refused leaves its row uncalculated, with the reason as its status). Returns the exit status:
+// 0 every run gave results, 2 unreadable input or unwritable output, 3 a run gave none.
 int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
     const bool withSets = !options.setsFile.empty();
 
@@ -239,7 +198,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
         std::string text;
         size_t badLine = 0;
         std::vector<std::vector<std::string>> records;
-        if (!ReadWholeFile(options.setsFile, text)) {
+        if (!ReadFileBytes(options.setsFile, SIZE_MAX, text)) {
             std::fprintf(stderr, "coilsizer-cli: cannot read \"%s\"\n", options.setsFile.c_str());
             return kExitUsage;
         }
@@ -376,10 +335,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             if (where.emplace(name, columns.size()).second)
                 columns.push_back(name);
 
-    // Text cells never start a spreadsheet formula.
-    for (std::string& column : columns)
-        column = CsvTextCell(column);
-    std::string out = CsvRecord(columns);
+    std::string out = CsvRow(columns);
     bool allOk = true;
     for (const Row& row : rows) {
         std::vector<std::string> cells(columns.size());
@@ -389,9 +345,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
         cells[fixed - 1] = row.model;
         for (const auto& [name, value] : row.results)
             cells[where[name]] = value;
-        for (std::string& cell : cells)
-            cell = CsvTextCell(cell);
-        out += CsvRecord(cells);
+        out += CsvRow(cells);
         allOk = allOk && row.status == "ok";
     }
     if (!SaveFile(options.output, out)) {
@@ -399,6 +353,16 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
         return kExitUsage;
     }
     return allOk ? kExitOk : kExitNoResults;
+}
+
+} // namespace
+
+int RunBatchCommand(CommandContext& context) {
+    BatchOptions options;
+    std::string problem;
+    if (!ParseBatchArguments(context.args, options, problem))
+        return Usage(problem);
+    return RunBatch(context.session.Folders(), options);
 }
 
 } // namespace cs
