@@ -132,7 +132,7 @@ std::string calculate(const std::string& inputText) {
             return formatNoResult(in,
                                   {"No coil found: " + d.failure,
                                    "Larger limits, more air or another coil face may meet the duty."},
-                                  std::string("DESIGN LIMIT ") + designLimitWord(d.limit));
+                                  designLimitWord(d.limit));
         g = d.geometry;
         r = d.rating;
         char b[160];
