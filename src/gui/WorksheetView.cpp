@@ -184,15 +184,22 @@ void WorksheetView::CreatePeers() {
                 UpdateResultsState();
                 fitCheck_->start();
             };
-            if (auto* edit = qobject_cast<EditPeer*>(peer))
+            if (auto* edit = qobject_cast<EditPeer*>(peer)) {
                 connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
                     readingProblem_.clear(); // the user has looked at the worksheet and changed it
                     CheckTypedEntry(edit);
                     edited();
                 });
-            else if (auto* button = qobject_cast<ArrowButtonPeer*>(peer))
+                // A script that puts a value into a marked box (an emptied box that means 0) takes
+                // the mark away when the box can take the value.
+                connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+                    if (!edit->Refusal().isEmpty() && readingProblem_.isEmpty())
+                        CheckTypedEntry(edit);
+                });
+            } else if (auto* button = qobject_cast<ArrowButtonPeer*>(peer)) {
                 // After the look-up's own handler: a look-up (the circuit editor) may change values.
                 connect(button, &QAbstractButton::clicked, this, [this] { CheckCircuitryFit(); });
+            }
             else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())

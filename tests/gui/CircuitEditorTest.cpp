@@ -97,6 +97,8 @@ private slots:
         auto circuitryOf = [&numberOf](cs::gui::WorksheetView* view) {
             return dynamic_cast<CircuitryField*>(guitest::FieldOf(view, numberOf(view)));
         };
+        // The start sequence's own New stays away however slowly the machine runs this test.
+        cs::gui::MainWindow::SetStartDelayForAll(10 * 60 * 1000);
         auto app = start({});
         QVERIFY(app);
         Platform().Answers().Push("Refrigerant coils");
@@ -154,6 +156,7 @@ private slots:
         QCOMPARE(app->MainFrame()->Views().size(), 1);
         QCOMPARE(circuitryOf(app->MainFrame()->ActiveView())->OwnText(), built);
         Platform().Answers().Clear();
+        cs::gui::MainWindow::SetStartDelayForAll(0);
     }
 
     void opensWithTheSavedCircuitry() {
