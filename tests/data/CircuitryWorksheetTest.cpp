@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -191,6 +193,92 @@ TEST_F(CircuitryWorksheet, ResultsPerCircuitInTheWorksheetsUnitsOrNoResultsAtAll
         ASSERT_TRUE(circuits.circuitry);
         EXPECT_EQ(circuits.circuitry->ToText(), line8);
     }
+}
+
+// The real engine: a coil written tube by tube as its own equal circuits rates as the same coil without
+// its circuitry, in every application; two circuits of 8 and 16 tubes share the flow unequally at equal
+// pressure drop, the short one, overfed, leaving wetter (less superheat).
+class CircuitryEngineRun : public CircuitryWorksheet {
+protected:
+    CircuitryEngineRun() { folders_.program = COILSIZER_PROGRAM_DIR; }
+    // The value of the result labelled label (without its colon), NaN when there is none.
+    static double Result(Worksheet& doc, const std::string& label) {
+        const ResultsTable& table = doc.View().Results();
+        for (int p = 1; p <= table.PairCount(); ++p)
+            if (cs::Trim(table.Labels()[static_cast<size_t>(p)].text) == label + ":")
+                return std::atof(table.Values()[static_cast<size_t>(p - 1)].text.c_str());
+        ADD_FAILURE() << "no result " << label;
+        return std::nan("");
+    }
+};
+
+TEST_F(CircuitryEngineRun, EqualCircuitsWrittenOutRateAsTheShortcut) {
+    struct Case {
+        const char* title;
+        const char* capacity;
+    };
+    const Case cases[] = {
+        {"DX Evaporator - British", "Total capacity"},
+        {"DX Evaporator - Metric", "Total capacity"},
+        {"Air Cooled Condenser - British", "Heat rejection"},
+        {"Chilled Water Coil - British", "Total capacity"},
+        {"Hot Water Coil - Metric", "Capacity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Worksheet doc(folders_);
+        ASSERT_EQ(doc.NewFromPickerResult(c.title), DocumentResult::Ok);
+        CalculateResult result = doc.View().Calculate();
+        ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
+        const double shortcut = Result(doc, c.capacity);
+        EXPECT_TRUE(doc.View().Results().Circuits().Empty());
+
+        CircuitryField* field = CircuitryOf(doc);
+        ASSERT_NE(field, nullptr);
+        field->SetText(CircuitryField::StoredForm(EqualCircuits(*field)));
+        result = doc.View().Calculate();
+        ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
+        EXPECT_NEAR(Result(doc, c.capacity), shortcut, 0.005 * shortcut);
+        const cs::CircuitTable& circuits = doc.View().Results().Circuits();
+        ASSERT_EQ(static_cast<int>(circuits.rows.size()), field->Size().circuits);
+        for (const cs::CircuitTable::Row& row : circuits.rows)
+            EXPECT_NEAR(std::atof(row.flowShare.c_str()), 100.0 / field->Size().circuits, 0.2);
+    }
+}
+
+TEST_F(CircuitryEngineRun, AShortCircuitCarriesMoreFlowAtTheSamePressureDrop) {
+    Worksheet doc(folders_);
+    ASSERT_EQ(doc.NewFromPickerResult("DX Evaporator - British"), DocumentResult::Ok);
+    CircuitryField* field = CircuitryOf(doc);
+    ASSERT_NE(field, nullptr);
+    const CircuitryField::CoilSlots slots = field->Slots();
+    ScreenSet& set = *doc.View().GetScreenSet();
+    // 2 rows of 12 tubes: circuit 1 takes tubes 1 to 4 (8 tubes), circuit 2 tubes 5 to 12 (16 tubes).
+    set.FieldAt(slots.rows)->SetText("2");
+    set.FieldAt(slots.tubesPerRow)->SetText("12");
+    set.FieldAt(slots.circuits)->SetText("2");
+    std::string text;
+    for (const auto& [first, last] : {std::pair{1, 4}, std::pair{5, 12}}) {
+        text += text.empty() ? "" : " / ";
+        for (int t = first; t <= last; ++t)
+            text += std::to_string(2000 + t) + " ";
+        for (int t = last; t >= first; --t)
+            text += std::to_string(1000 + t) + (t == first ? "" : " ");
+    }
+    field->SetText(text);
+    const CalculateResult result = doc.View().Calculate();
+    ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
+    const cs::CircuitTable& circuits = doc.View().Results().Circuits();
+    ASSERT_EQ(circuits.rows.size(), 2u);
+    const auto& shortOne = circuits.rows[0];
+    const auto& longOne = circuits.rows[1];
+    EXPECT_EQ(shortOne.tubes, 8);
+    EXPECT_EQ(longOne.tubes, 16);
+    EXPECT_GT(std::atof(shortOne.flowShare.c_str()), std::atof(longOne.flowShare.c_str()));
+    // Equal pressure drop feeds the short circuit more refrigerant over less surface: it leaves wetter.
+    EXPECT_LT(std::atof(shortOne.outlet.c_str()), std::atof(longOne.outlet.c_str()));
+    const double drop = std::atof(longOne.pressureDrop.c_str());
+    EXPECT_NEAR(std::atof(shortOne.pressureDrop.c_str()), drop, 0.01 * drop + 0.01);
 }
 
 } // namespace
