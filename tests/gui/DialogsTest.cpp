@@ -461,10 +461,13 @@ private slots:
         const QString page = QString::fromUtf8(FileBytes(path));
         QVERIFY(!page.isEmpty());
         for (const char* german : {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<",
-                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)"})
+                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)",
+                                   "<title>Kaltwasserkühler - Britisch</title>",
+                                   "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"})
             QVERIFY2(page.contains(QString::fromUtf8(german)), german);
         for (const char* english : {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<",
-                                    "Total capacity", "(check)"})
+                                    "Total capacity", "(check)", "Chilled Water Coil", "1/2 in tubes",
+                                    ">T12A<"})
             QVERIFY2(!page.contains(QString::fromUtf8(english)), english);
     }
 
