@@ -403,6 +403,38 @@ private slots:
         QVERIFY(page.trimmed().endsWith("</body></html>"));
     }
 
+    // With the German archive the coil table speaks German ("Alle" still lists every coil) and the chosen
+    // coil shows its German name while the worksheet keeps the reference every language shares.
+    void theGermanArchiveNamesTheCoilsInGerman() {
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push(ToBytes(QString::fromUtf8("Kältemittel-Wärmetauscher")));
+        Platform().Answers().Push("DX Evaporator ");
+        QVERIFY(Frame()->NewWorksheet());
+        WorksheetView* view = Frame()->ActiveView();
+        QVERIFY(view);
+        view->ShowScreen(2);
+        ArrowButtonPeer* button = ButtonOf(view, kCoilPattern);
+        QVERIFY(button);
+        bool checked = false;
+        WhenModalClosing<CoilSelectionDialog>([&checked](CoilSelectionDialog* dialog) {
+            checked = true;
+            auto* diameter = dialog->findChild<QComboBox*>("diameterCombo");
+            QCOMPARE(diameter->currentText(), QString("Alle"));
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            HotTrackList* list = dialog->List();
+            QCOMPARE(list->topLevelItemCount(), 4);
+            QCOMPARE(list->topLevelItem(1)->text(0), QString("1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"));
+            ClickRow(list, 1);
+        });
+        button->click();
+        QVERIFY(checked);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString("1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"));
+        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
+        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
+    }
+
     // The toolkit's own buttons and dialogs follow the archive's language, not the machine's locale:
     // standard buttons the archive's table does not carry (Discard, Apply) come from Qt's translations.
     void theGermanArchiveGivesTheToolkitsDialogsGermanTexts() {
