@@ -107,10 +107,11 @@ void WorksheetView::ShowReading() {
         said << FromBytes(cs::ProgramMessage(reading.notice));
     if (said.isEmpty())
         return;
+    // The fields an earlier version's worksheet did not have are named in the note, not marked: their
+    // defaults are sound values.
     std::vector<int> marked = reading.markedSlots;
     for (const SavedValueProblem& problem : reading.ruleBroken)
         marked.push_back(problem.slot);
-    marked.insert(marked.end(), reading.defaultedSlots.begin(), reading.defaultedSlots.end());
     for (auto it = entryFields_.begin(); it != entryFields_.end(); ++it)
         for (int slot : marked) {
             Field* field = set->FieldAt(slot);
@@ -123,6 +124,7 @@ void WorksheetView::ShowReading() {
                    tr("Check the marked fields: the worksheet calculates once a value has been changed.");
     } else {
         failure_ = said.join(QStringLiteral("\n"));
+        failureIsNotice_ = true;
     }
     ShowFailure();
     emit EntryRefused(said.join(QStringLiteral(" ")));
@@ -168,12 +170,19 @@ void WorksheetView::CreatePeers() {
                     screens->RefreshDerivedTexts();
                 UpdateResultsState();
             };
-            if (auto* edit = qobject_cast<EditPeer*>(peer))
+            if (auto* edit = qobject_cast<EditPeer*>(peer)) {
                 connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
                     readingProblem_.clear(); // the user has looked at the worksheet and changed it
                     CheckTypedEntry(edit);
                     edited();
                 });
+                // A script that puts a value into a marked box (an emptied box that means 0) takes
+                // the mark away when the box can take the value.
+                connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+                    if (!edit->Refusal().isEmpty() && readingProblem_.isEmpty())
+                        CheckTypedEntry(edit);
+                });
+            }
             else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
@@ -272,6 +281,7 @@ void WorksheetView::RunCalculation(const std::function<void()>& work, bool repor
     view.viewWidth = viewport()->width();
     view.viewBottom = viewport()->height();
     failure_.clear();
+    failureIsNotice_ = false;
     ShowFailure();
     view.progress = this;
     QtMessages* messages = DesktopMessages();
@@ -331,7 +341,10 @@ void WorksheetView::ShowFailure() {
     if (BuiltScreens* built = doc_->View().Screens())
         top = built->screenArea.bottom + 20;
     const int width = NoteWidth();
-    failureNote_->setText(tr("No results: %1").arg(failure_));
+    // A notice from opening the worksheet (fields an earlier version did not have) is no failure.
+    failureNote_->setText(failureIsNotice_ ? failure_ : tr("No results: %1").arg(failure_));
+    failureNote_->setStyleSheet(failureIsNotice_ ? QStringLiteral("QLabel { color: #204080; }")
+                                                 : QStringLiteral("QLabel { color: #a00000; }"));
     failureNote_->setFixedWidth(width);
     failureNote_->setFixedHeight(failureNote_->heightForWidth(width));
     failureNote_->move(50, top);

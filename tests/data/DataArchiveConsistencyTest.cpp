@@ -161,6 +161,14 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
         ASSERT_FALSE(def.records.empty());
         // Field numbers run from 1 without gaps, so worksheets and default files line up with slots.
         EXPECT_EQ(def.byNumber.rbegin()->first, static_cast<int>(def.byNumber.size()));
+        // Fields added by a later version come after all others, in the order of their versions, so
+        // that an earlier version's worksheet ends just before them.
+        int previousVersion = 0;
+        for (const auto& [number, record] : def.byNumber) {
+            const int version = record->col.size() > 21 ? CAtoi(StripCr(record->col[21])) : 0;
+            EXPECT_GE(version, previousVersion) << "field " << number << " added before a later version's";
+            previousVersion = version;
+        }
         EXPECT_NE(StripCr(def.header).back(), '\\') << "a layout must not end with a line break item";
         for (const std::string& item : SplitString(StripCr(def.header), '|')) {
             if (item == "\\")
