@@ -102,8 +102,26 @@ private:
         return Frame()->ActiveView();
     }
 
+    // The program on the German archive and a new worksheet of the application picked in its group.
+    WorksheetView* NewGermanWorksheet(const char* group, const char* application) {
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push(ToBytes(QString::fromUtf8(group)));
+        Platform().Answers().Push(application);
+        return Frame()->NewWorksheet() ? Frame()->ActiveView() : nullptr;
+    }
+
     static QString Text(WorksheetView* view, int number) {
         return QString::fromStdString(FieldOf(view, number)->GetText());
+    }
+
+    // The 1/2 in coil chosen: the field shows its name, reports its reference and the translation set the
+    // tube data.
+    static void ExpectHalfInchCoil(WorksheetView* view, const char* name) {
+        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString::fromUtf8(name));
+        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
+        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
+        QCOMPARE(Text(view, kTubePitch), QString("1.250"));
     }
 
     // The look-up or coil button beside a field.
@@ -180,11 +198,7 @@ private slots:
         QVERIFY(checked);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 
-        // The field shows the coil's name, reports its reference and the translation set the tube data.
-        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString("1/2 in tubes 31.75 x 27.5 mm pattern"));
-        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
-        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
-        QCOMPARE(Text(view, kTubePitch), QString("1.250"));
+        ExpectHalfInchCoil(view, "1/2 in tubes 31.75 x 27.5 mm pattern");
 
         // "Close" takes nothing over.
         WhenModalClosing<CoilSelectionDialog>(
@@ -406,12 +420,7 @@ private slots:
     // With the German archive the coil table speaks German ("Alle" still lists every coil) and the chosen
     // coil shows its German name while the worksheet keeps the reference every language shares.
     void theGermanArchiveNamesTheCoilsInGerman() {
-        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
-        Frame()->findChild<QTimer*>("startTimer")->stop();
-        Platform().Answers().Push(ToBytes(QString::fromUtf8("Kältemittel-Wärmetauscher")));
-        Platform().Answers().Push("DX Evaporator ");
-        QVERIFY(Frame()->NewWorksheet());
-        WorksheetView* view = Frame()->ActiveView();
+        WorksheetView* view = NewGermanWorksheet("Kältemittel-Wärmetauscher", "DX Evaporator ");
         QVERIFY(view);
         view->ShowScreen(2);
         ArrowButtonPeer* button = ButtonOf(view, kCoilPattern);
@@ -430,9 +439,7 @@ private slots:
         button->click();
         QVERIFY(checked);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString("1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"));
-        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
-        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
+        ExpectHalfInchCoil(view, "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm");
     }
 
     // The toolkit's own buttons and dialogs follow the archive's language, not the machine's locale:
@@ -463,12 +470,7 @@ private slots:
     // With the German archive the report speaks German throughout: its own labels, the results caption,
     // the result and input labels; none of the English ones is left.
     void theGermanArchiveWritesAGermanReport() {
-        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
-        Frame()->findChild<QTimer*>("startTimer")->stop();
-        Platform().Answers().Push(ToBytes(QString::fromUtf8("Wasser-Wärmetauscher")));
-        Platform().Answers().Push("Chilled Water Coil ");
-        QVERIFY(Frame()->NewWorksheet());
-        WorksheetView* view = Frame()->ActiveView();
+        WorksheetView* view = NewGermanWorksheet("Wasser-Wärmetauscher", "Chilled Water Coil ");
         QVERIFY(view);
         view->Calculate();
         QVERIFY(!view->ResultValues().isEmpty());
