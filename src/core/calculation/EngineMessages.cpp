@@ -175,6 +175,18 @@ const std::vector<std::string> kPatterns = {
     "The design limit {s} must not be negative (0: the default).",
     "Maximum face velocity {V} must lie between 0 (none) and {V}.",
     "Compressor power must not be negative.",
+    // the circuitry tube by tube (lines 8 and 9)
+    "A face velocity profile (line 9) needs the circuitry tube by tube (line 8).",
+    "The circuitry tube by tube (line 8) fixes the rows; design by rows cannot change them.",
+    "\"{s}\" in the circuitry (line 8) is not a tube number (row x 1000 + tube).",
+    "Circuit {n} of the circuitry (line 8) has no tubes.",
+    "Tube {n} of the circuitry (line 8) is outside the coil (rows 1 to {n}, tubes 1 to {n}).",
+    "Tube {n} is used twice in the circuitry (line 8), in circuits {n} and {n}.",
+    "Tube {n} belongs to no circuit of the circuitry (line 8).",
+    "Line 2 gives {n} circuits; the circuitry (line 8) has {n}.",
+    "Factor {n} (\"{s}\") of the face velocity profile (line 9) must be a number above 0.",
+    "The face velocity profile (line 9) has {n} factors where the coil has {n} tubes in face.",
+    "The factors of the face velocity profile (line 9) average {n} %; they must average 100 % (within 1 %).",
 };
 
 enum class TokenKind { Quantity, BareQuantity, SiFlux, Number, Text, Message };

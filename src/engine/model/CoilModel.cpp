@@ -104,6 +104,52 @@ void checkResult(RatingResult& r, const CircuitSolver::Outcome& o) {
     r.ok = true;
 }
 
+/// Subcooling of a condenser's outlet state (K); negative (as liquid-equivalent) while the refrigerant
+/// leaves two-phase.
+double subcoolingOf(const Refrigerant& ref, const FluidState& out) {
+    const PhaseProperties sl = ref.saturatedLiquid(out.p);
+    if (out.h <= sl.h)
+        return sl.t - ref.liquidTemperature(out.h);
+    return -(out.h - sl.h) / std::max(sl.cp, 0.5);
+}
+
+/// The circuits of a coil circuited tube by tube (input line 8), from its solve.
+std::vector<CircuitResult> circuitResults(const CoilInput& in, const Refrigerant* ref,
+                                          const CircuitSolver& cs, const CircuitSolver::Outcome& o,
+                                          const CoilGeometry& g) {
+    std::vector<CircuitResult> list;
+    double mTotal = 0;
+    for (const CircuitOutcome& c : o.circuits)
+        mTotal += c.m;
+    for (size_t k = 0; k < o.circuits.size() && k < g.circuitry.size(); ++k) {
+        const CircuitOutcome& c = o.circuits[k];
+        CircuitResult cr;
+        cr.tubes = static_cast<int>(g.circuitry[k].size());
+        cr.flowShare = mTotal > 0 ? c.m / mTotal : 0;
+        cr.capacity = std::fabs(c.q);
+        cr.pressureDrop = c.dp;
+        switch (in.application) {
+        case Application::DxEvaporator: {
+            const FluidPoint out = cs.evaluate(c.out, c.m, 0);
+            cr.outlet = out.x >= 1.0 ? std::max(out.t - ref->dewTemperature(c.out.p), 0.0) : 0.0;
+            break;
+        }
+        case Application::AirCooledCondenser: {
+            const double sc = subcoolingOf(*ref, c.out);
+            cr.outletKnown = sc >= 0;
+            cr.outlet = std::max(sc, 0.0);
+            break;
+        }
+        case Application::ChilledWater:
+        case Application::HotWater:
+            cr.outlet = c.out.t;
+            break;
+        }
+        list.push_back(cr);
+    }
+    return list;
+}
+
 } // namespace
 
 std::shared_ptr<const Refrigerant> sharedRefrigerant(int code) {
@@ -156,9 +202,65 @@ double CoilModel::maximumCapacity() const {
     }
 }
 
+bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeometry& segmentGeometry,
+                                double mCircuit, double hOutlet) const {
+    // Air warmed by refrigerant warmer than itself reaches, in counter-cross circuits, only tubes further
+    // upstream; in parallel-cross it could reach the useful part, and without pressure drop there is
+    // nothing to bound.
+    if (!refrigerant_ || in_.application != Application::DxEvaporator || !(mCircuit > 0) ||
+        heatGeometry.arrangement != CircuitArrangement::CounterCross ||
+        segmentGeometry.arrangement != CircuitArrangement::CounterCross || !in_.assumptions.refrigerantPressureDrop)
+        return true;
+    const Refrigerant& ref = *refrigerant_;
+    const double tAir = in_.airDryBulb;
+    if (!(tAir < ref.maxTemperatureC()))
+        return true;
+    const double pOut = ref.dewPressure(in_.evaporatingTemp);
+    const double pUseful = ref.bubblePressure(tAir);
+    if (!(pUseful > pOut))
+        return true;
+    // Upstream of pUseful the refrigerant gains nothing but what its liquid takes warming to the air's
+    // temperature (with the work of the pressure on it, for safety).
+    const PhaseProperties liquid = ref.liquid(std::max(in_.liquidTemp, tAir));
+    const double pTop = ref.bubblePressure(ref.maxTemperatureC());
+    const double hStart = liquid.h + std::max(pTop - pUseful, 0.0) / liquid.rho; // kJ/kg
+    if (!(hOutlet > hStart))
+        return true;
+    CoilGeometry gh = heatGeometry, gs = segmentGeometry;
+    gh.update();
+    gs.update();
+    const CircuitSolver heat(in_, gh, refrigerant_.get(), nullptr, segments_);
+    const CircuitSolver segments(in_, gs, refrigerant_.get(), nullptr, segments_);
+    // A segment's fluid state is taken at its start: its enthalpy rises by at most this much (kJ/kg)
+    // on the friction of its start.
+    const double window =
+        heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() / (mCircuit * 1000.0);
+    constexpr int kSteps = 100;
+    const double dh = (hOutlet - hStart) / kSteps;
+    std::vector<double> friction(kSteps + 1); // Pa/m along the enthalpy, at pUseful (the least)
+    for (int i = 0; i <= kSteps; ++i)
+        friction[i] = heat.evaluate(FluidState{pUseful, hStart + i * dh, 0}, mCircuit, 8000.0).dpdz;
+    const int span = static_cast<int>(std::ceil(window / dh)) + 1;
+    // from the outlet back towards the valve: the pressure no circuit can be below at each enthalpy
+    double p = pOut;
+    for (int i = kSteps; i > 0; --i) {
+        double least = friction[i];
+        for (int j = std::max(0, i - 1 - span); j < i; ++j)
+            least = std::min(least, friction[j]);
+        // at a given enthalpy the refrigerant is no colder than at the least pressure it can have
+        const double q = heat.heatPerLengthBound(ref.twoPhase(p, hStart + (i - 1) * dh).t); // W/m
+        if (!(q > 0))
+            return false;
+        p += least * (mCircuit * dh * 1000.0 / q) / 1000.0; // kPa
+        if (p >= pUseful)
+            return false;
+    }
+    return true;
+}
+
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
     CoilGeometry g = geometryIn;
-    if (in_.assumptions.circuitPerFaceTube)
+    if (in_.assumptions.circuitPerFaceTube && g.circuitry.empty())
         g.circuits = g.tubesPerRow;
     g.update();
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_);
@@ -208,6 +310,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
             r.outletQuality >= 1.0 ? std::max(outPoint.t - r.outletSaturationTemp, 0.0) : 0.0;
         r.inletSaturationTemp = cs.evaluate(FluidState{last.pIn, hIn, 0}, m, 0).t;
         r.tubeMassFlux = m / areaIn;
+        r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
         checkResult(r, last);
         return r;
     }
@@ -274,6 +377,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
     r.inletSaturationTemp = inPoint.t;
     r.outletSaturationTemp = ref.dewTemperature(last.out.p);
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
     checkResult(r, last);
     return r;
 }
@@ -289,12 +393,7 @@ RatingResult CoilModel::rateCondenser(const CoilGeometry& g, CircuitSolver& cs) 
     FluidState inlet{pIn, hIn, 0};
     CircuitSolver::Outcome last;
     // subcooling reached; negative (as liquid-equivalent) while the refrigerant leaves two-phase
-    auto subcool = [&](const CircuitSolver::Outcome& o) {
-        const PhaseProperties sl = ref.saturatedLiquid(o.out.p);
-        if (o.out.h <= sl.h)
-            return sl.t - ref.liquidTemperature(o.out.h);
-        return -(o.out.h - sl.h) / std::max(sl.cp, 0.5);
-    };
+    auto subcool = [&](const CircuitSolver::Outcome& o) { return subcoolingOf(ref, o.out); };
     double m;
     bool flowFound = true;
     if (in_.refrigerantFlow > 0 && in_.mode == Mode::Rating) {
@@ -336,6 +435,7 @@ RatingResult CoilModel::rateCondenser(const CoilGeometry& g, CircuitSolver& cs) 
     r.inletSaturationTemp = in_.condensingTemp;
     r.outletSaturationTemp = ref.bubbleTemperature(last.out.p);
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
     checkResult(r, last);
     if (r.ok && !flowFound) {
         r.ok = false;
@@ -361,6 +461,7 @@ RatingResult CoilModel::rateWaterCoil(const CoilGeometry& g, CircuitSolver& cs) 
     r.fluidVelocity = m / (lp.rho * areaIn);
     r.fluidReynolds = m / areaIn * g.dIn / lp.mu;
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, nullptr, cs, o, g);
     checkResult(r, o);
     return r;
 }

@@ -14,6 +14,18 @@
 
 namespace coilengine {
 
+/// One circuit of a coil circuited tube by tube (input line 8).
+struct CircuitResult {
+    int tubes = 0;
+    double flowShare = 0; // share of the coil's tube-side flow, 0..1
+    /// Superheat (K, 0 while two-phase) of a DX evaporator's circuit, subcooling (K) of a condenser's,
+    /// leaving fluid temperature (C) of a water coil's.
+    double outlet = 0;
+    bool outletKnown = true; // false: a condenser circuit that leaves not fully condensed
+    double capacity = 0;     // W
+    double pressureDrop = 0; // kPa between the headers
+};
+
 struct RatingResult {
     bool ok = false;
     std::string failure; // why no result (no marker is written then)
@@ -53,6 +65,9 @@ struct RatingResult {
     double fluidVelocity = 0; // m/s
     double fluidReynolds = 0;
     double fluidMassFlow = 0; // kg/s
+
+    /// Each circuit, in the order of input line 8 (empty without it).
+    std::vector<CircuitResult> circuits;
 };
 
 /// The refrigerant of an input file code (null when unknown), built once per process and shared: its
@@ -73,6 +88,17 @@ public:
     /// Heat (W) that no coil of any size can exceed at these conditions: the air brought to the
     /// tube fluid's entering temperature (saturated, where it can give up moisture).
     [[nodiscard]] double maximumCapacity() const;
+    /// DX evaporator, counter-cross circuits: false only when no circuit of any length can take
+    /// mCircuit (kg/s) from the expansion valve to the outlet enthalpy hOutlet (kJ/kg) at the outlet
+    /// pressure, on coils whose air side and surface per metre of tube are no better than those of
+    /// `heat` and whose modelled segments are no longer than those of `segments`. The refrigerant takes
+    /// heat only where it is colder than the entering air, that is below the bubble pressure of the
+    /// air's dry bulb; the friction the flow needs to gain that enthalpy in the shortest tube the air
+    /// side allows must fit between that pressure and the outlet's. The bound uses the least friction
+    /// (at the highest pressure of that span) and the most heat per metre (at the coldest refrigerant
+    /// the pressure reached so far allows), so it never refuses a flow the rating carries.
+    [[nodiscard]] bool circuitMayCarry(const CoilGeometry& heat, const CoilGeometry& segments, double mCircuit,
+                                       double hOutlet) const;
 
 private:
     // one rating per application, on the circuit solver of the coil's geometry
