@@ -43,6 +43,11 @@ QString Latin(const char* text) {
 }
 
 // An editable combo box whose list is kept sorted, showing text in its edit part.
+// The filter words "All" and "None" in the archive's language; any other entry as it stands.
+QString ShownFilterWord(const std::string& entry) {
+    return entry == "All" || entry == "None" ? ProgramQText(FromBytes(entry)) : FromBytes(entry);
+}
+
 QComboBox* SortedCombo(const std::vector<std::string>& entries, const std::string& text, const char* name,
                        QWidget* parent) {
     auto* combo = new QComboBox(parent);
@@ -50,10 +55,20 @@ QComboBox* SortedCombo(const std::vector<std::string>& entries, const std::strin
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& entry : entries)
-        combo->addItem(FromBytes(entry));
+        combo->addItem(ShownFilterWord(entry));
     combo->model()->sort(0);
-    combo->setEditText(FromBytes(text));
+    combo->setEditText(ShownFilterWord(text));
     return combo;
+}
+
+// A filter's text as the selection reads it: the words "All" and "None" are shown in the archive's
+// language but stay themselves for the filter.
+std::string FilterText(const QComboBox* combo) {
+    const QString shown = combo->currentText();
+    for (const char* word : {"All", "None"})
+        if (shown == ShownFilterWord(word))
+            return word;
+    return ToBytes(shown);
 }
 
 QLineEdit* Edit(const std::string& text, const char* name, QWidget* parent) {
@@ -246,7 +261,7 @@ CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
 }
 
 void CoilSelectionDialog::TakeControls() {
-    table_.diameterText = ToBytes(diameter_->currentText());
+    table_.diameterText = FilterText(diameter_);
     table_.heightMinText = ToBytes(heightMin_->text());
     table_.heightMaxText = ToBytes(heightMax_->text());
     table_.depthMinText = ToBytes(depthMin_->text());
@@ -345,9 +360,9 @@ CompressorSelectionDialog::CompressorSelectionDialog(CompressorSelection& select
 }
 
 void CompressorSelectionDialog::Search() {
-    select_.refrigerantText = ToBytes(refrigerant_->currentText());
-    select_.makeText = ToBytes(make_->currentText());
-    select_.operatingTempText = ToBytes(operatingTemp_->currentText());
+    select_.refrigerantText = FilterText(refrigerant_);
+    select_.makeText = FilterText(make_);
+    select_.operatingTempText = FilterText(operatingTemp_);
     select_.modelText = ToBytes(model_->text());
     select_.btuMinText = ToBytes(btuMin_->text());
     select_.btuMaxText = ToBytes(btuMax_->text());

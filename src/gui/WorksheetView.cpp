@@ -13,6 +13,7 @@
 #include "controls/LabelControl.h"
 #include "controls/LookupButton.h"
 #include "controls/ScreenPage.h"
+#include "definitions/Catalogue.h"
 #include "definitions/Field.h"
 #include "definitions/FieldEntry.h"
 #include "definitions/ScreenSet.h"
@@ -159,6 +160,10 @@ QString WorksheetView::Title() const {
     const std::string& title = doc_->Title();
     if (!doc_->PathName().empty())
         return PathFromBytes(title);
+    // An unsaved worksheet is named after its application, in the archive's language.
+    const std::string& model = doc_->ModelTitle();
+    if (!model.empty() && title.rfind(model, 0) == 0)
+        return FromBytes(LocalizedModelTitle(model) + title.substr(model.size()));
     return FromBytes(title);
 }
 

@@ -156,6 +156,7 @@ const TokenSample kSamples[] = {
     {"{H#}", "-1500", nullptr},     {"{Q}", "3000 CFM", "m³/h"},
     {"{P}", "60000 BTU/h", "kW"},   {"{W}", "20 GPM", "L/min"},
     {"{R}", "0.05 h ft2 F/BTU", "m²·K/W"}, {"{R#}", "0", nullptr},
+    {"{M}", "1200 lb/h", "kg/h"},
     {"{n}", "12", nullptr},         {"{s}", "R410A", nullptr},
     {"{t}", "The search did not settle on a finned length.", nullptr},
 };
@@ -185,7 +186,7 @@ TEST_F(EngineMessages, EveryPatternInBothUnitSystemsAndBothLanguages) {
     const std::vector<std::string>& patterns = cs::EngineMessagePatterns();
     ASSERT_GE(patterns.size(), 90u);
     // a number in a British unit, which a Metric worksheet never shows
-    const std::regex britishNumber(R"([0-9] (F|ft/min|ft/s|lb/\(h ft2\)|in|ft|CFM|BTU/h|GPM|h ft2 F/BTU)\b)");
+    const std::regex britishNumber(R"([0-9] (F|ft/min|ft/s|lb/\(h ft2\)|lb/h|in|ft|CFM|BTU/h|GPM|h ft2 F/BTU)\b)");
     for (const char* archive : {COILSIZER_DATA_ARCHIVE, COILSIZER_DATA_ARCHIVE_DE}) {
         Use(archive);
         const bool german = archive == std::string(COILSIZER_DATA_ARCHIVE_DE);

@@ -102,8 +102,26 @@ private:
         return Frame()->ActiveView();
     }
 
+    // The program on the German archive and a new worksheet of the application picked in its group.
+    WorksheetView* NewGermanWorksheet(const char* group, const char* application) {
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        Platform().Answers().Push(ToBytes(QString::fromUtf8(group)));
+        Platform().Answers().Push(application);
+        return Frame()->NewWorksheet() ? Frame()->ActiveView() : nullptr;
+    }
+
     static QString Text(WorksheetView* view, int number) {
         return QString::fromStdString(FieldOf(view, number)->GetText());
+    }
+
+    // The 1/2 in coil chosen: the field shows its name, reports its reference and the translation set the
+    // tube data.
+    static void ExpectHalfInchCoil(WorksheetView* view, const char* name) {
+        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString::fromUtf8(name));
+        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
+        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
+        QCOMPARE(Text(view, kTubePitch), QString("1.250"));
     }
 
     // The look-up or coil button beside a field.
@@ -180,11 +198,7 @@ private slots:
         QVERIFY(checked);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 
-        // The field shows the coil's name, reports its reference and the translation set the tube data.
-        QCOMPARE(EditOf(view, kCoilPattern)->text(), QString("1/2 in tubes 31.75 x 27.5 mm pattern"));
-        QCOMPARE(Text(view, kCoilPattern), QString("T12A"));
-        QCOMPARE(Text(view, kTubeOutsideDiameter), QString("0.500"));
-        QCOMPARE(Text(view, kTubePitch), QString("1.250"));
+        ExpectHalfInchCoil(view, "1/2 in tubes 31.75 x 27.5 mm pattern");
 
         // "Close" takes nothing over.
         WhenModalClosing<CoilSelectionDialog>(
@@ -403,6 +417,31 @@ private slots:
         QVERIFY(page.trimmed().endsWith("</body></html>"));
     }
 
+    // With the German archive the coil table speaks German ("Alle" still lists every coil) and the chosen
+    // coil shows its German name while the worksheet keeps the reference every language shares.
+    void theGermanArchiveNamesTheCoilsInGerman() {
+        WorksheetView* view = NewGermanWorksheet("Kältemittel-Wärmetauscher", "DX Evaporator ");
+        QVERIFY(view);
+        view->ShowScreen(2);
+        ArrowButtonPeer* button = ButtonOf(view, kCoilPattern);
+        QVERIFY(button);
+        bool checked = false;
+        WhenModalClosing<CoilSelectionDialog>([&checked](CoilSelectionDialog* dialog) {
+            checked = true;
+            auto* diameter = dialog->findChild<QComboBox*>("diameterCombo");
+            QCOMPARE(diameter->currentText(), QString("Alle"));
+            dialog->findChild<QPushButton*>("searchButton")->click();
+            HotTrackList* list = dialog->List();
+            QCOMPARE(list->topLevelItemCount(), 4);
+            QCOMPARE(list->topLevelItem(1)->text(0), QString("1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"));
+            ClickRow(list, 1);
+        });
+        button->click();
+        QVERIFY(checked);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        ExpectHalfInchCoil(view, "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm");
+    }
+
     // The toolkit's own buttons and dialogs follow the archive's language, not the machine's locale:
     // standard buttons the archive's table does not carry (Discard, Apply) come from Qt's translations.
     void theGermanArchiveGivesTheToolkitsDialogsGermanTexts() {
@@ -431,12 +470,7 @@ private slots:
     // With the German archive the report speaks German throughout: its own labels, the results caption,
     // the result and input labels; none of the English ones is left.
     void theGermanArchiveWritesAGermanReport() {
-        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
-        Frame()->findChild<QTimer*>("startTimer")->stop();
-        Platform().Answers().Push(ToBytes(QString::fromUtf8("Wasser-Wärmetauscher")));
-        Platform().Answers().Push("Chilled Water Coil ");
-        QVERIFY(Frame()->NewWorksheet());
-        WorksheetView* view = Frame()->ActiveView();
+        WorksheetView* view = NewGermanWorksheet("Wasser-Wärmetauscher", "Chilled Water Coil ");
         QVERIFY(view);
         view->Calculate();
         QVERIFY(!view->ResultValues().isEmpty());
@@ -461,10 +495,13 @@ private slots:
         const QString page = QString::fromUtf8(FileBytes(path));
         QVERIFY(!page.isEmpty());
         for (const char* german : {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<",
-                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)"})
+                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)",
+                                   "<title>Kaltwasserkühler - Britisch</title>",
+                                   "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"})
             QVERIFY2(page.contains(QString::fromUtf8(german)), german);
         for (const char* english : {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<",
-                                    "Total capacity", "(check)"})
+                                    "Total capacity", "(check)", "Chilled Water Coil", "1/2 in tubes",
+                                    ">T12A<"})
             QVERIFY2(!page.contains(QString::fromUtf8(english)), english);
     }
 

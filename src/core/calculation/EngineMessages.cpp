@@ -45,6 +45,7 @@ const Quantity kQuantities[] = {
     {"Q", "CFM", "m" CUBED "/h", "m" CUBED "/h", "CFM", 0, 0},
     {"P", "BTU/h", "kW", "kW", "BTU/h", -1, 3},
     {"W", "GPM", "L/min", "L/min", "GPM", -1, 3},
+    {"M", "lb/h", "kg/h", "kg/h", "lb/h", -1, 3},
     {"R", "h ft2 F/BTU", "m" SQUARED DOT "K/W", "m" SQUARED DOT "K/W", "h" DOT "ft" SQUARED DOT DEGREE "F/BTU", -1, 2},
 };
 
@@ -187,6 +188,15 @@ const std::vector<std::string> kPatterns = {
     "Factor {n} (\"{s}\") of the face velocity profile (line 9) must be a number above 0.",
     "The face velocity profile (line 9) has {n} factors where the coil has {n} tubes in face.",
     "The factors of the face velocity profile (line 9) average {n} %; they must average 100 % (within 1 %).",
+    // a duty the circuits cannot carry
+    "No coil {t} meets {P}: with {n} circuit none reaches {P}. The duty needs {M} of refrigerant; the "
+    "pressure drop of a circuit that evaporates more than {M} would raise the refrigerant upstream above the "
+    "entering air's {T}, where it takes no heat. Use more circuits.",
+    "No coil {t} meets {P}: with {n} circuits none reaches {P}. The duty needs {M} of refrigerant; the "
+    "pressure drop of a circuit that evaporates more than {M} would raise the refrigerant upstream above the "
+    "entering air's {T}, where it takes no heat. Use more circuits.",
+    "up to {n} rows",
+    "up to {L} finned length",
 };
 
 enum class TokenKind { Quantity, BareQuantity, SiFlux, Number, Text, Message };

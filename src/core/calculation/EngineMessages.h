@@ -7,9 +7,9 @@
 // program texts; a message that matches none is shown as the engine wrote it.
 //
 // Pattern tokens (each one is a capture, numbered from 1 in the order they stand):
-//   {T} {dT} {V} {Vs} {G} {L} {H} {Q} {P} {W} {R}  a number and its British unit as the engine writes
+//   {T} {dT} {V} {Vs} {G} {L} {H} {Q} {P} {W} {R} {M}  a number and its British unit as the engine writes
 //       it: temperature F, temperature difference F, ft/min, ft/s, lb/(h ft2), in, ft, CFM, BTU/h, GPM,
-//       h ft2 F/BTU; {T#} and the like: the number alone (the unit follows later in the text)
+//       h ft2 F/BTU, lb/h; {T#} and the like: the number alone (the unit follows later in the text)
 //   {Gsi}  the engine's own aside " (525 kg/(s m2))" after a mass flux: gone in Metric, where the flux
 //          itself is in those units
 //   {n}    a number shown as written (counts, codes, the quality, a Reynolds number)

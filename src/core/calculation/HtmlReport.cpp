@@ -5,6 +5,7 @@
 #include "calculation/WorksheetCalculation.h"
 #include "controls/ComboControl.h"
 #include "controls/ScreenPage.h"
+#include "definitions/Catalogue.h"
 #include "definitions/Field.h"
 #include "definitions/ScreenSet.h"
 #include "platform/CodePageSetting.h"
@@ -92,6 +93,9 @@ InputAsShown ShownInput(Field& field) {
     } else if (field.KindName() == "combo" && field.Combo() && shownAsValue && field.IsActive() &&
                field.Combo()->Selection() >= 0) {
         shown.value = field.Combo()->SelectedText();
+    } else if (const std::vector<std::string>* coil = field.CoilRow();
+               coil && shownAsValue && coil->size() > 1 && !(*coil)[1].empty() && (*coil)[0] == shown.value) {
+        shown.value = (*coil)[1]; // the chosen coil's name, as its picker shows it, not its reference
     }
     return shown;
 }
@@ -291,7 +295,7 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
     ISettings& settings = Platform().Settings();
     const std::string logo = cs::LogoElement(
         settings.GetProfileString(cs::kLogoUrlKey, cs::kLogoUrlDefault, cs::kReportSettingLength));
-    std::string page = PageHead(logo, view.Line().ModelTitle());
+    std::string page = PageHead(logo, LocalizedModelTitle(view.Line().ModelTitle()));
 
     ScreenSet* set = view.GetScreenSet();
     const ResultsTable& results = view.Results();

@@ -1,6 +1,7 @@
 #include "calculation/WorksheetCalculation.h"
 
 #include "archive/ArchiveReader.h"
+#include "archive/ProgramTexts.h"
 #include "calculation/EngineInput.h"
 #include "calculation/EngineMessages.h"
 #include "calculation/EngineOutputParser.h"
@@ -470,7 +471,7 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
             const std::string limitText = cs::Trim(field->GetText());
             const double limit = CAtof(limitText);
             if (field->IsActive() && limit > 0 && CAtof(valueText) > limit * (1 + 1e-9))
-                results_.NoteValue(p, "above the maximum of " + limitText);
+                results_.NoteValue(p, cs::ProgramText("above the maximum of") + " " + limitText);
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "definitions/Catalogue.h"
 
 #include "archive/ArchiveReader.h"
+#include "archive/ProgramTexts.h"
 #include "text/StringUtil.h"
 
 #include <functional>
@@ -48,6 +49,13 @@ std::vector<std::string> CatalogueLine::ScreenTitles() const {
 
 int CatalogueLine::LimitField() const {
     return CAtoi(Field(13));
+}
+
+std::string LocalizedModelTitle(const std::string& title) {
+    const size_t dash = title.rfind(" - ");
+    if (dash == std::string::npos)
+        return cs::ProgramText(title);
+    return cs::ProgramText(title.substr(0, dash)) + " - " + cs::ProgramText(title.substr(dash + 3));
 }
 
 bool CatalogueLine::Metric() const {

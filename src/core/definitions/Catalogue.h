@@ -68,6 +68,9 @@ enum class CatalogueLookup {
 [[nodiscard]] CatalogueLookup FindCatalogueLineForNew(const std::string& pickerResult, CatalogueLine& line);
 // Reopened worksheet: the first complete line whose field 0 equals modelTitle.
 [[nodiscard]] CatalogueLookup FindCatalogueLineByTitle(const std::string& modelTitle, CatalogueLine& line);
+// A catalogue title as the archive's language shows it ("DX Evaporator - British": "Direktverdampfer -
+// Britisch" with the German texts); the title itself stays what worksheets and the catalogue store.
+std::string LocalizedModelTitle(const std::string& title);
 // Field 0 of every complete line, in file order.
 std::vector<std::string> CatalogueTitles();
 // The titles among titles that asked names: the same words, with letter case, the blanks around a "-"
