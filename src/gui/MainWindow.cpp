@@ -765,7 +765,7 @@ void MainWindow::NewWindow() {
     if (!view)
         return;
     std::unique_ptr<Worksheet> copy = view->Doc().NewWindow();
-    if (!copy || !copy->View().IsBuilt())
+    if (!copy || !copy->Calculation().IsBuilt())
         return;
     AddChild(std::move(copy));
 }

@@ -85,7 +85,7 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     connect(inputWatch_, &QTimer::timeout, this, &WorksheetView::UpdateResultsState);
 
     CreatePeers();
-    doc_->View().Results().onChanged = [this] { ShowResults(); };
+    doc_->Calculation().Results().onChanged = [this] { ShowResults(); };
     ShowResults();
     UpdateFormSize();
     ShowReading();
@@ -93,7 +93,7 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
 
 void WorksheetView::ShowReading() {
     const WorksheetReading& reading = doc_->Reading();
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (!set)
         return;
     QStringList said;
@@ -130,7 +130,7 @@ void WorksheetView::ShowReading() {
 WorksheetView::~WorksheetView() {
     // The objects go with the document: no widget may reach them afterwards.
     UnbindAll();
-    doc_->View().Results().onChanged = nullptr;
+    doc_->Calculation().Results().onChanged = nullptr;
     delete takeWidget();
     doc_.reset();
 }
@@ -143,7 +143,7 @@ QString WorksheetView::Title() const {
 }
 
 void WorksheetView::CreatePeers() {
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (!set)
         return;
     for (int i = 0; i < set->ScreenCount(); ++i) {
@@ -159,7 +159,7 @@ void WorksheetView::CreatePeers() {
             // A hint derived from the inputs ("now 468 fpm") follows them at once.
             auto edited = [this] {
                 doc_->SetModifiedFlag(true);
-                if (ScreenSet* screens = doc_->View().GetScreenSet())
+                if (ScreenSet* screens = doc_->Calculation().GetScreenSet())
                     screens->RefreshDerivedTexts();
                 UpdateResultsState();
             };
@@ -186,7 +186,7 @@ void WorksheetView::CreatePeers() {
             if (auto* edit = qobject_cast<EditPeer*>(holder->Edit() ? PeerFor(holder->Edit()) : nullptr))
                 entryFields_.insert(edit, holder);
         }
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         for (size_t i = 0; i < built->titleWindows.size(); ++i)
             if (QWidget* title = PeerFor(built->titleWindows[i].get()))
                 title->setObjectName(QStringLiteral("title%1").arg(i));
@@ -208,37 +208,37 @@ ScreenPagePeer* WorksheetView::ScreenPeer(int index) const {
 }
 
 int WorksheetView::ScreenCount() const {
-    return doc_->View().ScreenCount();
+    return doc_->Calculation().ScreenCount();
 }
 
 int WorksheetView::CurrentScreen() const {
-    return doc_->View().CurrentScreen();
+    return doc_->Calculation().CurrentScreen();
 }
 
 QStringList WorksheetView::ScreenTitles() const {
     QStringList titles;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         for (const std::string& title : built->screenTitles)
             titles.append(FromBytes(title));
     return titles;
 }
 
 bool WorksheetView::ShowScreen(int index) {
-    if (!doc_->View().ShowScreen(index))
+    if (!doc_->Calculation().ShowScreen(index))
         return false;
     emit ScreenChanged(index);
     return true;
 }
 
 bool WorksheetView::NextScreen() {
-    if (!doc_->View().NextScreen())
+    if (!doc_->Calculation().NextScreen())
         return false;
     emit ScreenChanged(CurrentScreen());
     return true;
 }
 
 bool WorksheetView::PreviousScreen() {
-    if (!doc_->View().PreviousScreen())
+    if (!doc_->Calculation().PreviousScreen())
         return false;
     emit ScreenChanged(CurrentScreen());
     return true;
@@ -254,11 +254,11 @@ void WorksheetView::Calculate() {
         emit EntryRefused(readingProblem_);
         return;
     }
-    RunCalculation([this] { (void)doc_->View().Calculate(); }, true);
+    RunCalculation([this] { (void)doc_->Calculation().Calculate(); }, true);
 }
 
 void WorksheetView::RunCalculation(const std::function<void()>& work, bool reportFailure) {
-    WorksheetCalculation& view = doc_->View();
+    WorksheetCalculation& view = doc_->Calculation();
     if (busy_ || !view.IsBuilt())
         return;
     busy_ = true;
@@ -323,7 +323,7 @@ void WorksheetView::ShowFailure() {
         return;
     }
     int top = kFormMargin;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         top = built->screenArea.bottom + 20;
     const int width = NoteWidth();
     failureNote_->setText(tr("No results: %1").arg(failure_));
@@ -340,7 +340,7 @@ void WorksheetView::ShowResults() {
     resultLabels_.clear();
     resultValues_.clear();
     resultNotes_.clear();
-    ResultsTable& table = doc_->View().Results();
+    ResultsTable& table = doc_->Calculation().Results();
     // The results speak in the worksheet's screen font, at its size (the table's fonts are made for the
     // standard 15 pixels).
     const cs::FontSpec screenFont = ScreenFont();
@@ -382,7 +382,7 @@ void WorksheetView::ShowResults() {
 }
 
 cs::FontSpec WorksheetView::ScreenFont() const {
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (set && set->ScreenCount() > 0 && set->PageAt(0))
         return set->PageAt(0)->Font();
     return {};
@@ -450,7 +450,7 @@ QWidget* WorksheetView::OutOfDateNote() const {
 }
 
 void WorksheetView::UpdateResultsState() {
-    WorksheetCalculation& view = doc_->View();
+    WorksheetCalculation& view = doc_->Calculation();
     // While the engine runs the fields change under the calculation's own scripts.
     const bool outOfDate = !busy_ && view.ResultsOutOfDate();
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
@@ -483,9 +483,9 @@ void WorksheetView::UpdateFormSize() {
     // wide as the window it was built for must not make a scroll bar in a narrower one.
     int right = 0;
     int bottom = 0;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         bottom = built->screenArea.bottom;
-    if (ScreenSet* set = doc_->View().GetScreenSet())
+    if (ScreenSet* set = doc_->Calculation().GetScreenSet())
         bottom = std::max(bottom, set->ContentHeight());
     for (ScreenPagePeer* screen : screens_) {
         const QRect shown = screen->childrenRect();

@@ -199,7 +199,7 @@ private slots:
         QVERIFY(button);
         QVERIFY(!button->isEnabled());
         FieldOf(view, kCondenserMode)->SetText("Design: find finned length");
-        view->Doc().View().GetScreenSet()->RefreshAll();
+        view->Doc().Calculation().GetScreenSet()->RefreshAll();
         QVERIFY(button->isEnabled());
 
         WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {

@@ -279,7 +279,7 @@ std::pair<double, double> CoilMasses(const CoilGeometryInches& g, int rows, doub
 }
 
 FamilySelection::FamilySelection(const Worksheet& sheet) : base_(sheet.NewWindow()) {
-    ScreenSet* set = base_->View().GetScreenSet();
+    ScreenSet* set = base_->Calculation().GetScreenSet();
     if (!set) {
         error_ = "the worksheet has no screens";
         return;
@@ -303,7 +303,7 @@ FamilySelection::FamilySelection(const Worksheet& sheet) : base_(sheet.NewWindow
         return;
     }
     std::string bytes, refusal;
-    if (!base_->View().EngineInputBytes(bytes, &refusal)) {
+    if (!base_->Calculation().EngineInputBytes(bytes, &refusal)) {
         if (!refusal.empty()) {
             error_ = refusal;
         } else {
@@ -405,7 +405,7 @@ public:
         limits_.maxTubePressureDrop = s_.TubePressureDropToCalculation(request.limits.maxTubePressureDrop);
         limits_.minTubeFlux = s_.TubeFluxToCalculation(request.limits.minTubeFlux);
         limits_.maxTubeFlux = s_.TubeFluxToCalculation(request.limits.maxTubeFlux);
-        const WorksheetCalculation& view = s_.base_->View();
+        const WorksheetCalculation& view = s_.base_->Calculation();
         folders_ = view.Folders();
         line_ = view.Line();
         marker_ = Trim(PrepareResultsMarker(line_.ResultsMarker()));
@@ -616,8 +616,8 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
 
     SelectionRuns runs(*this, ordered, mine, progress);
     std::string busy;
-    if (!ParallelRunner(base_->View().Folders().working, jobs)
-             .Run(mine.size(), runs, nullptr, base_->View().engineSettings, &busy)) {
+    if (!ParallelRunner(base_->Calculation().Folders().working, jobs)
+             .Run(mine.size(), runs, nullptr, base_->Calculation().engineSettings, &busy)) {
         outcome.error = busy;
         return outcome;
     }
@@ -658,7 +658,7 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
 
 std::unique_ptr<Worksheet> FamilySelection::WorksheetFor(const SelectedCoil& coil) const {
     std::unique_ptr<Worksheet> sheet = base_->NewWindow();
-    ScreenSet* set = sheet->View().GetScreenSet();
+    ScreenSet* set = sheet->Calculation().GetScreenSet();
     if (!set)
         return nullptr;
     const double length = metric_ ? coil.length * 25.4 : coil.length;

@@ -114,7 +114,7 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
         const std::string said = !reading.errors.empty() ? reading.errors.front() : reading.notice;
         EXPECT_EQ(said, c.said) << c.line2;
         EXPECT_EQ(reading.markedSlots, c.marked) << c.line2;
-        ScreenSet& set = *doc.View().GetScreenSet();
+        ScreenSet& set = *doc.Calculation().GetScreenSet();
         EXPECT_EQ(set.FieldAt(0)->OwnText(), c.dry) << c.line2;
         EXPECT_EQ(set.FieldAt(5)->UnitWindow()->Text(), c.derived) << c.line2;
         EXPECT_TRUE(reading.ruleBroken.empty()) << c.line2;
@@ -134,7 +134,7 @@ TEST_F(WorksheetReadingTest, AValueAScriptWouldChangeIsKeptAndNamed) {
     EXPECT_EQ(reading.ruleBroken[0].message,
               "field 2 (Wet) holds \"75\", which its script would make \"70\"");
     EXPECT_EQ(reading.markedSlots, std::vector<int>{1});
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     EXPECT_EQ(set.FieldAt(1)->OwnText(), "75");
     EXPECT_EQ(set.FieldAt(3)->Combo()->SelectedText(), "Grooved");
     EXPECT_EQ(set.FieldAt(5)->UnitWindow()->Text(), "140");
@@ -143,13 +143,13 @@ TEST_F(WorksheetReadingTest, AValueAScriptWouldChangeIsKeptAndNamed) {
 TEST_F(WorksheetReadingTest, ALineChoiceComesBackLineByLine) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromTitle("Gap - British"), DocumentResult::Ok);
-    auto* advanced = doc.View().GetScreenSet()->FieldAt(4);
+    auto* advanced = doc.Calculation().GetScreenSet()->FieldAt(4);
     advanced->SetOwnText("x\r\nav1\r\nav2\\n");
     ASSERT_EQ(doc.SaveAs(File("lines.tav")), DocumentResult::Ok);
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("lines.tav")), DocumentResult::Ok);
     EXPECT_TRUE(reopened.Reading().ReadsWhole()) << reopened.Reading().errors.front();
-    EXPECT_EQ(reopened.View().GetScreenSet()->FieldAt(4)->GetText(), "x\r\nav1\r\nav2\\n");
+    EXPECT_EQ(reopened.Calculation().GetScreenSet()->FieldAt(4)->GetText(), "x\r\nav1\r\nav2\\n");
 }
 
 } // namespace
