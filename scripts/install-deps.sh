@@ -14,7 +14,7 @@ packages=(
   locales
   chromium poppler-utils
   clang libclang-rt-14-dev util-linux ccache
-  librsvg2-bin
+  librsvg2-bin python3
 )
 
 SUDO=""

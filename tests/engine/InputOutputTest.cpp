@@ -180,6 +180,8 @@ const BadInput kBadInputs[] = {
     {"negativeRefrigerantFlow", 5, 5, "-100", "Refrigerant flow", condenserDeck},
     {"negativeFluidFlow", 5, 4, "-5", "Fluid flow", chilledWaterDeck},
     {"nanGlycolShare", 5, 2, "nan", "(glycol concentration) is not a finite number", chilledWaterDeck},
+    {"glycolWithoutGlycol", 5, 2, "0", "needs its glycol concentration",
+     [] { return Deck(chilledWaterDeck()).set(5, 1, "41"); }},
     {"circuitArrangement", 2, 9, "2", "Circuit arrangement"},
     {"nanCircuitArrangement", 2, 9, "nan", "(circuit arrangement) is not a finite number"},
     {"negativeLouvrePitch", 3, 7, "-0.1", "Louvre pitch"},

@@ -62,15 +62,15 @@ std::string FormatEngineInput(ScreenSet& screenSet, std::string* refusal) {
             }
             text += value;
         }
+        if (text.empty() && lastField)
+            return refuse(*lastField, lastSlot,
+                          "is empty, which would leave a value out of the engine input");
         if (lineStart) {
             out += text;
             lineStart = false;
         } else if (!text.empty()) {
             out += ",";
             out += text;
-        } else if (lastField) {
-            return refuse(*lastField, lastSlot,
-                          "is empty, which would leave a value out of the engine input");
         }
     }
     return out;

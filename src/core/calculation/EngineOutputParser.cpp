@@ -58,6 +58,23 @@ std::unique_ptr<std::FILE, FileCloser> OpenOutputFile(const std::string& path) {
     return file;
 }
 
+// The explanation after the "FIN" line, whole: line ends arrive as LF here, so a fixed skip of
+// "FIN" and CR LF would cut its first letter; the end mark and the line ends around it are no part of
+// what the user reads.
+std::string FinExplanation(const std::string& text, size_t fin) {
+    size_t begin = fin + 3;
+    if (begin < text.size() && text[begin] == '\n')
+        ++begin;
+    while (begin < text.size() && text[begin] == ' ')
+        ++begin;
+    size_t end = text.size();
+    if (end > begin && text[end - 1] == '@')
+        --end;
+    while (end > begin && (text[end - 1] == '\n' || text[end - 1] == ' '))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 } // namespace
 
 bool ReadEngineOutputText(const std::string& path, EngineOutputText& out) {
@@ -183,7 +200,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         const size_t fin = text.find("FIN");
         if (fin == std::string::npos)
             return kOutputNoResults;
-        messages.ShowMessage(fin + 5 < text.size() ? text.substr(fin + 5) : std::string(), "Error In Data");
+        messages.ShowMessage(FinExplanation(text, fin), "Error In Data");
         return kOutputInputError;
     }
 

@@ -385,7 +385,12 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
             fail("Unknown fluid " + v.text(5, 1) + " (40 water, 41 ethylene glycol, 42 propylene glycol).");
             return in;
         }
-        if (in.fluidCode != 40 && (in.concentration < 0 || in.concentration > 60))
+        // A glycol at no concentration is water under another name: its rating and report would
+        // speak of a solution that is not there, so the user chooses one or the other.
+        if (in.fluidCode != 40 && in.concentration == 0)
+            fail("A glycol solution needs its glycol concentration (above 0 to 60 %); for pure water choose "
+                 "water as the fluid.");
+        else if (in.fluidCode != 40 && (in.concentration < 0 || in.concentration > 60))
             fail("Glycol concentration " + v.text(5, 2) + " % is outside 0 to 60 %.");
         const SecondaryFluid fluid(static_cast<SecondaryKind>(in.fluidCode), in.concentration);
         if (in.fluidInletTemp < fluid.freezingPoint() + 1.0)

@@ -59,6 +59,8 @@ struct RatingResult {
 /// saturation tables are the costly part of a run, and it does not change once built.
 std::shared_ptr<const Refrigerant> sharedRefrigerant(int code);
 
+class CircuitSolver;
+
 class CoilModel {
 public:
     /// The refrigerant or liquid is made from the input's codes.
@@ -73,6 +75,11 @@ public:
     [[nodiscard]] double maximumCapacity() const;
 
 private:
+    // one rating per application, on the circuit solver of the coil's geometry
+    [[nodiscard]] RatingResult rateDxEvaporator(const CoilGeometry& g, CircuitSolver& cs,
+                                                double flowGuess) const;
+    [[nodiscard]] RatingResult rateCondenser(const CoilGeometry& g, CircuitSolver& cs) const;
+    [[nodiscard]] RatingResult rateWaterCoil(const CoilGeometry& g, CircuitSolver& cs) const;
     /// DX evaporator: the lowest temperature the refrigerant reaches anywhere in the coil (C).
     [[nodiscard]] double coldestRefrigerantTemp() const;
 

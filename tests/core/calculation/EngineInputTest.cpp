@@ -81,18 +81,27 @@ TEST(EngineInput, TypedValuesNeverChangeTheLayout) {
         {"48\r", "", "line break"},    //
         {"", "", "is empty"},          // an empty value would drop the field
     };
-    for (const auto& c : cases) {
-        std::vector<Rec> fields = Fields();
-        fields[1].label = "Finned length:";
-        ScreenFixture screens(fields, {}, 2, "0|2|7");
-        screens.set->FieldAt(2)->SetText(c.typed);
-        std::string refusal;
-        EXPECT_EQ(FormatEngineInput(*screens.set, &refusal), c.expected) << "typed: " << c.typed;
-        if (*c.refusal) {
-            EXPECT_NE(refusal.find("field 3 \"Finned length\""), std::string::npos) << refusal;
-            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
-        } else {
-            EXPECT_EQ(refusal, "") << "typed: " << c.typed;
+    // The field in the middle of a line, and first on its line (where an empty value once slipped
+    // through as a line starting with a comma, which the engine reads as 0).
+    for (const char* header : {"0|2|7", "0|\\|2|7"}) {
+        const bool middle = std::string(header) == "0|2|7";
+        for (const auto& c : cases) {
+            std::vector<Rec> fields = Fields();
+            fields[1].label = "Finned length:";
+            ScreenFixture screens(fields, {}, 2, header);
+            screens.set->FieldAt(2)->SetText(c.typed);
+            std::string refusal;
+            const std::string input = FormatEngineInput(*screens.set, &refusal);
+            if (middle) {
+                EXPECT_EQ(input, c.expected) << "typed: " << c.typed;
+            }
+            if (*c.refusal) {
+                EXPECT_EQ(input, "") << header << " typed: " << c.typed;
+                EXPECT_NE(refusal.find("field 3 \"Finned length\""), std::string::npos) << refusal;
+                EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+            } else {
+                EXPECT_EQ(refusal, "") << header << " typed: " << c.typed;
+            }
         }
     }
 }

@@ -120,7 +120,7 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
         {"x Impossible subcooling\nRESULTS\n 1,2,@", kOutputDesignImpossible,
          "Reduce Refrigerant Pressure Drop\nImpossible subcooling", "Error !!!"},
         {"x impossible Subcooling\nRESULTS\n 1,2,@", kOutputOk, "-", ""},
-        {"ERR\r\nFIN\r\nXline two\r\n@", kOutputInputError, "line two\n@", "Error In Data"},
+        {"ERR\r\nFIN\r\nXline two\r\n@", kOutputInputError, "Xline two", "Error In Data"},
         {"ERR FI", kOutputNoResults, "-", ""},
         {"ERR\nFIN", kOutputInputError, "", "Error In Data"},
         {"RESULTS\n ", kOutputNoResults, "-", ""},

@@ -1,0 +1,115 @@
+#pragma once
+// The flow and pressure solve of one circuit: the circuit is followed tube by tube in the tube fluid's
+// order and each tube in segments along its length, with the air of the rows it passes; the air leaving
+// each row is passed to the next and the passes repeat until the rows settle. A segment is a small
+// crossflow exchanger, dry or wet (enthalpy potential, Threlkeld and Braun).
+
+#include "correlations/AirSide.h"
+#include "model/CoilInput.h"
+#include "properties/Refrigerant.h"
+#include "properties/SecondaryFluid.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace coilengine {
+
+struct Air {
+    double t = 0; // C
+    double w = 0; // kg/kg
+};
+
+/// Heat-transfer and pressure-drop multipliers of inner-grooved tubes over smooth ones.
+struct Enhancement {
+    double singlePhase = 1.0, twoPhase = 1.0, pressure = 1.0;
+};
+
+/// State of the tube-side fluid at one point: temperature, capacity rate, inside coefficient,
+/// pressure gradient.
+struct FluidPoint {
+    double t = 0;
+    double capacity = 0; // W/K (very large in a pure two-phase flow)
+    double hIn = 0;      // W/(m2 K)
+    double dpdz = 0;     // Pa/m
+    double x = 0;
+    bool twoPhase = false;
+    double hBubble = 0, hDew = 0; // kJ/kg, saturated liquid and vapour at this pressure (refrigerants)
+};
+
+/// Fluid state carried along a circuit.
+struct FluidState {
+    double p = 0; // kPa (refrigerant)
+    double h = 0; // kJ/kg (refrigerant)
+    double t = 0; // C (liquids)
+};
+
+/// One of the coil's identical circuits with the air of every row it passes.
+class CircuitSolver {
+public:
+    CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
+                  const SecondaryFluid* liq, int segments);
+
+    double airMassFlow() const { return mAir_; }
+    const Air& airInlet() const { return airIn_; }
+    double airPressure() const { return pAir_; }
+    double rhoIn() const { return rhoIn_; }
+    double faceVelocity() const { return faceVelocity_; }
+    const AirSideCoefficients& airCoefficients() const { return air_; }
+
+    struct Outcome {
+        FluidState out;
+        double pIn = 0;
+        double q = 0; // W into the tube fluid, whole coil
+        Air airOut;
+        double wetArea = 0; // share of the outside surface
+        double minSurfaceTemp = 1e9;
+        bool frost = false;
+        bool pressureLost = false;
+        bool converged = false;
+    };
+
+    /// Solves the circuit for a fluid mass flow per circuit (kg/s). For a refrigerant whose outlet
+    /// pressure is fixed (evaporator), fixedOutletPressure > 0 and the inlet pressure is found.
+    Outcome solve(double mCircuit, FluidState inlet, double fixedOutletPressure);
+
+    /// Properties of a refrigerant state (p, h).
+    FluidPoint evaluate(const FluidState& s, double m, double flux) const;
+
+private:
+    Outcome passes(double mCircuit, FluidState inlet, double fixedOutletPressure);
+
+    size_t idx(int r, int j) const { return static_cast<size_t>(r) * nSeg_ + j; }
+    double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
+
+    void advance(FluidState& s, double m, double q, double dpKPa) const;
+
+    /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
+    double segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight, Air& out,
+                   bool& wet) const;
+
+    const CoilInput& in_;
+    const CoilGeometry& g_;
+    const Refrigerant* ref_;
+    const SecondaryFluid* liq_;
+    int nSeg_;
+    Enhancement enh_;
+    double pAir_ = 101.325, mAir_ = 0, rhoIn_ = 1.2, faceVelocity_ = 0;
+    Air airIn_;
+    AirSideCoefficients air_;
+    double etaDry_ = 1;
+    int tubesPerCircuit_ = 1;
+    std::vector<int> rowOfTube_, tubesInRow_;
+    std::vector<double> tubeWeight_; // actual tubes each modelled tube stands for
+    double totalWeight_ = 1;
+    std::vector<Air> grid_;
+    double segLen_ = 0, aOut_ = 0, aIn_ = 0, rWall_ = 0, areaIn_ = 0;
+    double dOverL_ = 0, cT_ = 2.6;
+    // coldest surface of the last pass and whether moist air met a surface below 0 C
+    mutable double minSurface_ = 1e9;
+    mutable bool frost_ = false;
+    mutable std::vector<std::pair<double, double>> dewCache_; // per grid cell: humidity ratio, dew point
+    double lastDp_ = 0;
+};
+
+} // namespace coilengine
