@@ -103,7 +103,7 @@ std::string ResultUnit(const std::string& valueText) {
 } // namespace cs
 
 bool MultipleCalculation::IsCandidate(const Field& field) {
-    return field.Position() != -1 && field.KindName() == "text";
+    return field.Position() != -1 && field.IsTextKind();
 }
 
 // The field a sweep sets: a number field itself, or the number of a field that pairs a number with a
@@ -112,7 +112,7 @@ static Field* SweptPart(Field& field) {
     if (MultipleCalculation::IsCandidate(field))
         return &field;
     Field* number = field.TextPart();
-    if (field.Position() != -1 && number && number->KindName() == "text")
+    if (field.Position() != -1 && number && number->IsTextKind())
         return number;
     return nullptr;
 }

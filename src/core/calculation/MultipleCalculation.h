@@ -21,7 +21,7 @@ class MultipleCalculation {
 public:
     explicit MultipleCalculation(ScreenSet* set = nullptr) : screenSet(set) {}
 
-    // Fields that can be varied: placed on a screen (position not -1) and of kind name "text".
+    // Fields that can be varied: placed on a screen (position not -1) and text boxes (IsTextKind).
     static bool IsCandidate(const Field& field);
     // The drop-down list: the label text of every candidate in field table order, without any ":".
     std::vector<std::string> LabelList() const;

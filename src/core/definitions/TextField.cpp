@@ -4,9 +4,7 @@
 #include "controls/LabelControl.h"
 #include "text/StringUtil.h"
 
-TextField::TextField() {
-    kindName_ = "text";
-}
+TextField::TextField() : Field(FieldKind::Text) {}
 
 TextField::~TextField() = default;
 

@@ -64,12 +64,11 @@ std::string ComboValue(Field* field) {
 } // namespace
 
 std::string WorksheetValue(Field& field) {
-    const std::string& kind = field.KindName();
-    if (kind == "text" || kind == "coil")
+    if (field.IsTextKind() || field.Kind() == FieldKind::Coil)
         return field.OwnText();
-    if (kind == "combo")
+    if (field.Kind() == FieldKind::List)
         return ComboValue(&field);
-    if (kind == "ExtraEditBox" || kind == "ExtraEditBoxN") {
+    if (field.IsComposite()) {
         std::string text = field.TextPart() ? field.TextPart()->OwnText() : std::string();
         return text + "-" + ComboValue(field.ComboPart());
     }
