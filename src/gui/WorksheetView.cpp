@@ -106,10 +106,11 @@ void WorksheetView::ShowReading() {
         said << FromBytes(cs::ProgramMessage(reading.notice));
     if (said.isEmpty())
         return;
+    // The fields an earlier version's worksheet did not have are named in the note, not marked: their
+    // defaults are sound values.
     std::vector<int> marked = reading.markedSlots;
     for (const SavedValueProblem& problem : reading.ruleBroken)
         marked.push_back(problem.slot);
-    marked.insert(marked.end(), reading.defaultedSlots.begin(), reading.defaultedSlots.end());
     for (auto it = entryFields_.begin(); it != entryFields_.end(); ++it)
         for (int slot : marked) {
             Field* field = set->FieldAt(slot);
@@ -122,6 +123,7 @@ void WorksheetView::ShowReading() {
                    tr("Check the marked fields: the worksheet calculates once a value has been changed.");
     } else {
         failure_ = said.join(QStringLiteral("\n"));
+        failureIsNotice_ = true;
     }
     ShowFailure();
     emit EntryRefused(said.join(QStringLiteral(" ")));
@@ -267,6 +269,7 @@ void WorksheetView::RunCalculation(const std::function<void()>& work, bool repor
     view.viewWidth = viewport()->width();
     view.viewBottom = viewport()->height();
     failure_.clear();
+    failureIsNotice_ = false;
     ShowFailure();
     view.progress = this;
     QtMessages* messages = DesktopMessages();
@@ -326,7 +329,10 @@ void WorksheetView::ShowFailure() {
     if (BuiltScreens* built = doc_->Calculation().Screens())
         top = built->screenArea.bottom + 20;
     const int width = NoteWidth();
-    failureNote_->setText(tr("No results: %1").arg(failure_));
+    // A notice from opening the worksheet (fields an earlier version did not have) is no failure.
+    failureNote_->setText(failureIsNotice_ ? failure_ : tr("No results: %1").arg(failure_));
+    failureNote_->setStyleSheet(failureIsNotice_ ? QStringLiteral("QLabel { color: #204080; }")
+                                                 : QStringLiteral("QLabel { color: #a00000; }"));
     failureNote_->setFixedWidth(width);
     failureNote_->setFixedHeight(failureNote_->heightForWidth(width));
     failureNote_->move(50, top);

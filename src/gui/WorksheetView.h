@@ -125,6 +125,7 @@ private:
     QLabel* failureNote_;
     int resultsTop_ = 0;
     QString failure_;
+    bool failureIsNotice_ = false; // failure_ holds what opening the worksheet noticed, not a failure
     // What opening the file found that keeps it from saying what would be calculated; empty once the
     // user has changed a value.
     QString readingProblem_;

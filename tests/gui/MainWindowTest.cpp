@@ -563,6 +563,54 @@ private slots:
         QTRY_VERIFY(opened->Doc().Calculation().Results().HasCaption());
     }
 
+    // A worksheet saved before the circuit arrangement, the louvres and the refrigerant flow existed
+    // opens with them at their defaults: the note below the screens names them (no failure, no marked
+    // box), and the worksheet calculates. Louvres are switched on by louvred fins at once.
+    void worksheetOfAnEarlierVersionNamesTheNewFieldsAndCalculates() {
+        constexpr int kFinType = 16;
+        constexpr int kArrangement = 37;
+        constexpr int kLouvrePitch = 38;
+        StartApp();
+        WorksheetView* view = NewDxEvaporator();
+        QVERIFY(view);
+        auto* finType = view->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kFinType));
+        QVERIFY(finType);
+        QVERIFY(!EditOf(view, kLouvrePitch)->isEnabled());
+        finType->setCurrentIndex(finType->findText("Louvred"));
+        finType->CloseUp();
+        QVERIFY(EditOf(view, kLouvrePitch)->isEnabled());
+
+        QString path = home_.filePath("whole.tav");
+        Platform().Answers().Push(path.toStdString());
+        Frame()->Action(MainWindow::ID_FILE_SAVE)->trigger();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray values = file.readAll();
+        file.close();
+        for (int i = 0; i < 4; ++i) // the four values this version added, each with its comma
+            values.truncate(values.lastIndexOf(',', values.size() - 2) + 1);
+        const QString oldPath = home_.filePath("old.tav");
+        QFile old(oldPath);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(values);
+        old.close();
+
+        QVERIFY(Frame()->OpenWorksheet(oldPath));
+        WorksheetView* opened = Frame()->ActiveView();
+        QVERIFY(opened != view);
+        QVERIFY(opened->FailureNote()->isVisible());
+        const QString note = qobject_cast<QLabel*>(opened->FailureNote())->text();
+        QVERIFY2(note.contains("field 37 (Circuit arrangement)") && note.contains("field 40 (Refrigerant flow)"),
+                 qPrintable(note));
+        QVERIFY2(!note.contains("No results"), qPrintable(note));
+        QVERIFY(EditOf(opened, kLouvrePitch)->Refusal().isEmpty());
+        QVERIFY(EditOf(opened, kLouvrePitch)->isEnabled());
+        QVERIFY(opened->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kArrangement)));
+        opened->Calculate();
+        QTRY_VERIFY(opened->Doc().View().Results().HasCaption());
+        QVERIFY(!opened->FailureNote()->isVisible());
+    }
+
     void newWindowCopiesTheWorksheet() {
         StartApp();
         WorksheetView* view = NewDxEvaporator();

@@ -20,6 +20,8 @@ public:
     // The owner's value as text, and setting it.
     virtual std::string GetText() = 0;
     virtual void SetText(const std::string& text) = 0;
+    // False while the owner is switched off by its enabling rule (it then reads "0").
+    virtual bool SwitchedOn() { return true; }
     // The caption of the owner, shown as the label's tooltip.
     virtual const std::string& Caption() const = 0;
     // The unit label beside the owner's edit, if any.

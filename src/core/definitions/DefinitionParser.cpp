@@ -155,6 +155,7 @@ cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName, bool runCheck)
         field->SetCaption(record.caption);
         field->SetPosition(record.position);
         field->SetColour(record.colour);
+        field->SetAddedIn(record.addedIn);
 
         ScreenLayout& layout = layouts_[static_cast<size_t>(record.screen)];
         FieldCreateArgs args;

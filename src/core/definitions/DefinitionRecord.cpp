@@ -31,6 +31,7 @@ bool DefinitionRecord::Read(const std::vector<std::string>& c) {
         outputRuleValue = 0;
         outputRuleSense = false;
     }
+    addedIn = c.size() > 21 ? cs::Trim(c[21]) : std::string();
     return true;
 }
 

@@ -29,6 +29,10 @@ struct DefinitionRecord {
     int outputRuleField = -3;   // cols 18-20, only with 21 columns and cols 18 and 19 non-empty
     int outputRuleValue = 0;
     bool outputRuleSense = false;
+    // col 21: the version of the application that added the field, empty for the fields it always had.
+    // Worksheets saved before that version end just before the first field of that version (the
+    // worksheet reading takes such a file as whole and gives those fields their defaults).
+    std::string addedIn;
 
     // Reads the columns of a record; false (and nothing read) when there are fewer than 12 columns.
     [[nodiscard]] bool Read(const std::vector<std::string>& columns);

@@ -102,6 +102,7 @@ public:
 
     // The enabling rule: inactive while the enabling field's text occurs in the disabling values.
     [[nodiscard]] bool IsActive();
+    bool SwitchedOn() override { return IsActive(); }
 
     // A combo's list closed on a choice (runs the combo command line).
     void OnComboChosen() override {}
@@ -160,6 +161,9 @@ public:
     bool OutputRuleSense() const { return outputRuleSense_; }
     void SetOutputRule(int field, int value, bool sense);
     int ConversionIndex() const { return conversionIndex_; }
+    // The application version that added the field (definition column 21); empty for original fields.
+    const std::string& AddedIn() const { return addedIn_; }
+    void SetAddedIn(const std::string& version) { addedIn_ = version; }
     const std::string& ConversionFormula() const { return conversionFormula_; }
     void SetConversionFormula(const std::string& formula) { conversionFormula_ = formula; }
     const cs::Rgb& Colour() const { return colour_; }
@@ -211,6 +215,7 @@ protected:
     int outputRuleValue_ = 0;
     bool outputRuleSense_ = false;
     int conversionIndex_ = -1;
+    std::string addedIn_;
     std::string conversionFormula_;
     cs::Rgb colour_;
     FieldOwner* owner_ = nullptr;

@@ -260,6 +260,8 @@ std::string EnterFieldValue(Field& field, const std::string& text) {
         if (box->HasSubList() && box->Selection() >= 0 &&
             box->Selection() != (box->SubMode() ? 0 : box->FindString(ComboControl::kSubListEntry)))
             field.OnComboChosen();
+        else if (!box->HasSubList())
+            field.OnComboSelected(); // what the choice switches on or off follows at once, as on screen
         const FieldState now = StateOf(field);
         if (now == given)
             return std::string();

@@ -16,6 +16,25 @@
 namespace {
 int g_untitled = 0;
 
+// How many values the worksheets of earlier versions of the application hold: for each version that
+// added fields (definition column 21), the fields before the first of them, provided every field after
+// that one was added later too (a version's worksheet lacks exactly the fields added since).
+std::vector<size_t> EarlierValueCounts(ScreenSet& set, const std::vector<int>& slots) {
+    std::vector<size_t> counts;
+    std::vector<std::string> versions;
+    for (size_t k = 0; k < slots.size(); ++k) {
+        const std::string& version = set.FieldAt(slots[k])->AddedIn();
+        if (version.empty() || std::find(versions.begin(), versions.end(), version) != versions.end())
+            continue;
+        versions.push_back(version);
+        const bool allLater = std::all_of(slots.begin() + static_cast<std::ptrdiff_t>(k), slots.end(),
+                                          [&set](int slot) { return !set.FieldAt(slot)->AddedIn().empty(); });
+        if (allLater)
+            counts.push_back(k);
+    }
+    return counts;
+}
+
 void ReportMissingApplication(const std::string& name) {
     Platform().Messages().ShowMessage(
         "The application \"" + name + "\" is not in the catalogue of the data archive.", "Error !!!");
@@ -135,23 +154,29 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
         for (size_t k = last; k < slots.size(); ++k)
             reading_.markedSlots.push_back(slots[k]);
     } else if (count < slots.size()) {
-        // Written whole, before the application had its last fields.
         std::string names;
         for (size_t k = count; k < slots.size(); ++k) {
             reading_.defaultedSlots.push_back(slots[k]);
             names += (k == count ? "" : k + 1 == slots.size() ? " and " : ", ") + name(slots[k]);
         }
-        // A file cut right after a comma looks the same as one saved before the application had its last
-        // fields: either way the values shown for them are defaults the user never gave, so nothing is
-        // calculated from it until the user has set them (a value set saves the worksheet whole).
-        reading_.errors.push_back(
-            "the worksheet holds no value for " + names +
-            " (it is cut short, or was saved before the application had " +
-            (slots.size() - count == 1 ? "it" : "them") + "): " +
-            (slots.size() - count == 1 ? "it shows its default value" : "they show their default values") +
-            ", which nobody gave");
-        reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
-                                    reading_.defaultedSlots.end());
+        const bool several = slots.size() - count > 1;
+        const std::vector<size_t> earlier = EarlierValueCounts(*set, slots);
+        if (std::find(earlier.begin(), earlier.end(), count) != earlier.end()) {
+            // Written whole by an earlier version of the application: the fields it added since then
+            // take their defaults, which are what that version calculated with.
+            reading_.notice = "the worksheet was saved before the application had " + names + ": " +
+                              (several ? "they show their default values" : "it shows its default value");
+        } else {
+            // Cut right after a comma: the values shown for the missing fields are defaults nobody
+            // gave, so nothing is calculated from it until the user has set them (a value set saves
+            // the worksheet whole).
+            reading_.errors.push_back("the worksheet holds no value for " + names +
+                                      " (it is cut short): " +
+                                      (several ? "they show their default values" : "it shows its default value") +
+                                      ", which nobody gave");
+            reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
+                                        reading_.defaultedSlots.end());
+        }
     }
     for (const SavedValueProblem& problem : built->savedValueProblems) {
         if (problem.ruleBroken) {

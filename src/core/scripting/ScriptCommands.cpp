@@ -81,8 +81,9 @@ void SetValue(ScriptTarget& set, ControlOwner* field, const std::vector<std::str
         return;
     if (field)
         field->SetArmed(false);
+    // A switched-off field reads "0" whatever its box holds: the box keeps what the user entered.
     ControlOwner* target = Referenced(set, Token(t, 1));
-    if (target && CAtof(target->GetText()) == CAtof(Token(t, 2)))
+    if (target && target->SwitchedOn() && CAtof(target->GetText()) == CAtof(Token(t, 2)))
         target->SetText(Token(t, 3));
 }
 

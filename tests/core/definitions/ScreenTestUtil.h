@@ -32,12 +32,13 @@ struct Rec {
     std::string ruleField;
     std::string ruleValue;
     std::string ruleSense;
+    std::string addedIn;
 
     std::string Line() const {
         return label + "," + std::to_string(number) + ",Short,1,2,3," + unit + "," + init + "," + list + "," +
                script + "," + kind + "," + std::to_string(screen) + "," + std::to_string(conv) + "," +
                std::to_string(pos) + "," + caption + "," + std::to_string(decimals) + "," + enabling + "," +
-               disabling + "," + ruleField + "," + ruleValue + "," + ruleSense;
+               disabling + "," + ruleField + "," + ruleValue + "," + ruleSense + "," + addedIn;
     }
 };
 

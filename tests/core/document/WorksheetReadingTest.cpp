@@ -81,13 +81,12 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
          {1, 3, 4, 5},
          "75",
          "150"},
-        // Cut right after a comma, or saved before the last fields existed: the file cannot tell, and
-        // the defaults shown are values nobody gave.
+        // Cut right after a comma (no earlier version of this application ended there): the defaults
+        // shown are values nobody gave.
         {"75,60,",
          false,
          "the worksheet holds no value for field 4 (Tube), field 5 (Advanced) and field 6 (Rows) "
-         "(it is cut short, or was saved before the application had them): they show their default "
-         "values, which nobody gave",
+         "(it is cut short): they show their default values, which nobody gave",
          {3, 4, 5},
          "75",
          "150"},
@@ -118,6 +117,74 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
         EXPECT_EQ(set.FieldAt(0)->OwnText(), c.dry) << c.line2;
         EXPECT_EQ(set.FieldAt(5)->UnitWindow()->Text(), c.derived) << c.line2;
         EXPECT_TRUE(reading.ruleBroken.empty()) << c.line2;
+    }
+}
+
+// An application whose fields 3 to 5 came later: 3 in version 2, 4 and 5 in version 3. A worksheet
+// saved whole by version 1 or 2 opens with the later fields at their defaults and names them; one cut
+// anywhere else is still cut short.
+TEST(WorksheetOfAnEarlierVersion, OpensWithTheLaterFieldsAtTheirDefaults) {
+    Rec dry{"Dry", 1, "F", "80"};
+    Rec wet{"Wet", 2, "F", "67"};
+    wet.pos = 1;
+    Rec arrangement{"Arrangement", 3, "", "Counter", "arrange.lst"};
+    arrangement.kind = "c";
+    arrangement.pos = 2;
+    arrangement.addedIn = "2";
+    Rec pitch{"Pitch", 4, "in", "0"};
+    pitch.pos = 3;
+    pitch.addedIn = "3";
+    Rec height{"Height", 5, "in", "0"};
+    height.pos = 4;
+    height.addedIn = "3\r"; // the last column keeps the line's carriage return
+    const std::string line = ",screen.txt,opt.txt,engine,D1.dat,mirt.txt,RES,-1,d,,,1,One,-1";
+    testutil::ArchiveFixture archive({
+        {"screen.txt", testutil::DefinitionFile({dry, wet, arrangement, pitch, height})},
+        {"arrange.lst", "Counter,Parallel|0,1|"},
+        {"functions.ptr", "%s\n"},
+        {"indexAll.mrt", "Later - British" + line},
+    });
+    cs::ProgramFolders folders;
+    folders.program = folders.working = archive.Dir().Path();
+    const struct {
+        const char* line2;
+        bool whole;
+        const char* said; // the first error, or the notice
+        std::vector<int> defaulted;
+    } cases[] = {
+        {"70,60,", true,
+         "the worksheet was saved before the application had field 3 (Arrangement), field 4 (Pitch) "
+         "and field 5 (Height): they show their default values",
+         {2, 3, 4}},
+        {"70,60,1,", true,
+         "the worksheet was saved before the application had field 4 (Pitch) and field 5 (Height): "
+         "they show their default values",
+         {3, 4}},
+        {"70,60,1,0.1,0.05,", true, "", {}},
+        {"70,", false,
+         "the worksheet holds no value for field 2 (Wet), field 3 (Arrangement), field 4 (Pitch) and "
+         "field 5 (Height) (it is cut short): they show their default values, which nobody gave",
+         {1, 2, 3, 4}},
+        {"70,60,1,0.1,", false,
+         "the worksheet holds no value for field 5 (Height) (it is cut short): it shows its default "
+         "value, which nobody gave",
+         {4}},
+        {"70,60,1", false,
+         "the worksheet is cut short inside the value of field 3 (Arrangement) (\"1\"); 2 later fields "
+         "have no value",
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(archive.Dir().File("w.tav"), std::ios::binary) << "Later - British\r\n" << c.line2;
+        Worksheet doc(folders);
+        ASSERT_EQ(doc.Open(archive.Dir().File("w.tav")), DocumentResult::Ok) << c.line2;
+        const WorksheetReading& reading = doc.Reading();
+        EXPECT_EQ(reading.ReadsWhole(), c.whole) << c.line2;
+        EXPECT_EQ(!reading.errors.empty() ? reading.errors.front() : reading.notice, c.said) << c.line2;
+        EXPECT_EQ(reading.defaultedSlots, c.defaulted) << c.line2;
+        if (c.whole) {
+            EXPECT_EQ(doc.View().GetScreenSet()->FieldAt(0)->GetText(), "70") << c.line2;
+        }
     }
 }
 

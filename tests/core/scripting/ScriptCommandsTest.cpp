@@ -140,6 +140,24 @@ TEST(SetValue, ReplacesValueReadingAsTheNumber) {
     }
 }
 
+// A field switched off by its enabling rule reads "0" but keeps what the user entered: a SetValue on it
+// (its own "empty means 0" script) must not overwrite that.
+TEST(SetValue, LeavesASwitchedOffFieldAsEntered) {
+    Rec flow = Text(1, "", "SetValue|0|0|0");
+    flow.enabling = "2";
+    flow.disabling = "off";
+    ScreenFixture f({flow, Text(2, "off")});
+    f.FieldNumber(1)->SetText("400");
+    f.FieldNumber(1)->Edit()->OnFocusIn();
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "0");
+    EXPECT_EQ(f.FieldNumber(1)->OwnText(), "400");
+    f.FieldNumber(2)->SetText("on");
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "400");
+    f.FieldNumber(1)->SetText("");
+    f.FieldNumber(1)->Edit()->OnFocusIn();
+    EXPECT_EQ(f.FieldNumber(1)->GetText(), "0");
+}
+
 TEST(CheckEval, KeepsPairWithinLimit) {
     struct Case {
         const char* own;
