@@ -607,7 +607,7 @@ private slots:
         QVERIFY(EditOf(opened, kLouvrePitch)->isEnabled());
         QVERIFY(opened->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kArrangement)));
         opened->Calculate();
-        QTRY_VERIFY(opened->Doc().View().Results().HasCaption());
+        QTRY_VERIFY(opened->Doc().Calculation().Results().HasCaption());
         QVERIFY(!opened->FailureNote()->isVisible());
     }
 

@@ -183,7 +183,7 @@ TEST(WorksheetOfAnEarlierVersion, OpensWithTheLaterFieldsAtTheirDefaults) {
         EXPECT_EQ(!reading.errors.empty() ? reading.errors.front() : reading.notice, c.said) << c.line2;
         EXPECT_EQ(reading.defaultedSlots, c.defaulted) << c.line2;
         if (c.whole) {
-            EXPECT_EQ(doc.View().GetScreenSet()->FieldAt(0)->GetText(), "70") << c.line2;
+            EXPECT_EQ(doc.Calculation().GetScreenSet()->FieldAt(0)->GetText(), "70") << c.line2;
         }
     }
 }
