@@ -8,6 +8,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool zip
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-charts-dev qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev libx11-dev
   fonts-liberation2 fonts-dejavu-core
   xdg-utils xvfb xauth desktop-file-utils dpkg-dev

@@ -2,6 +2,7 @@
 
 #include "io/InputDeck.h"
 #include "io/Units.h"
+#include "model/Circuitry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -90,18 +91,19 @@ bool readMeasuredCoil(const std::string& folder, MeasuredCoil& coil, std::string
         MeasuredPoint p;
         p.name = r[0];
         if (r[1] != "condenser" && r[1] != "evaporator") {
-            error = folder + "/points.csv, point " + p.name + ": mode \"" + r[1] + "\" is neither condenser nor evaporator";
+            error = folder + "/points.csv, point " + p.name + ": mode \"" + r[1] +
+                    "\" is neither condenser nor evaporator";
             return false;
         }
         p.condenser = r[1] == "condenser";
         p.refrigerant = r[2];
-        double* const targets[] = {&p.airFlow,       &p.airDryBulb,    &p.airWetBulb, &p.refrigerantIn,
-                                   &p.flow,          &p.saturationIn,  &p.saturationOut, &p.outletK,
-                                   &p.capacity,      &p.pressureDrop};
+        double* const targets[] = {&p.airFlow,  &p.airDryBulb,   &p.airWetBulb,    &p.refrigerantIn,
+                                   &p.flow,     &p.saturationIn, &p.saturationOut, &p.outletK,
+                                   &p.capacity, &p.pressureDrop};
         for (size_t k = 0; k < 10; ++k)
             if (!toNumber(r[3 + k], *targets[k])) {
-                error = folder + "/points.csv, point " + p.name + ": \"" + r[3 + k] + "\" (" + rows[0][3 + k] +
-                        ") is not a number";
+                error = folder + "/points.csv, point " + p.name + ": \"" + r[3 + k] + "\" (" +
+                        rows[0][3 + k] + ") is not a number";
                 return false;
             }
         coil.points.push_back(p);
@@ -109,7 +111,8 @@ bool readMeasuredCoil(const std::string& folder, MeasuredCoil& coil, std::string
     return true;
 }
 
-std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::string& error) {
+std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::string& error,
+                       bool tubeByTube) {
     auto value = [&](const char* key, double& v) {
         const auto it = coil.values.find(key);
         if (it == coil.values.end() || !toNumber(it->second, v)) {
@@ -129,7 +132,10 @@ std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::st
         !value("fin pitch", finPitch) || !value("fin thickness", finThick))
         return "";
     const std::string finType = text("fin type");
-    const char* finCode = finType == "plain" ? "1" : finType == "wavy" ? "2" : finType == "louvred" ? "3" : nullptr;
+    const char* finCode = finType == "plain"     ? "1"
+                          : finType == "wavy"    ? "2"
+                          : finType == "louvred" ? "3"
+                                                 : nullptr;
     if (!finCode) {
         error = "coil.csv: fin type \"" + finType + "\" is not plain, wavy or louvred";
         return "";
@@ -137,7 +143,8 @@ std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::st
     const std::string arrangement =
         text(p.condenser ? "circuit arrangement as condenser" : "circuit arrangement as evaporator");
     if (arrangement != "counter-cross" && arrangement != "parallel-cross") {
-        error = "coil.csv: circuit arrangement \"" + arrangement + "\" is neither counter-cross nor parallel-cross";
+        error = "coil.csv: circuit arrangement \"" + arrangement +
+                "\" is neither counter-cross nor parallel-cross";
         return "";
     }
     const double mmToIn = 1.0 / 25.4;
@@ -145,11 +152,12 @@ std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::st
     std::string d;
     d += std::string(p.condenser ? "2" : "1") + ",0\r\n";
     d += number(od * mmToIn) + "," + number((od - id) / 2 * mmToIn) + "," + number(pt * mmToIn) + "," +
-         number(pl * mmToIn) + "," + number(rows) + "," + number(tubes) + "," + number(length * mmToIn) + "," +
-         number(circuits) + "," + (arrangement == "parallel-cross" ? "1" : "0") + "\r\n";
-    d += std::string(finCode) + "," + number(25.4 / finPitch) + "," + number(finThick * mmToIn) + ",1,1,1,0,0\r\n";
-    d += number(p.airFlow / 3600.0 / units::kCfm) + "," + number(f(p.airDryBulb)) + "," + number(f(p.airWetBulb)) +
-         ",0\r\n";
+         number(pl * mmToIn) + "," + number(rows) + "," + number(tubes) + "," + number(length * mmToIn) +
+         "," + number(circuits) + "," + (arrangement == "parallel-cross" ? "1" : "0") + "\r\n";
+    d += std::string(finCode) + "," + number(25.4 / finPitch) + "," + number(finThick * mmToIn) +
+         ",1,1,1,0,0\r\n";
+    d += number(p.airFlow / 3600.0 / units::kCfm) + "," + number(f(p.airDryBulb)) + "," +
+         number(f(p.airWetBulb)) + ",0\r\n";
     const double lbPerHour = p.flow / 3600.0 / units::kLbPerHour;
     if (p.condenser) // condensing at the inlet dew point, the vapour entering as measured
         d += p.refrigerant + "," + number(f(p.saturationIn)) + "," + number(f(p.refrigerantIn)) + ",0," +
@@ -158,16 +166,27 @@ std::string engineDeck(const MeasuredCoil& coil, const MeasuredPoint& p, std::st
         d += p.refrigerant + "," + number(f(p.saturationOut)) + "," + number(f(p.refrigerantIn)) + ",0," +
              number(lbPerHour) + "\r\n";
     d += "0,0,0\r\n";
+    if (tubeByTube) {
+        const auto circuitry =
+            equalCircuitry(int(rows), int(tubes), int(circuits),
+                           arrangement == "parallel-cross" ? CircuitArrangement::ParallelCross
+                                                           : CircuitArrangement::CounterCross);
+        if (circuitry.empty()) {
+            error = "coil.csv: the tubes in face do not divide into the circuits";
+            return "";
+        }
+        d += "0,0,0\r\n" + circuitryText(circuitry) + "\r\n";
+    }
     return d;
 }
 
-std::vector<Comparison> compare(const MeasuredCoil& coil) {
+std::vector<Comparison> compare(const MeasuredCoil& coil, bool tubeByTube) {
     std::vector<Comparison> out;
     for (const MeasuredPoint& p : coil.points) {
         Comparison c;
         c.measured = p;
         std::string error;
-        const std::string deck = engineDeck(coil, p, error);
+        const std::string deck = engineDeck(coil, p, error, tubeByTube);
         InputProblem problem;
         const CoilInput in = deck.empty() ? CoilInput{} : readInputDeck(deck, problem);
         if (deck.empty() || problem.kind != InputProblem::Kind::None) {
@@ -195,23 +214,27 @@ std::vector<Comparison> compare(const MeasuredCoil& coil) {
 
 std::string comparisonTable(const std::vector<Comparison>& rows) {
     std::string s;
-    s += "| point | mode | flow kg/h | capacity kW measured | model | deviation | outlet K measured | model | "
-         "deviation | pressure drop kPa measured | model |\n";
+    s +=
+        "| point | mode | flow kg/h | capacity kW measured | model | deviation | outlet K measured | model | "
+        "deviation | pressure drop kPa measured | model |\n";
     s += "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const Comparison& c : rows) {
         const MeasuredPoint& m = c.measured;
-        const std::string mode = m.condenser ? "condenser" : m.airWetBulb < m.airDryBulb - 3.0 ? "evaporator, dry" : "evaporator, wet";
-        s += "| " + m.name + " | " + mode + " | " + fixed("%.0f", m.flow) + " | " + fixed("%.2f", m.capacity) + " | ";
+        const std::string mode = m.condenser                         ? "condenser"
+                                 : m.airWetBulb < m.airDryBulb - 3.0 ? "evaporator, dry"
+                                                                     : "evaporator, wet";
+        s += "| " + m.name + " | " + mode + " | " + fixed("%.0f", m.flow) + " | " +
+             fixed("%.2f", m.capacity) + " | ";
         if (!c.ok) {
             s += "no result: " + c.failure + " | | | | | | |\n";
             continue;
         }
         const char* kind = m.condenser ? "SC " : "SH ";
-        s += fixed("%.2f", c.capacity) + " | " + fixed("%+.1f %%", (c.capacity / m.capacity - 1.0) * 100.0) + " | " +
-             kind + fixed("%.1f", m.outletK) + " | " +
+        s += fixed("%.2f", c.capacity) + " | " + fixed("%+.1f %%", (c.capacity / m.capacity - 1.0) * 100.0) +
+             " | " + kind + fixed("%.1f", m.outletK) + " | " +
              (c.outletTwoPhase ? std::string("two-phase") : fixed("%.1f", c.outletK)) + " | " +
-             fixed("%+.1f", c.outletK - m.outletK) + " | " + fixed("%.0f", m.pressureDrop) + " (with piping) | " +
-             fixed("%.1f", c.pressureDrop) + " |\n";
+             fixed("%+.1f", c.outletK - m.outletK) + " | " + fixed("%.0f", m.pressureDrop) +
+             " (with piping) | " + fixed("%.1f", c.pressureDrop) + " |\n";
     }
     return s;
 }
@@ -226,12 +249,13 @@ struct Panel {
 };
 
 std::string line(double x1, double y1, double x2, double y2, const char* style) {
-    return "<line x1=\"" + fixed("%.1f", x1) + "\" y1=\"" + fixed("%.1f", y1) + "\" x2=\"" + fixed("%.1f", x2) +
-           "\" y2=\"" + fixed("%.1f", y2) + "\" " + style + "/>\n";
+    return "<line x1=\"" + fixed("%.1f", x1) + "\" y1=\"" + fixed("%.1f", y1) + "\" x2=\"" +
+           fixed("%.1f", x2) + "\" y2=\"" + fixed("%.1f", y2) + "\" " + style + "/>\n";
 }
 
 std::string label(double x, double y, const std::string& t, const char* extra = "") {
-    return "<text x=\"" + fixed("%.1f", x) + "\" y=\"" + fixed("%.1f", y) + "\" " + extra + ">" + t + "</text>\n";
+    return "<text x=\"" + fixed("%.1f", x) + "\" y=\"" + fixed("%.1f", y) + "\" " + extra + ">" + t +
+           "</text>\n";
 }
 
 std::string marker(const MeasuredPoint& m, double x, double y) {
@@ -241,17 +265,18 @@ std::string marker(const MeasuredPoint& m, double x, double y) {
     if (m.airWetBulb < m.airDryBulb - 3.0)
         return "<rect x=\"" + fixed("%.1f", x - 4.5) + "\" y=\"" + fixed("%.1f", y - 4.5) +
                "\" width=\"9\" height=\"9\" fill=\"#2e86c1\" stroke=\"#000\" stroke-width=\"0.5\"/>\n";
-    return "<path d=\"M" + fixed("%.1f", x) + "," + fixed("%.1f", y - 6) + " L" + fixed("%.1f", x + 5.5) + "," +
-           fixed("%.1f", y + 4) + " L" + fixed("%.1f", x - 5.5) + "," + fixed("%.1f", y + 4) +
+    return "<path d=\"M" + fixed("%.1f", x) + "," + fixed("%.1f", y - 6) + " L" + fixed("%.1f", x + 5.5) +
+           "," + fixed("%.1f", y + 4) + " L" + fixed("%.1f", x - 5.5) + "," + fixed("%.1f", y + 4) +
            " Z\" fill=\"#17a589\" stroke=\"#000\" stroke-width=\"0.5\"/>\n";
 }
 
 /// One square panel: axes with ticks, the line of equality and the tolerance lines.
-std::string frame(const Panel& p, const std::string& title, const std::string& xTitle, const std::string& yTitle,
-                  double tick) {
+std::string frame(const Panel& p, const std::string& title, const std::string& xTitle,
+                  const std::string& yTitle, double tick) {
     std::string s;
-    s += "<rect x=\"" + fixed("%.1f", p.x0) + "\" y=\"" + fixed("%.1f", p.y0) + "\" width=\"" + fixed("%.1f", p.size) +
-         "\" height=\"" + fixed("%.1f", p.size) + "\" fill=\"#fff\" stroke=\"#000\"/>\n";
+    s += "<rect x=\"" + fixed("%.1f", p.x0) + "\" y=\"" + fixed("%.1f", p.y0) + "\" width=\"" +
+         fixed("%.1f", p.size) + "\" height=\"" + fixed("%.1f", p.size) +
+         "\" fill=\"#fff\" stroke=\"#000\"/>\n";
     for (double v = std::ceil(p.lo / tick) * tick; v <= p.hi + 1e-9; v += tick) {
         s += line(p.px(v), p.y0, p.px(v), p.y0 + p.size, "stroke=\"#e5e5e5\"");
         s += line(p.x0, p.py(v), p.x0 + p.size, p.py(v), "stroke=\"#e5e5e5\"");
@@ -270,9 +295,11 @@ std::string frame(const Panel& p, const std::string& title, const std::string& x
 
 std::string paritySvg(const std::vector<Comparison>& rows, const std::string& title) {
     const double width = 900, height = 520;
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"520\" viewBox=\"0 0 900 520\" "
-                    "font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" font-size=\"12\">\n";
-    s += "<rect width=\"" + fixed("%.0f", width) + "\" height=\"" + fixed("%.0f", height) + "\" fill=\"#fff\"/>\n";
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"520\" viewBox=\"0 0 900 520\" "
+        "font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" font-size=\"12\">\n";
+    s += "<rect width=\"" + fixed("%.0f", width) + "\" height=\"" + fixed("%.0f", height) +
+         "\" fill=\"#fff\"/>\n";
     s += label(width / 2, 24, title, "text-anchor=\"middle\" font-size=\"15\" font-weight=\"bold\"");
     double capLo = 1e9, capHi = 0, kHi = 0;
     for (const Comparison& c : rows) {
@@ -291,7 +318,8 @@ std::string paritySvg(const std::vector<Comparison>& rows, const std::string& ti
         s += line(cap.px(x1), cap.py(x1 * f), cap.px(x2), cap.py(x2 * f), "stroke=\"#888\"");
         const double d = sign * kSubcoolingTolerance;
         s += line(out.px(std::max(out.lo, out.lo - d)), out.py(std::max(out.lo, out.lo - d) + d),
-                  out.px(std::min(out.hi, out.hi - d)), out.py(std::min(out.hi, out.hi - d) + d), "stroke=\"#c0392b\" stroke-opacity=\"0.6\"");
+                  out.px(std::min(out.hi, out.hi - d)), out.py(std::min(out.hi, out.hi - d) + d),
+                  "stroke=\"#c0392b\" stroke-opacity=\"0.6\"");
         const double e = sign * kSuperheatTolerance;
         s += line(out.px(std::max(out.lo, out.lo - e)), out.py(std::max(out.lo, out.lo - e) + e),
                   out.px(std::min(out.hi, out.hi - e)), out.py(std::min(out.hi, out.hi - e) + e),
@@ -315,7 +343,8 @@ std::string paritySvg(const std::vector<Comparison>& rows, const std::string& ti
     s += marker(cond, 90, ly) + label(100, ly + 4, "condenser (subcooling)");
     s += marker(dry, 270, ly) + label(280, ly + 4, "evaporator, dry (superheat)");
     s += marker(wet, 470, ly) + label(480, ly + 4, "evaporator, wet (superheat)");
-    s += label(90, ly + 26, "Lines: equality; capacity +-3 %; subcooling +-2 K (red); superheat +-2.5 K (blue, dashed).");
+    s += label(90, ly + 26,
+               "Lines: equality; capacity +-3 %; subcooling +-2 K (red); superheat +-2.5 K (blue, dashed).");
     s += "</svg>\n";
     return s;
 }

@@ -1,6 +1,7 @@
 // Rates the measured coils at their measured refrigerant flows, prints the comparison table and writes
 // the parity plot.
-//   coilengine_validate [--svg FILE] [CASE_FOLDER ...]   (default: every case folder of validation/)
+//   coilengine_validate [--svg FILE] [--tube-by-tube] [CASE_FOLDER ...]
+//   (default: every case folder of validation/; --tube-by-tube writes each coil's circuits out tube by tube)
 #include "MeasuredCases.h"
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 int main(int argc, char** argv) {
     std::string svgPath;
     std::vector<std::string> folders;
+    bool tubeByTube = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--svg" && i + 1 < argc)
             svgPath = argv[++i];
+        else if (a == "--tube-by-tube")
+            tubeByTube = true;
         else if (!a.empty() && a[0] == '-') {
-            std::cerr << "usage: coilengine_validate [--svg FILE] [CASE_FOLDER ...]\n";
+            std::cerr << "usage: coilengine_validate [--svg FILE] [--tube-by-tube] [CASE_FOLDER ...]\n";
             return 2;
         } else
             folders.push_back(a);
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
             std::cerr << "coilengine_validate: " << error << "\n";
             return 2;
         }
-        const auto rows = coilvalidation::compare(coil);
+        const auto rows = coilvalidation::compare(coil, tubeByTube);
         std::cout << std::filesystem::path(folder).filename().string() << "\n\n"
                   << coilvalidation::comparisonTable(rows) << "\n";
         for (const auto& r : rows)
@@ -44,7 +48,8 @@ int main(int argc, char** argv) {
     }
     if (!svgPath.empty()) {
         std::ofstream f(svgPath, std::ios::binary | std::ios::trunc);
-        f << coilvalidation::paritySvg(all, "Engine against measured coils, rated at the measured refrigerant flow");
+        f << coilvalidation::paritySvg(
+            all, "Engine against measured coils, rated at the measured refrigerant flow");
         if (!f) {
             std::cerr << "coilengine_validate: cannot write " << svgPath << "\n";
             return 2;

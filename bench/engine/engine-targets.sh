@@ -28,6 +28,22 @@ count() { (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/nul
 bare=$(count /bin/true)
 run=$(count "$(realpath "$engine")" D1.dat '>' mirt.txt)
 echo "bare process: $bare instructions; default DX evaporator run: $run instructions (target 100000000)"
+# the same coil with its 8 equal circuits written tube by tube (input line 8): at most 1.5 times
+circuits=""
+for c in 0 1 2 3 4 5 6 7; do
+    for step in 0 1 2 3; do
+        row=$((4 - step))
+        for i in 0 1 2; do
+            offset=$([ $((step % 2)) -eq 0 ] && echo $i || echo $((2 - i)))
+            circuits="$circuits,$((row * 1000 + c * 3 + offset + 1))"
+        done
+    done
+    if [ $c -lt 7 ]; then circuits="$circuits,0"; fi
+done
+printf '0,0,0\r\n%s\r\n' "${circuits#,}" >> "$work/D1.dat"
+tubes=$(count "$(realpath "$engine")" D1.dat '>' mirt.txt)
+echo "the same coil circuited tube by tube (line 8): $tubes instructions, $(awk -v a="$tubes" -v b="$run" \
+    'BEGIN { printf "%.2f", a / b }') times (target 1.5)"
 
 echo "== 3. designs beside four busy processes"
 decks=(

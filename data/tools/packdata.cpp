@@ -155,6 +155,18 @@ std::string Translate(const Translator& tr, const std::string& kind, const std::
         }
         return Join(sections, '|');
     }
+    if (kind == "coils") {
+        // The coil table: name, fin, wave height and notes are read by the user; the reference
+        // (column 0, what worksheets store) and the numbers stay.
+        for (std::string& line : lines) {
+            std::vector<std::string> f = SplitString(line, '|');
+            for (size_t column : {1, 6, 7, 8})
+                if (column < f.size())
+                    f[column] = tr.Cell(f[column]);
+            line = Join(f, '|');
+        }
+        return Join(lines, '\n');
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<std::string> f = SplitString(lines[i], ',');
         if (kind == "def") {

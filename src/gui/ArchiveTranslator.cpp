@@ -5,6 +5,9 @@
 #include "archive/ProgramTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 
 namespace cs::gui {
 
@@ -24,13 +27,40 @@ QString ArchiveTranslator::translate(const char* /*context*/, const char* source
     return translated == english ? QString() : translated;
 }
 
+QString ToolkitTranslationFile(const QString& languageCode) {
+    if (languageCode.isEmpty())
+        return {};
+    const QString file = QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                             .filePath(QStringLiteral("qtbase_%1.qm").arg(languageCode));
+    return QFileInfo::exists(file) ? file : QString();
+}
+
 void ArchiveTranslator::Refresh() {
     static ArchiveTranslator* translator = nullptr;
+    static QTranslator* toolkit = nullptr;
     if (translator)
         QCoreApplication::removeTranslator(translator);
     else
         translator = new ArchiveTranslator(QCoreApplication::instance());
-    // Installing sends every widget a language change.
+    // The toolkit's own texts (standard buttons, file, colour and font dialogs) in the archive's
+    // language, whatever the machine's locale: Qt's translations of that language, when installed.
+    if (toolkit) {
+        QCoreApplication::removeTranslator(toolkit);
+        delete toolkit;
+        toolkit = nullptr;
+    }
+    const QString file = ToolkitTranslationFile(QString::fromStdString(cs::ProgramTextsLanguage()));
+    if (!file.isEmpty()) {
+        toolkit = new QTranslator(QCoreApplication::instance());
+        if (toolkit->load(file))
+            QCoreApplication::installTranslator(toolkit);
+        else {
+            delete toolkit;
+            toolkit = nullptr;
+        }
+    }
+    // Installed last, so asked first: the archive's own wording wins over the toolkit's. Installing
+    // sends every widget a language change.
     QCoreApplication::installTranslator(translator);
 }
 

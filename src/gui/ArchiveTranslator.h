@@ -21,6 +21,10 @@ public:
     static void Refresh();
 };
 
+// Qt's own translation file for a language ("de": qtbase_de.qm in Qt's translations folder); empty
+// when there is no language or the file is not installed.
+QString ToolkitTranslationFile(const QString& languageCode);
+
 // A text of the program in the archive's language, for texts that are not made with tr().
 QString ProgramQText(const QString& english);
 

@@ -165,12 +165,19 @@ void WorksheetView::CreatePeers() {
                     screens->RefreshDerivedTexts();
                 UpdateResultsState();
             };
-            if (auto* edit = qobject_cast<EditPeer*>(peer))
+            if (auto* edit = qobject_cast<EditPeer*>(peer)) {
                 connect(edit, &QLineEdit::textEdited, this, [this, edit, edited] {
                     readingProblem_.clear(); // the user has looked at the worksheet and changed it
                     CheckTypedEntry(edit);
                     edited();
                 });
+                // A script that puts a value into a marked box (an emptied box that means 0) takes
+                // the mark away when the box can take the value.
+                connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+                    if (!edit->Refusal().isEmpty() && readingProblem_.isEmpty())
+                        CheckTypedEntry(edit);
+                });
+            }
             else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())

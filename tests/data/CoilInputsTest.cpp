@@ -168,6 +168,8 @@ TEST_F(CoilInputs, LouvresAreInputsOfLouvredFinsOnly) {
                 EXPECT_EQ(field->IsActive(), louvred) << number;
                 EXPECT_EQ(field->Edit()->Enabled(), louvred) << number;
                 EXPECT_EQ(Enter(doc, number, "0.05").empty(), louvred) << number;
+                // The report gives louvres of other fins as N/A.
+                EXPECT_EQ(field->GetOutputText(), louvred ? "0.05" : "N/A") << number;
             }
         }
         // Back to plain fins: the louvres entered stay in their boxes, the engine reads 0 (its typical
@@ -183,7 +185,9 @@ TEST_F(CoilInputs, AFlowMakesTheSuperheatAResult) {
     ASSERT_EQ(doc.NewFromPickerResult("DX Evaporator - British"), DocumentResult::Ok);
     Field* superheat = FieldNumber(doc, 9);
     ASSERT_EQ(superheat->GetOutputText(), "10");
+    EXPECT_EQ(FieldNumber(doc, 40)->GetOutputText(), "N/A"); // no flow given
     ASSERT_EQ(Enter(doc, 40, "400"), "");
+    EXPECT_EQ(FieldNumber(doc, 40)->GetOutputText(), "400");
     // The report does not give the superheat as an input the engine did not use.
     EXPECT_EQ(superheat->GetOutputText(), "N/A");
     EXPECT_EQ(superheat->OwnText(), "10");

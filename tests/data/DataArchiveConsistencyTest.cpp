@@ -161,6 +161,14 @@ TEST_P(ArchiveTest, ScreenDefinitionsNameExistingFilesFieldsAndFormulas) {
         ASSERT_FALSE(def.records.empty());
         // Field numbers run from 1 without gaps, so worksheets and default files line up with slots.
         EXPECT_EQ(def.byNumber.rbegin()->first, static_cast<int>(def.byNumber.size()));
+        // Fields added by a later version come after all others, in the order of their versions, so
+        // that an earlier version's worksheet ends just before them.
+        int previousVersion = 0;
+        for (const auto& [number, record] : def.byNumber) {
+            const int version = record->col.size() > 21 ? CAtoi(StripCr(record->col[21])) : 0;
+            EXPECT_GE(version, previousVersion) << "field " << number << " added before a later version's";
+            previousVersion = version;
+        }
         EXPECT_NE(StripCr(def.header).back(), '\\') << "a layout must not end with a line break item";
         for (const std::string& item : SplitString(StripCr(def.header), '|')) {
             if (item == "\\")
@@ -385,6 +393,31 @@ TEST_P(ArchiveTest, RefrigerantListOffersEveryEngineCode) {
     EXPECT_EQ(static_cast<int>(seen.size()), coilengine::Refrigerant::lastCode());
     EXPECT_EQ(labels[0], "R454B");
     EXPECT_EQ(labels[1], "R32");
+}
+
+// The coil table of every language has the same rows with the same references (what worksheets store)
+// and numbers; the German archive gives every coil a name of its own.
+TEST_P(ArchiveTest, CoilTableKeepsItsReferencesInEveryLanguage) {
+    std::vector<std::string> rows[2];
+    for (int language = 0; language < 2; ++language) {
+        DataArchive::Instance().Reset();
+        ASSERT_TRUE(DataArchive::Instance().Open(language ? COILSIZER_DATA_ARCHIVE_DE : COILSIZER_DATA_ARCHIVE));
+        rows[language] = Lines("coil.txt");
+    }
+    ASSERT_EQ(rows[0].size(), rows[1].size());
+    for (size_t i = 0; i < rows[0].size(); ++i) {
+        const std::vector<std::string> english = SplitString(rows[0][i], '|');
+        const std::vector<std::string> german = SplitString(rows[1][i], '|');
+        ASSERT_EQ(english.size(), german.size()) << rows[1][i];
+        for (size_t column : {0, 2, 3, 4, 5, 9, 10, 11}) {
+            if (column < english.size()) {
+                EXPECT_EQ(english[column], german[column]) << rows[1][i];
+            }
+        }
+        if (english.size() > 1 && !english[1].empty()) {
+            EXPECT_NE(english[1], german[1]) << "no German name for " << english[1];
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ArchiveTest,

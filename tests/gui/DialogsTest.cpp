@@ -2,6 +2,7 @@
 // window: dialogs answered by clicks on their widgets, file names by scripted answers.
 
 #include "Application.h"
+#include "ArchiveTranslator.h"
 #include "ControlPeers.h"
 #include "GuiTestSupport.h"
 #include "LookupDialogs.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -398,6 +401,31 @@ private slots:
         QVERIFY(page.contains("<font size=5>Results</font>"));
         QVERIFY(page.contains("\r\n"));
         QVERIFY(page.trimmed().endsWith("</body></html>"));
+    }
+
+    // The toolkit's own buttons and dialogs follow the archive's language, not the machine's locale:
+    // standard buttons the archive's table does not carry (Discard, Apply) come from Qt's translations.
+    void theGermanArchiveGivesTheToolkitsDialogsGermanTexts() {
+        if (ToolkitTranslationFile(QStringLiteral("de")).isEmpty())
+            QSKIP("Qt's German translations (qtbase_de.qm, Debian package qt6-translations-l10n) are not "
+                  "installed");
+        StartApp(QStringLiteral(COILSIZER_TEST_PROGRAM_DIR "/DataDE.Dat"));
+        Frame()->findChild<QTimer*>("startTimer")->stop();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Save |
+                            QMessageBox::Discard | QMessageBox::Apply);
+        const std::pair<QMessageBox::StandardButton, const char*> expected[] = {
+            {QMessageBox::Yes, "&Ja"},           {QMessageBox::No, "&Nein"},
+            {QMessageBox::Cancel, "Abbrechen"},  {QMessageBox::Save, "Speichern"},
+            {QMessageBox::Discard, "Verwerfen"}, {QMessageBox::Apply, "Anwenden"}};
+        for (const auto& [button, german] : expected)
+            QCOMPARE(box.button(button)->text(), QString::fromUtf8(german));
+        QFileDialog files(Frame());
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList labels;
+        for (QLabel* label : files.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("Suchen in:")), qPrintable(labels.join('|')));
     }
 
     // With the German archive the report speaks German throughout: its own labels, the results caption,

@@ -579,6 +579,12 @@ private slots:
         finType->setCurrentIndex(finType->findText("Louvred"));
         finType->CloseUp();
         QVERIFY(EditOf(view, kLouvrePitch)->isEnabled());
+        // An emptied box means the typical louvres: leaving it puts 0 there, and the mark goes.
+        Retype(EditOf(view, kLouvrePitch), "");
+        QVERIFY(!EditOf(view, kLouvrePitch)->Refusal().isEmpty());
+        EditOf(view, kDryBulb)->setFocus();
+        QTRY_COMPARE(EditOf(view, kLouvrePitch)->text(), QString("0"));
+        QVERIFY(EditOf(view, kLouvrePitch)->Refusal().isEmpty());
 
         QString path = home_.filePath("whole.tav");
         Platform().Answers().Push(path.toStdString());

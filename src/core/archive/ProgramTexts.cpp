@@ -77,4 +77,9 @@ bool ProgramTextsTranslated() {
     return !Table().Current().empty();
 }
 
+std::string ProgramTextsLanguage() {
+    const std::string code = ProgramText(kLanguageCodeKey);
+    return code == kLanguageCodeKey ? std::string() : Trim(code);
+}
+
 } // namespace cs

@@ -9,6 +9,9 @@
 namespace cs {
 
 inline constexpr const char* kProgramTextsMember = "texts.lng";
+// The table's entry that names its language with its ISO 639 code ("de"), so that the toolkit's own
+// texts (standard buttons, file and colour dialogs) can follow the archive's language.
+inline constexpr const char* kLanguageCodeKey = "@language";
 
 // The translation of a whole text, else the text itself.
 std::string ProgramText(const std::string& english);
@@ -19,5 +22,9 @@ std::string ProgramMessage(const std::string& english);
 
 // Whether the archive in use brings translations of the program's texts.
 bool ProgramTextsTranslated();
+
+// The language of the archive's texts as an ISO 639 code; empty for English (no table, or a table that
+// does not say).
+std::string ProgramTextsLanguage();
 
 } // namespace cs

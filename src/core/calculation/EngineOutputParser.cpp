@@ -1,6 +1,7 @@
 #include "calculation/EngineOutputParser.h"
 
 #include "archive/ArchiveReader.h"
+#include "calculation/EngineMessages.h"
 #include "platform/Platform.h"
 #include "scripting/FormulaTable.h"
 #include "text/StringUtil.h"
@@ -200,7 +201,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         const size_t fin = text.find("FIN");
         if (fin == std::string::npos)
             return kOutputNoResults;
-        messages.ShowMessage(FinExplanation(text, fin), "Error In Data");
+        messages.ShowMessage(cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric), "Error In Data");
         return kOutputInputError;
     }
 
@@ -216,7 +217,7 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
             const std::string warning = cs::Trim(line);
             if (warning.rfind("Warning:", 0) == 0 || warning.rfind("Note:", 0) == 0)
-                warnings->push_back(warning);
+                warnings->push_back(cs::LocalizeEngineMessage(warning, request.metric));
         }
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
     if (values)

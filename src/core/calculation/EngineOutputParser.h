@@ -46,6 +46,7 @@ struct EngineOutputRequest {
     std::string optionsFile; // program options file (data archive member)
     std::string marker;      // results marker as in the catalogue
     bool commasOnly = false;
+    bool metric = false; // the worksheet's unit system: the engine's messages are shown in its units
 };
 
 // The numbers of the engine output as the engine wrote them (before any unit conversion), each with the

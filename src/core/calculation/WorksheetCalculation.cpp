@@ -1,6 +1,7 @@
 #include "calculation/WorksheetCalculation.h"
 
 #include "calculation/EngineInput.h"
+#include "calculation/EngineMessages.h"
 #include "calculation/EngineOutputParser.h"
 #include "controls/ScreenPage.h"
 #include "definitions/Field.h"
@@ -110,7 +111,7 @@ std::string SignalName(int signal) {
 
 // Why the engine found no coil: it ends such an output with its reason, a few lines after a blank line
 // (the echo of the input comes before). Empty when the output has no such closing paragraph.
-std::string EngineReason(const std::string& outputPath) {
+std::string EngineReason(const std::string& outputPath, bool metric) {
     constexpr size_t kMostBytes = 64 * 1024;
     constexpr size_t kMostLines = 4;
     std::string text;
@@ -139,7 +140,7 @@ std::string EngineReason(const std::string& outputPath) {
         return {};
     std::string reason;
     for (const std::string& line : lines)
-        reason += "\n" + line;
+        reason += "\n" + cs::LocalizeEngineMessage(line, metric);
     return reason;
 }
 
@@ -281,6 +282,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     request.optionsFile = run.optionsFile;
     request.marker = line_.ResultsMarker();
     request.commasOnly = line_.CommasOnly();
+    request.metric = line_.Metric();
     FieldSnapshot& fields = run.fields;
     ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
@@ -302,7 +304,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     case kOutputNoResults:
         return fail(CalculateOutcome::NoResults,
                     "impossible to design a coil with the given data,\nplease correct and re-submit" +
-                        EngineReason(request.outputFile),
+                        EngineReason(request.outputFile, request.metric),
                     "Error");
     default:
         break;

@@ -50,6 +50,12 @@ int CatalogueLine::LimitField() const {
     return CAtoi(Field(13));
 }
 
+bool CatalogueLine::Metric() const {
+    const std::string title = cs::Trim(ModelTitle());
+    const std::string suffix = kMetricSuffix;
+    return title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool ReadFullCatalogue(std::vector<std::string>& lines) {
     std::string text;
     if (!ReadCatalogueText(kFullCatalogueFile, text) && !ReadCatalogueText(kMenuFile, text)) {

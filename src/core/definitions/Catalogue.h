@@ -46,6 +46,7 @@ public:
     int ScreenCount() const;                       // field 11; 0 or no number means 2
     std::vector<std::string> ScreenTitles() const; // field 12 cut at "|"
     int LimitField() const;                        // field 13; -1 for none
+    bool Metric() const;                           // the title ends with "- Metric"
 
 private:
     std::string text_;

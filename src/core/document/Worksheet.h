@@ -32,8 +32,10 @@ struct WorksheetReading {
     std::vector<std::string> errors;
     // Saved values that the field's script would change (each kept as saved); each names the field.
     std::vector<SavedValueProblem> ruleBroken;
-    // A file written whole by an earlier version of the application, before it had its last fields:
-    // those fields have their default values, and notice names them.
+    // The fields after the file's last value, showing their defaults. For a file written whole by an
+    // earlier version of the application (its values end just before the fields a later version
+    // added, definition column 21) that is sound: notice names them and the worksheet reads whole.
+    // Ending anywhere else, the file is cut short (an error).
     std::vector<int> defaultedSlots;
     std::string notice;
     // The fields whose values are wrong or missing, for a front end to mark.

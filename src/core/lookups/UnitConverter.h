@@ -8,7 +8,7 @@
 // and the caller takes value afterwards, whichever button ended the dialog.
 
 #include "lookups/PickerButton.h"
-#include "lookups/UnitsTable.h"
+#include "definitions/UnitsTable.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "selection/SelectionTable.h"
 
+#include "calculation/EngineMessages.h"
 #include "platform/CodePageSetting.h"
 #include "text/CodePage.h"
 #include "text/Csv.h"
@@ -100,7 +101,15 @@ SelectionTable MakeSelectionTable(const FamilySelection& selection, const Select
             row.push_back(FormatDecimals(v, decimals));
         }
         row.push_back(FormatDecimals(coil.tubeMass + coil.finMass, 2));
-        row.push_back(coil.notes);
+        // the engine's notes ("a | b") in the worksheet's units and the archive's language
+        std::string notes;
+        for (size_t at = 0; at < coil.notes.size();) {
+            const size_t bar = std::min(coil.notes.find(" | ", at), coil.notes.size());
+            notes += (notes.empty() ? "" : " | ") +
+                     CodePageToUtf8(LocalizeEngineMessage(coil.notes.substr(at, bar - at), metric), codePage);
+            at = bar + 3;
+        }
+        row.push_back(notes);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -1,6 +1,7 @@
 #include "io/InputDeck.h"
 
 #include "io/Units.h"
+#include "model/Circuitry.h"
 #include "model/CoilModel.h"
 #include "properties/Psychrometrics.h"
 #include "properties/Refrigerant.h"
@@ -173,6 +174,79 @@ std::string f1(double v) {
     char b[32];
     std::snprintf(b, sizeof b, "%.1f", v);
     return b;
+}
+
+/// Lines 8 and 9: the circuitry tube by tube and the face velocity profile.
+template <class Fail>
+void readCircuitry(const Values& v, const std::vector<std::vector<std::string>>& lines, CoilInput& in,
+                   Fail&& fail) {
+    CoilGeometry& g = in.geometry;
+    if (v.lineCount() < 8)
+        return;
+    const std::vector<std::string>& codes = lines[7];
+    std::vector<std::string> pieces;
+    for (const std::string& piece : codes)
+        pieces.push_back(trim(piece));
+    if (pieces.size() > 1 && pieces.back().empty())
+        pieces.pop_back(); // a closing comma
+    if (pieces.size() == 1 && pieces[0].empty()) {
+        if (v.lineCount() >= 9)
+            fail("A face velocity profile (line 9) needs the circuitry tube by tube (line 8).");
+        return;
+    }
+    if (in.mode == Mode::DesignRows) {
+        fail("The circuitry tube by tube (line 8) fixes the rows; design by rows cannot change them.");
+        return;
+    }
+    g.circuitry.emplace_back();
+    for (const std::string& piece : pieces) {
+        char* end = nullptr;
+        const long code = std::strtol(piece.c_str(), &end, 10);
+        if (piece.empty() || *end != '\0' || code < 0 || code > 999999) {
+            fail("\"" + piece + "\" in the circuitry (line 8) is not a tube number (row x 1000 + tube).");
+            return;
+        }
+        if (code == 0) {
+            if (g.circuitry.back().empty()) {
+                fail("Circuit " + std::to_string(g.circuitry.size()) +
+                     " of the circuitry (line 8) has no tubes.");
+                return;
+            }
+            g.circuitry.emplace_back();
+            continue;
+        }
+        g.circuitry.back().push_back({static_cast<int>(code / 1000), static_cast<int>(code % 1000)});
+    }
+    const std::string problem = circuitryProblem(g.circuitry, g.rows, g.tubesPerRow, g.circuits);
+    if (!problem.empty()) {
+        fail(problem);
+        return;
+    }
+    if (v.lineCount() < 9)
+        return;
+    double sum = 0;
+    for (size_t i = 0; i < lines[8].size(); ++i) {
+        const std::string t = trim(lines[8][i]);
+        const double f = readNumber(t);
+        if (t.empty() && i + 1 == lines[8].size() && i > 0)
+            break; // a closing comma
+        if (!std::isfinite(f) || !(f > 0)) {
+            fail("Factor " + std::to_string(i + 1) + " (\"" + t +
+                 "\") of the face velocity profile (line 9) must be a number above 0.");
+            return;
+        }
+        g.faceProfile.push_back(f);
+        sum += f;
+    }
+    if (static_cast<int>(g.faceProfile.size()) != g.tubesPerRow) {
+        fail("The face velocity profile (line 9) has " + std::to_string(g.faceProfile.size()) +
+             " factors where the coil has " + std::to_string(g.tubesPerRow) + " tubes in face.");
+        return;
+    }
+    const double mean = sum / g.tubesPerRow;
+    if (std::fabs(mean - 1.0) > 0.01)
+        fail("The factors of the face velocity profile (line 9) average " + f1(mean * 100.0) +
+             " %; they must average 100 % (within 1 %).");
 }
 
 } // namespace
@@ -434,6 +508,8 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         else
             in.limit = lim > 0 ? std::min(std::floor(lim), 20.0) : 12.0;
     }
+
+    readCircuitry(v, lines, in, fail);
 
     if (problem.kind == InputProblem::Kind::None && g.isRifled() && std::fabs(odIn - 0.375) > 0.01) {
         problem.kind = InputProblem::Kind::RifledTube;

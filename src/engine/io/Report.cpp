@@ -1,6 +1,7 @@
 #include "io/Report.h"
 
 #include "io/Units.h"
+#include "model/Circuitry.h"
 #include "properties/Refrigerant.h"
 
 #include <algorithm>
@@ -46,6 +47,27 @@ const char* const kFluidNames[] = {"water", "ethylene glycol", "propylene glycol
 const char* const kMarkers[] = {"RESULTS DXEVAP", "RESULTS CONDENSER", "RESULTS CHILLEDWATER",
                                 "RESULTS HOTWATER"};
 
+/// The circuitry of input lines 8 and 9 in words: circuit lengths, crossovers, the air's profile.
+std::string circuitryEcho(const CoilGeometry& g) {
+    size_t shortest = g.circuitry.front().size(), longest = shortest;
+    int crossovers = 0;
+    for (const auto& circuit : g.circuitry) {
+        shortest = std::min(shortest, circuit.size());
+        longest = std::max(longest, circuit.size());
+        for (size_t k = 1; k < circuit.size(); ++k)
+            crossovers += areNeighbours(circuit[k - 1], circuit[k]) ? 0 : 1;
+    }
+    std::string s = ", circuited tube by tube (" +
+                    (shortest == longest ? std::to_string(shortest)
+                                         : std::to_string(shortest) + " to " + std::to_string(longest)) +
+                    " tubes a circuit, " + std::to_string(crossovers) + " crossovers)";
+    if (!g.faceProfile.empty()) {
+        const auto [low, high] = std::minmax_element(g.faceProfile.begin(), g.faceProfile.end());
+        s += ", face velocity " + fmt("%.2f", *low) + " to " + fmt("%.2f", *high) + " of the mean";
+    }
+    return s;
+}
+
 std::string echo(const CoilInput& in, const CoilGeometry& g) {
     static const char* const finTypes[] = {"plain", "wavy", "louvred"};
     static const char* const finMats[] = {"aluminium", "copper", "steel", "stainless steel"};
@@ -56,7 +78,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
          ", " + nameOf(kModeNames, static_cast<int>(in.mode)) + kEol;
     s += "Coil: " + std::to_string(g.rows) + " rows, " + std::to_string(g.tubesPerRow) + " tubes in face, " +
          fmt("%.2f", g.length / kInch) + " in finned length, " + std::to_string(g.circuits) + " circuits" +
-         (g.arrangement == CircuitArrangement::ParallelCross
+         (!g.circuitry.empty() ? circuitryEcho(g)
+          : g.arrangement == CircuitArrangement::ParallelCross
               ? ", entering the row the air meets first (parallel-cross)"
               : ", entering the row the air leaves (counter-cross)") +
          kEol;
@@ -69,7 +92,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
          (g.finType == FinType::Louvred
               ? ", louvres " + fmt("%.4f", g.louvrePitchOrDefault() / kInch) + " in apart, " +
                     fmt("%.4f", g.louvreHeightOrDefault() / kInch) + " in high" +
-                    (g.louvrePitch > 0 && g.louvreHeight > 0 ? "" : " (typical for the fin pitch where not given)")
+                    (g.louvrePitch > 0 && g.louvreHeight > 0 ? ""
+                                                             : " (typical for the fin pitch where not given)")
               : std::string()) +
          kEol;
     s += "Air: " + fmt("%.0f", in.airVolumeFlow / kCfm) + " CFM, " + fmt("%.1f", cToF(in.airDryBulb)) +
@@ -82,7 +106,8 @@ std::string echo(const CoilInput& in, const CoilGeometry& g) {
              glideText(in.refrigerantCode, in.evaporatingTemp) + ", liquid " +
              fmt("%.1f", cToF(in.liquidTemp)) + " F, " +
              (in.refrigerantFlow > 0 && in.mode == Mode::Rating
-                  ? "refrigerant flow " + fmt("%.1f", in.refrigerantFlow / kLbPerHour) + " lb/h (superheat found)"
+                  ? "refrigerant flow " + fmt("%.1f", in.refrigerantFlow / kLbPerHour) +
+                        " lb/h (superheat found)"
                   : "superheat " + fmt("%.1f", deltaKToF(in.superheat)) + " F") +
              kEol;
         break;
@@ -243,6 +268,26 @@ std::string formatResults(const CoilInput& in, const CoilGeometry& g, const Rati
             s += formatNumber(nums[i]);
     }
     s += std::string("@") + kEol;
+    s += circuitLines(in, r);
+    return s;
+}
+
+std::string circuitLines(const CoilInput& in, const RatingResult& r) {
+    if (r.circuits.empty())
+        return {};
+    const bool water = in.application == Application::ChilledWater || in.application == Application::HotWater;
+    std::string s = "CIRCUITS " + std::to_string(r.circuits.size()) + kEol;
+    for (size_t k = 0; k < r.circuits.size(); ++k) {
+        const CircuitResult& c = r.circuits[k];
+        std::string outlet = "****";
+        if (water)
+            outlet = formatNumber(cToF(c.outlet));
+        else if (c.outletKnown)
+            outlet = formatNumber(deltaKToF(c.outlet));
+        s += " " + std::to_string(k + 1) + "," + std::to_string(c.tubes) + "," +
+             formatNumber(c.flowShare * 100.0) + "," + outlet + "," + formatNumber(c.capacity / kBtuPerHour) +
+             "," + formatNumber(c.pressureDrop / (water ? kFootWater : kPsi)) + kEol;
+    }
     return s;
 }
 

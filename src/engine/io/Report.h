@@ -20,6 +20,10 @@ std::vector<double> resultNumbers(const CoilInput& in, const CoilGeometry& g, co
 /// Whole output for a successful calculation.
 std::string formatResults(const CoilInput& in, const CoilGeometry& g, const RatingResult& r,
                           const std::vector<std::string>& notes);
+/// The per-circuit results of a coil circuited tube by tube, written after the result numbers: a line
+/// "CIRCUITS n", then per circuit " k,tubes,flow share %,outlet,capacity,pressure drop" (empty without
+/// a tube-by-tube circuitry).
+std::string circuitLines(const CoilInput& in, const RatingResult& r);
 /// Output for an input error: a "FIN" line followed by the explanation.
 std::string formatInputError(const std::string& message);
 /// Output of a calculation that gives no result (no converged solution, no coil meets the duty): the

@@ -42,6 +42,24 @@ double effectiveness(double ntu, double cAir, double cFluid) {
 /// A pass over the coil has settled when no row's air temperature moves by more than this (K).
 constexpr double kRowTolerance = 2e-4;
 
+/// The steps of an evaporator's pressure-drop guess from pass to pass. The pressure drop feeds back on
+/// the saturation temperature: a higher inlet pressure evaporates less and loses less pressure, steeply
+/// enough on long circuits that steps of a fixed share swing ever wider. Each step moves the guess a
+/// share of the way to the new drop; the share halves whenever the steps change direction and grows back
+/// while they keep it. A circuit that ran out of pressure needs more drop.
+struct DropSteps {
+    double share = 0.7, lastStep = 0;
+    double next(double guess, double found, bool lost, double most) {
+        const double step = lost ? std::max(guess, 1.0) : found - guess;
+        if (lastStep != 0 && (step > 0) != (lastStep > 0))
+            share = std::max(0.5 * share, 0.02);
+        else if (lastStep != 0)
+            share = std::min(1.5 * share, 0.7);
+        lastStep = step;
+        return std::clamp(guess + (lost ? step : share * step), 0.0, most);
+    }
+};
+
 } // namespace
 
 CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
@@ -95,9 +113,83 @@ CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const R
     dOverL_ = g.dIn / g.length;
     // hydrocarbons have their own transition to the gravity-driven condensing regime
     cT_ = ref && ref->name() == "R290" ? 1.6 : 2.6;
+    if (!g.circuitry.empty())
+        layTubes(segments);
+}
+
+void CircuitSolver::layTubes(int segments) {
+    tubeByTube_ = true;
+    const int perRow = g_.tubesPerRow;
+    size_t longest = 1;
+    for (const auto& circuit : g_.circuitry)
+        longest = std::max(longest, circuit.size());
+    nSeg_ = std::clamp(200 / static_cast<int>(longest), 1, segments);
+    segLen_ = g_.length / nSeg_;
+    aOut_ = g_.aOutPerLen * segLen_;
+    aIn_ = g_.aInPerLen * segLen_;
+    rWall_ = std::log(g_.dOut / g_.dIn) / (2.0 * M_PI * g_.tubeK * segLen_);
+    const size_t cells = static_cast<size_t>(g_.rows) * perRow * nSeg_;
+    tubeGrid_.assign(cells, airIn_);
+    dewCache_.assign(cells, {-1.0, 0.0});
+
+    // the air over each tube place of the face: its share of the flow and its own coefficients
+    placeFactor_.assign(perRow, 1.0);
+    placeAir_.assign(perRow, air_);
+    placeEta_.assign(perRow, etaDry_);
+    if (!g_.faceProfile.empty()) {
+        const double mu = psychro::airViscosity(airIn_.t);
+        const double k = psychro::airConductivity(airIn_.t);
+        const double cp = psychro::humidSpecificHeat(airIn_.w) * 1000.0;
+        for (int t = 0; t < perRow; ++t) {
+            placeFactor_[t] = g_.faceProfile[t];
+            placeAir_[t] =
+                airSideCoefficients(g_, faceVelocity_ * placeFactor_[t], rhoIn_, mu, cp, cp * mu / k);
+            placeEta_[t] = surfaceEfficiency(g_, finEfficiency(g_, placeAir_[t].h));
+        }
+    }
+
+    // A return bend between neighbours is half a circle over their distance; a crossover to a tube
+    // further away is as long as a bend over that distance.
+    const size_t nc = g_.circuitry.size();
+    circuitPlaces_.assign(nc, {});
+    bendLength_.assign(nc, {});
+    for (size_t c = 0; c < nc; ++c) {
+        const auto& circuit = g_.circuitry[c];
+        for (size_t k = 0; k < circuit.size(); ++k) {
+            circuitPlaces_[c].push_back((circuit[k].row - 1) * perRow + (circuit[k].tube - 1));
+            if (k + 1 < circuit.size()) {
+                const double dr = (circuit[k + 1].row - circuit[k].row) * g_.pl;
+                const double dt = (circuit[k + 1].tube - circuit[k].tube) * g_.pt;
+                bendLength_[c].push_back(M_PI * std::hypot(dr, dt) / 2.0);
+            }
+        }
+    }
+    // Circuits that pass the same rows with the same bends in the same air give the same result;
+    // a pass follows such a circuit once when the air it meets is the same too.
+    alike_.assign(nc, -1);
+    for (size_t c = 1; c < nc; ++c)
+        for (size_t e = 0; e < c && alike_[c] < 0; ++e) {
+            if (alike_[e] >= 0 || circuitPlaces_[e].size() != circuitPlaces_[c].size() ||
+                bendLength_[e] != bendLength_[c])
+                continue;
+            bool same = true;
+            for (size_t k = 0; k < circuitPlaces_[c].size() && same; ++k) {
+                const int a = circuitPlaces_[c][k], b = circuitPlaces_[e][k];
+                same = a / perRow == b / perRow && placeFactor_[a % perRow] == placeFactor_[b % perRow];
+            }
+            if (same)
+                alike_[c] = static_cast<int>(e);
+        }
+    shares_.assign(nc, 1.0 / double(nc));
 }
 
 CircuitSolver::Outcome CircuitSolver::solve(double mCircuit, FluidState inlet, double fixedOutletPressure) {
+    if (tubeByTube_) {
+        Outcome o = tubePasses(mCircuit, inlet, fixedOutletPressure);
+        if (!o.converged && !o.pressureLost)
+            o = tubePasses(mCircuit, inlet, fixedOutletPressure);
+        return o;
+    }
     Outcome o = passes(mCircuit, inlet, fixedOutletPressure);
     if (!o.converged && !o.pressureLost) // a slow solve goes on from where it stopped
         o = passes(mCircuit, inlet, fixedOutletPressure);
@@ -111,7 +203,7 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
     const int maxIter = 120;
     double qLow = 1e300, qHigh = -1e300; // heat over the last passes
-    double dpShare = 0.7, lastStep = 0;  // the evaporator's pressure-drop steps
+    DropSteps dropSteps;                 // the evaporator's pressure-drop steps
     for (int iter = 0; iter < maxIter; ++iter) {
         FluidState s = inlet;
         if (fixedOutletPressure > 0)
@@ -130,39 +222,8 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
             const double mAirSeg = mAir_ / g_.circuits / (tubesInRow_[r] * nSeg_);
             for (int sg = 0; sg < nSeg_; ++sg) {
                 const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
-                const Air a = grid_[idx(r, j)];
-                // A segment in which the refrigerant crosses a phase boundary (dew or bubble
-                // line) is split there, each part rated with its own phase; the results then
-                // move smoothly as a zone boundary passes from one segment into the next.
-                double left = 1.0; // share of the segment still to rate
-                for (int part = 0; part < 3 && left > 1e-9; ++part) {
-                    const FluidPoint fp = evaluate(s, mCircuit, flux);
-                    Air aOut;
-                    bool wet = false;
-                    double q = segment(a, idx(r, j), mAirSeg * left, fp, wt * left, aOut, wet);
-                    double share = left;
-                    if (ref_ && part < 2) {
-                        const double hNew = s.h + q / (mCircuit * 1000.0);
-                        for (const double b : {fp.hBubble, fp.hDew}) {
-                            if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
-                                share = left * (b - s.h) / (hNew - s.h);
-                                q *= share / left;
-                                break;
-                            }
-                        }
-                    }
-                    if (wet)
-                        wetArea += wt * share;
-                    flux = std::fabs(q) / (aIn_ * wt * share);
-                    qCircuit += q;
-                    advance(s, mCircuit, q, fp.dpdz * segLen_ * wt * share / 1000.0);
-                    if (share < left) // just across the boundary, so the next part sees the new phase
-                        s.h += q > 0 ? 1e-7 : -1e-7;
-                    const double hOut = psychro::enthalpy(aOut.t, aOut.w);
-                    sumH[idx(r, j)] += hOut * share;
-                    sumW[idx(r, j)] += aOut.w * share;
-                    left -= share;
-                }
+                followSegment(grid_[idx(r, j)], idx(r, j), mAirSeg, wt, mCircuit, s, flux,
+                              {qCircuit, wetArea, sumH[idx(r, j)], sumW[idx(r, j)]}, air_, etaDry_);
                 if (ref_ && s.p < minPressure()) {
                     lost = true;
                     s.p = minPressure();
@@ -216,18 +277,7 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         const double dpNew = o.pIn - s.p;
         const double dpChange = fixedOutletPressure > 0 ? (lost ? 1e300 : std::fabs(dpNew - dpGuess)) : 0.0;
         if (fixedOutletPressure > 0) {
-            // The pressure drop feeds back on the saturation temperature: a higher inlet
-            // pressure evaporates less and loses less pressure, steeply enough on long circuits
-            // that steps of a fixed share swing ever wider. Each step moves the guess a share of
-            // the way to the new drop; the share halves whenever the steps change direction and
-            // grows back while they keep it. A circuit that ran out of pressure needs more drop.
-            const double step = lost ? std::max(dpGuess, 1.0) : dpNew - dpGuess;
-            if (lastStep != 0 && (step > 0) != (lastStep > 0))
-                dpShare = std::max(0.5 * dpShare, 0.02);
-            else if (lastStep != 0)
-                dpShare = std::min(1.5 * dpShare, 0.7);
-            lastStep = step;
-            dpGuess = std::clamp(dpGuess + (lost ? step : dpShare * step), 0.0, dpMax);
+            dpGuess = dropSteps.next(dpGuess, dpNew, lost, dpMax);
         }
         // the circuit runs out of pressure even with the most the fluid's range allows
         if (lost && (fixedOutletPressure <= 0 || dpGuess >= 0.999 * dpMax) && iter >= 3)
@@ -246,6 +296,213 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         if (iter == maxIter - 1)
             o.converged = !lost && dpChange < 0.01 * std::max(1.0, dpNew) &&
                           (change < 0.02 || qHigh - qLow < 1e-3 * std::fabs(qCircuit));
+    }
+    lastDp_ = dpGuess;
+    return o;
+}
+
+void CircuitSolver::followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m,
+                                  FluidState& s, double& flux, SegmentSums sums,
+                                  const AirSideCoefficients& air, double etaDry) const {
+    // A segment in which the refrigerant crosses a phase boundary (dew or bubble line) is split
+    // there, each part rated with its own phase; the results then move smoothly as a zone boundary
+    // passes from one segment into the next.
+    double left = 1.0; // share of the segment still to rate
+    for (int part = 0; part < 3 && left > 1e-9; ++part) {
+        const FluidPoint fp = evaluate(s, m, flux);
+        Air aOut;
+        bool wet = false;
+        double q = segment(a, cell, mAirSeg * left, fp, wt * left, aOut, wet, air, etaDry);
+        double share = left;
+        if (ref_ && part < 2) {
+            const double hNew = s.h + q / (m * 1000.0);
+            for (const double b : {fp.hBubble, fp.hDew}) {
+                if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
+                    share = left * (b - s.h) / (hNew - s.h);
+                    q *= share / left;
+                    break;
+                }
+            }
+        }
+        if (wet)
+            sums.wet += wt * share;
+        flux = std::fabs(q) / (aIn_ * wt * share);
+        sums.q += q;
+        advance(s, m, q, fp.dpdz * segLen_ * wt * share / 1000.0);
+        if (share < left) // just across the boundary, so the next part sees the new phase
+            s.h += q > 0 ? 1e-7 : -1e-7;
+        const double hOut = psychro::enthalpy(aOut.t, aOut.w);
+        sums.h += hOut * share;
+        sums.w += aOut.w * share;
+        left -= share;
+    }
+}
+
+CircuitSolver::CircuitPass CircuitSolver::followCircuit(size_t c, double m, FluidState s,
+                                                        std::vector<double>& sumH,
+                                                        std::vector<double>& sumW) const {
+    CircuitPass cp;
+    minSurface_ = 1e9;
+    frost_ = false;
+    double flux = 8000.0;
+    const std::vector<int>& places = circuitPlaces_[c];
+    const int perRow = g_.tubesPerRow;
+    for (size_t k = 0; k < places.size(); ++k) {
+        const int place = places[k];
+        const int t = place % perRow;
+        const double mAirSeg = mAir_ * placeFactor_[t] / (double(perRow) * nSeg_);
+        for (int sg = 0; sg < nSeg_; ++sg) {
+            const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
+            const size_t cell = static_cast<size_t>(place) * nSeg_ + j;
+            followSegment(tubeGrid_[cell], cell, mAirSeg, 1.0, m, s, flux,
+                          {cp.q, cp.wet, sumH[cell], sumW[cell]}, placeAir_[t], placeEta_[t]);
+            if (ref_ && s.p < minPressure()) {
+                cp.lost = true;
+                s.p = minPressure();
+            }
+        }
+        if (k + 1 < places.size()) { // return bend or crossover: its length plus a loss of 30 diameters
+            const FluidPoint fp = evaluate(s, m, flux);
+            advance(s, m, 0.0, fp.dpdz * (bendLength_[c][k] + 30.0 * g_.dIn) / 1000.0);
+        }
+    }
+    cp.out = s;
+    cp.minSurface = minSurface_;
+    cp.frost = frost_;
+    return cp;
+}
+
+CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inlet,
+                                                 double fixedOutletPressure) {
+    Outcome o;
+    const size_t nc = circuitPlaces_.size();
+    const int perRow = g_.tubesPerRow;
+    const double mTotal = mCircuit * double(g_.circuits);
+    double dpGuess = lastDp_;
+    const double dpMax =
+        ref_ ? std::max(ref_->bubblePressure(ref_->maxTemperatureC()) - fixedOutletPressure, 1.0) : 0;
+    const int maxIter = 120;
+    double qLow = 1e300, qHigh = -1e300;
+    DropSteps dropSteps; // the evaporator's pressure-drop steps
+    std::vector<CircuitPass> pass(nc);
+    std::vector<double> sumH(tubeGrid_.size()), sumW(tubeGrid_.size());
+    o.circuits.resize(nc);
+    for (int iter = 0; iter < maxIter; ++iter) {
+        FluidState s = inlet;
+        if (fixedOutletPressure > 0)
+            s.p = fixedOutletPressure + dpGuess;
+        o.pIn = s.p;
+        std::fill(sumH.begin(), sumH.end(), 0.0);
+        std::fill(sumW.begin(), sumW.end(), 0.0);
+        bool lost = false;
+        for (size_t c = 0; c < nc; ++c) {
+            const double m = mTotal * shares_[c];
+            const int e = alike_[c];
+            bool reuse = e >= 0 && shares_[e] == shares_[c];
+            for (size_t k = 0; reuse && k < circuitPlaces_[c].size(); ++k)
+                for (int j = 0; reuse && j < nSeg_; ++j) {
+                    const Air& a = tubeGrid_[static_cast<size_t>(circuitPlaces_[c][k]) * nSeg_ + j];
+                    const Air& b = tubeGrid_[static_cast<size_t>(circuitPlaces_[e][k]) * nSeg_ + j];
+                    reuse = a.t == b.t && a.w == b.w;
+                }
+            if (reuse) {
+                pass[c] = pass[e];
+                for (size_t k = 0; k < circuitPlaces_[c].size(); ++k)
+                    for (int j = 0; j < nSeg_; ++j) {
+                        const size_t to = static_cast<size_t>(circuitPlaces_[c][k]) * nSeg_ + j;
+                        const size_t from = static_cast<size_t>(circuitPlaces_[e][k]) * nSeg_ + j;
+                        sumH[to] = sumH[from];
+                        sumW[to] = sumW[from];
+                    }
+            } else {
+                pass[c] = followCircuit(c, m, s, sumH, sumW);
+            }
+            lost = lost || pass[c].lost;
+            o.circuits[c] = {m, pass[c].out, pass[c].q, o.pIn - pass[c].out.p};
+        }
+
+        // the air leaving each tube passes to the tube behind it in the next row
+        double change = 0;
+        const double relax = iter >= 60 ? 0.5 : 1.0;
+        for (int r = 1; r < g_.rows; ++r)
+            for (int t = 0; t < perRow; ++t)
+                for (int j = 0; j < nSeg_; ++j) {
+                    const size_t from = (static_cast<size_t>(r - 1) * perRow + t) * nSeg_ + j;
+                    const size_t to = (static_cast<size_t>(r) * perRow + t) * nSeg_ + j;
+                    Air nv;
+                    nv.w = sumW[from];
+                    nv.t = psychro::dryBulbFromEnthalpy(sumH[from], nv.w);
+                    Air& cell = tubeGrid_[to];
+                    change = std::max(change, std::fabs(nv.t - cell.t));
+                    cell.t += relax * (nv.t - cell.t);
+                    cell.w += relax * (nv.w - cell.w);
+                }
+        // the coil's leaving air: each tube place's air by its share of the flow
+        double hSum = 0, wSum = 0, weights = 0;
+        for (int t = 0; t < perRow; ++t)
+            for (int j = 0; j < nSeg_; ++j) {
+                const size_t cell = (static_cast<size_t>(g_.rows - 1) * perRow + t) * nSeg_ + j;
+                hSum += placeFactor_[t] * sumH[cell];
+                wSum += placeFactor_[t] * sumW[cell];
+                weights += placeFactor_[t];
+            }
+        o.airOut.w = wSum / weights;
+        o.airOut.t = psychro::dryBulbFromEnthalpy(hSum / weights, o.airOut.w);
+
+        // the outlet header mixes the circuits; the pressure drop between the headers is the flow's
+        double q = 0, wet = 0, hMix = 0, pMix = 0, tMix = 0, dpNew = 0;
+        o.minSurfaceTemp = 1e9;
+        o.frost = false;
+        for (size_t c = 0; c < nc; ++c) {
+            const double share = shares_[c];
+            q += pass[c].q;
+            wet += pass[c].wet;
+            hMix += share * pass[c].out.h;
+            pMix += share * pass[c].out.p;
+            tMix += share * pass[c].out.t;
+            dpNew += share * o.circuits[c].dp;
+            o.minSurfaceTemp = std::min(o.minSurfaceTemp, pass[c].minSurface);
+            o.frost = o.frost || pass[c].frost;
+        }
+        o.out = {pMix, hMix, tMix};
+        o.q = q;
+        o.wetArea = wet / (double(g_.rows) * perRow * nSeg_);
+        o.pressureLost = lost;
+
+        // Each circuit's share moves towards the same pressure drop as the others': the drop grows
+        // about with the square of the flow.
+        double spread = 0;
+        for (size_t c = 0; c < nc; ++c)
+            spread = std::max(spread, std::fabs(o.circuits[c].dp - dpNew));
+        spread /= std::max(std::fabs(dpNew), 1e-6);
+        if (!lost && nc > 1 && spread > 1e-12) {
+            double sum = 0;
+            for (size_t c = 0; c < nc; ++c) {
+                const double ratio = dpNew / std::max(o.circuits[c].dp, 1e-3 * std::fabs(dpNew) + 1e-9);
+                shares_[c] *= std::sqrt(std::clamp(ratio, 0.25, 4.0));
+                sum += shares_[c];
+            }
+            for (double& sh : shares_)
+                sh /= sum;
+        }
+
+        const double dpChange = fixedOutletPressure > 0 ? (lost ? 1e300 : std::fabs(dpNew - dpGuess)) : 0.0;
+        if (fixedOutletPressure > 0) {
+            dpGuess = dropSteps.next(dpGuess, dpNew, lost, dpMax); // the headers' drop
+        }
+        if (lost && (fixedOutletPressure <= 0 || dpGuess >= 0.999 * dpMax) && iter >= 3)
+            break;
+        if (change < kRowTolerance && dpChange < 1e-4 * std::max(1.0, dpNew) && spread < 2e-3 && iter > 0) {
+            o.converged = !lost;
+            break;
+        }
+        if (iter >= maxIter - 10) {
+            qLow = std::min(qLow, q);
+            qHigh = std::max(qHigh, q);
+        }
+        if (iter == maxIter - 1)
+            o.converged = !lost && dpChange < 0.01 * std::max(1.0, dpNew) && spread < 0.01 &&
+                          (change < 0.02 || qHigh - qLow < 1e-3 * std::fabs(q));
     }
     lastDp_ = dpGuess;
     return o;
@@ -344,12 +601,12 @@ void CircuitSolver::advance(FluidState& s, double m, double q, double dpKPa) con
 }
 
 double CircuitSolver::segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight,
-                              Air& out, bool& wet) const {
+                              Air& out, bool& wet, const AirSideCoefficients& air, double etaDry) const {
     const double aOut = aOut_ * weight, aIn = aIn_ * weight, rWall = rWall_ / weight;
     const double cpA = psychro::humidSpecificHeat(a.w) * 1000.0;
     const double cAir = mAir * cpA;
     const double rIn = 1.0 / (fp.hIn * aIn) + in_.foulingTube / aIn + rWall;
-    const double rOutDry = 1.0 / (etaDry_ * air_.h * aOut) + in_.foulingAir / (etaDry_ * aOut);
+    const double rOutDry = 1.0 / (etaDry * air.h * aOut) + in_.foulingAir / (etaDry * aOut);
     const double uaDry = 1.0 / (rOutDry + rIn);
     const double eDry = effectiveness(uaDry / std::min(cAir, fp.capacity), cAir, fp.capacity);
     const double qDry = eDry * std::min(cAir, fp.capacity) * (a.t - fp.t);
@@ -375,9 +632,9 @@ double CircuitSolver::segment(const Air& a, size_t cell, double mAir, const Flui
             const double bW =
                 (psychro::saturatedEnthalpy(tw + 0.5, pAir_) - psychro::saturatedEnthalpy(tw - 0.5, pAir_)) *
                 1000.0;
-            const double finWet = finEfficiency(g_, air_.h, std::sqrt(bW / cpA));
+            const double finWet = finEfficiency(g_, air.h, std::sqrt(bW / cpA));
             const double etaWet = surfaceEfficiency(g_, finWet);
-            const double rOutWet = cpA / (etaWet * air_.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
+            const double rOutWet = cpA / (etaWet * air.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
             // a lumped model without the boiling resistance in the potential drops it here
             const bool tubeResistance = !fp.twoPhase || in_.assumptions.boilingResistanceWhenWet;
             const double uaH = 1.0 / (rOutWet + (tubeResistance ? bR * rIn : 0.0)); // kg/s
@@ -389,7 +646,7 @@ double CircuitSolver::segment(const Air& a, size_t cell, double mAir, const Flui
                 wet = true;
                 q = qWet;
                 const double hOut = hA - q / (mAir * 1000.0);
-                const double ntuO = etaWet * air_.h * aOut / cAir;
+                const double ntuO = etaWet * air.h * aOut / cAir;
                 const double decay = std::exp(-ntuO);
                 const double hSurf = hA - (hA - hOut) / std::max(1.0 - decay, 1e-9);
                 const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);

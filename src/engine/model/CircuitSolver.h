@@ -44,7 +44,17 @@ struct FluidState {
     double t = 0; // C (liquids)
 };
 
-/// One of the coil's identical circuits with the air of every row it passes.
+/// One circuit of a line-8 coil in a solve: its flow, outlet state, heat and pressure drop.
+struct CircuitOutcome {
+    double m = 0; // kg/s
+    FluidState out;
+    double q = 0;  // W into the tube fluid
+    double dp = 0; // kPa between the headers
+};
+
+/// One of the coil's identical circuits with the air of every row it passes; or, for a coil circuited
+/// tube by tube (input line 8), every circuit with the air of every tube place, the circuits fed from
+/// one inlet header and joined in one outlet header.
 class CircuitSolver {
 public:
     CircuitSolver(const CoilInput& in, const CoilGeometry& g, const Refrigerant* ref,
@@ -67,10 +77,14 @@ public:
         bool frost = false;
         bool pressureLost = false;
         bool converged = false;
+        /// Tube by tube: each circuit (the outlet state above is the outlet header's, mixed).
+        std::vector<CircuitOutcome> circuits;
     };
 
     /// Solves the circuit for a fluid mass flow per circuit (kg/s). For a refrigerant whose outlet
-    /// pressure is fixed (evaporator), fixedOutletPressure > 0 and the inlet pressure is found.
+    /// pressure is fixed (evaporator), fixedOutletPressure > 0 and the inlet pressure is found. Tube by
+    /// tube, the coil's flow (mCircuit times the circuits) shares itself among the circuits so that
+    /// each has the same pressure drop between the headers.
     Outcome solve(double mCircuit, FluidState inlet, double fixedOutletPressure);
 
     /// Properties of a refrigerant state (p, h).
@@ -78,6 +92,31 @@ public:
 
 private:
     Outcome passes(double mCircuit, FluidState inlet, double fixedOutletPressure);
+    Outcome tubePasses(double mCircuit, FluidState inlet, double fixedOutletPressure);
+
+    /// What following one circuit tube by tube gives in a pass.
+    struct CircuitPass {
+        FluidState out;
+        double q = 0, wet = 0, minSurface = 1e9;
+        bool frost = false, lost = false;
+    };
+    /// Follows circuit c of a line-8 coil with flow m from the inlet state s; adds the air leaving
+    /// each of its segments (enthalpy and humidity, times the share of the segment) to sumH and sumW.
+    CircuitPass followCircuit(size_t c, double m, FluidState s, std::vector<double>& sumH,
+                              std::vector<double>& sumW) const;
+    void layTubes(int segments);
+    /// Where a segment's results add up: heat (W), wetted share, leaving air enthalpy and humidity
+    /// (each times the share of the segment).
+    struct SegmentSums {
+        double& q;
+        double& wet;
+        double& h;
+        double& w;
+    };
+    /// One segment of a tube (standing for wt tubes of its row): rated, split where the refrigerant
+    /// crosses a phase boundary; advances the fluid state s and the heat flux.
+    void followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m, FluidState& s,
+                       double& flux, SegmentSums sums, const AirSideCoefficients& air, double etaDry) const;
 
     size_t idx(int r, int j) const { return static_cast<size_t>(r) * nSeg_ + j; }
     double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
@@ -86,7 +125,7 @@ private:
 
     /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
     double segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight, Air& out,
-                   bool& wet) const;
+                   bool& wet, const AirSideCoefficients& air, double etaDry) const;
 
     const CoilInput& in_;
     const CoilGeometry& g_;
@@ -110,6 +149,17 @@ private:
     mutable bool frost_ = false;
     mutable std::vector<std::pair<double, double>> dewCache_; // per grid cell: humidity ratio, dew point
     double lastDp_ = 0;
+
+    // tube by tube (line 8): a place is a tube of the face, (row - 1) x tubes per row + (tube - 1)
+    bool tubeByTube_ = false;
+    std::vector<std::vector<int>> circuitPlaces_; // per circuit, its tubes' places in the fluid's order
+    std::vector<std::vector<double>> bendLength_; // per circuit, the bend after each tube (m)
+    std::vector<int> alike_;                    // an earlier circuit with the same rows, bends and air, or -1
+    std::vector<double> placeFactor_;           // face velocity factor per tube place in the row
+    std::vector<AirSideCoefficients> placeAir_; // air-side coefficients per tube place in the row
+    std::vector<double> placeEta_;              // dry surface efficiency per tube place in the row
+    std::vector<Air> tubeGrid_;                 // air entering each tube's segments
+    std::vector<double> shares_;                // each circuit's share of the coil's flow
 };
 
 } // namespace coilengine

@@ -1,6 +1,8 @@
 #pragma once
 // Finned-tube coil geometry (SI) and the surface figures derived from it.
 
+#include <vector>
+
 namespace coilengine {
 
 enum class FinType { Plain = 1, Wavy = 2, Louvred = 3 };
@@ -12,6 +14,14 @@ enum class TubeSurface { Smooth = 1, InnerGrooved = 2, Rifled = 11, RifledHighFi
 /// Where the refrigerant or water enters the coil, seen from the air: in the row the air leaves
 /// (counter-cross, the usual circuiting) or in the row the air meets first (parallel-cross).
 enum class CircuitArrangement { CounterCross = 0, ParallelCross = 1 };
+
+/// A tube of the coil: its row, 1 where the air enters, counting towards the air outlet, and its place
+/// in the row, 1 at the top of the face. Written row x 1000 + tube in the input.
+struct TubePlace {
+    int row = 0;
+    int tube = 0;
+    friend bool operator==(const TubePlace&, const TubePlace&) = default;
+};
 
 struct CoilGeometry {
     double dOut = 0.009525; // m
@@ -32,6 +42,12 @@ struct CoilGeometry {
     /// Louvred fins: louvre pitch and louvre height (m); 0 takes the typical values for the fin pitch
     /// (louvrePitchOrDefault, louvreHeightOrDefault).
     double louvrePitch = 0, louvreHeight = 0;
+    /// The circuitry tube by tube (input line 8): the tubes of each circuit in the tube fluid's order.
+    /// Empty: `circuits` equal circuits laid by `arrangement`.
+    std::vector<std::vector<TubePlace>> circuitry;
+    /// Face velocity factor of each tube place from the top of the face (input line 9), mean 1; empty:
+    /// the same velocity over the whole face. Only with a circuitry.
+    std::vector<double> faceProfile;
 
     // derived (update() fills them)
     double dIn = 0, dCollar = 0;

@@ -104,6 +104,52 @@ void checkResult(RatingResult& r, const CircuitSolver::Outcome& o) {
     r.ok = true;
 }
 
+/// Subcooling of a condenser's outlet state (K); negative (as liquid-equivalent) while the refrigerant
+/// leaves two-phase.
+double subcoolingOf(const Refrigerant& ref, const FluidState& out) {
+    const PhaseProperties sl = ref.saturatedLiquid(out.p);
+    if (out.h <= sl.h)
+        return sl.t - ref.liquidTemperature(out.h);
+    return -(out.h - sl.h) / std::max(sl.cp, 0.5);
+}
+
+/// The circuits of a coil circuited tube by tube (input line 8), from its solve.
+std::vector<CircuitResult> circuitResults(const CoilInput& in, const Refrigerant* ref,
+                                          const CircuitSolver& cs, const CircuitSolver::Outcome& o,
+                                          const CoilGeometry& g) {
+    std::vector<CircuitResult> list;
+    double mTotal = 0;
+    for (const CircuitOutcome& c : o.circuits)
+        mTotal += c.m;
+    for (size_t k = 0; k < o.circuits.size() && k < g.circuitry.size(); ++k) {
+        const CircuitOutcome& c = o.circuits[k];
+        CircuitResult cr;
+        cr.tubes = static_cast<int>(g.circuitry[k].size());
+        cr.flowShare = mTotal > 0 ? c.m / mTotal : 0;
+        cr.capacity = std::fabs(c.q);
+        cr.pressureDrop = c.dp;
+        switch (in.application) {
+        case Application::DxEvaporator: {
+            const FluidPoint out = cs.evaluate(c.out, c.m, 0);
+            cr.outlet = out.x >= 1.0 ? std::max(out.t - ref->dewTemperature(c.out.p), 0.0) : 0.0;
+            break;
+        }
+        case Application::AirCooledCondenser: {
+            const double sc = subcoolingOf(*ref, c.out);
+            cr.outletKnown = sc >= 0;
+            cr.outlet = std::max(sc, 0.0);
+            break;
+        }
+        case Application::ChilledWater:
+        case Application::HotWater:
+            cr.outlet = c.out.t;
+            break;
+        }
+        list.push_back(cr);
+    }
+    return list;
+}
+
 } // namespace
 
 std::shared_ptr<const Refrigerant> sharedRefrigerant(int code) {
@@ -158,7 +204,7 @@ double CoilModel::maximumCapacity() const {
 
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
     CoilGeometry g = geometryIn;
-    if (in_.assumptions.circuitPerFaceTube)
+    if (in_.assumptions.circuitPerFaceTube && g.circuitry.empty())
         g.circuits = g.tubesPerRow;
     g.update();
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_);
@@ -208,6 +254,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
             r.outletQuality >= 1.0 ? std::max(outPoint.t - r.outletSaturationTemp, 0.0) : 0.0;
         r.inletSaturationTemp = cs.evaluate(FluidState{last.pIn, hIn, 0}, m, 0).t;
         r.tubeMassFlux = m / areaIn;
+        r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
         checkResult(r, last);
         return r;
     }
@@ -274,6 +321,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
     r.inletSaturationTemp = inPoint.t;
     r.outletSaturationTemp = ref.dewTemperature(last.out.p);
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
     checkResult(r, last);
     return r;
 }
@@ -289,12 +337,7 @@ RatingResult CoilModel::rateCondenser(const CoilGeometry& g, CircuitSolver& cs) 
     FluidState inlet{pIn, hIn, 0};
     CircuitSolver::Outcome last;
     // subcooling reached; negative (as liquid-equivalent) while the refrigerant leaves two-phase
-    auto subcool = [&](const CircuitSolver::Outcome& o) {
-        const PhaseProperties sl = ref.saturatedLiquid(o.out.p);
-        if (o.out.h <= sl.h)
-            return sl.t - ref.liquidTemperature(o.out.h);
-        return -(o.out.h - sl.h) / std::max(sl.cp, 0.5);
-    };
+    auto subcool = [&](const CircuitSolver::Outcome& o) { return subcoolingOf(ref, o.out); };
     double m;
     bool flowFound = true;
     if (in_.refrigerantFlow > 0 && in_.mode == Mode::Rating) {
@@ -336,6 +379,7 @@ RatingResult CoilModel::rateCondenser(const CoilGeometry& g, CircuitSolver& cs) 
     r.inletSaturationTemp = in_.condensingTemp;
     r.outletSaturationTemp = ref.bubbleTemperature(last.out.p);
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, refrigerant_.get(), cs, last, g);
     checkResult(r, last);
     if (r.ok && !flowFound) {
         r.ok = false;
@@ -361,6 +405,7 @@ RatingResult CoilModel::rateWaterCoil(const CoilGeometry& g, CircuitSolver& cs) 
     r.fluidVelocity = m / (lp.rho * areaIn);
     r.fluidReynolds = m / areaIn * g.dIn / lp.mu;
     r.tubeMassFlux = m / areaIn;
+    r.circuits = circuitResults(in_, nullptr, cs, o, g);
     checkResult(r, o);
     return r;
 }

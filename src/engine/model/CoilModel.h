@@ -14,6 +14,18 @@
 
 namespace coilengine {
 
+/// One circuit of a coil circuited tube by tube (input line 8).
+struct CircuitResult {
+    int tubes = 0;
+    double flowShare = 0; // share of the coil's tube-side flow, 0..1
+    /// Superheat (K, 0 while two-phase) of a DX evaporator's circuit, subcooling (K) of a condenser's,
+    /// leaving fluid temperature (C) of a water coil's.
+    double outlet = 0;
+    bool outletKnown = true; // false: a condenser circuit that leaves not fully condensed
+    double capacity = 0;     // W
+    double pressureDrop = 0; // kPa between the headers
+};
+
 struct RatingResult {
     bool ok = false;
     std::string failure; // why no result (no marker is written then)
@@ -53,6 +65,9 @@ struct RatingResult {
     double fluidVelocity = 0; // m/s
     double fluidReynolds = 0;
     double fluidMassFlow = 0; // kg/s
+
+    /// Each circuit, in the order of input line 8 (empty without it).
+    std::vector<CircuitResult> circuits;
 };
 
 /// The refrigerant of an input file code (null when unknown), built once per process and shared: its

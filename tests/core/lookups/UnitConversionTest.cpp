@@ -1,6 +1,6 @@
 #include "lookups/LookupDialogs.h"
 #include "lookups/UnitConverter.h"
-#include "lookups/UnitsTable.h"
+#include "definitions/UnitsTable.h"
 
 #include "controls/EditControl.h"
 #include "definitions/ScreenTestUtil.h"

@@ -1,4 +1,4 @@
-#include "lookups/UnitsTable.h"
+#include "definitions/UnitsTable.h"
 
 #include "definitions/Catalogue.h"
 #include "scripting/Expression.h"
