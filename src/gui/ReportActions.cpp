@@ -1,8 +1,8 @@
 #include "ReportActions.h"
 
 #include "ArchiveTranslator.h"
-#include "QtPlatform.h"
 #include "ChartModule.h"
+#include "QtPlatform.h"
 #include "TextCodec.h"
 #include "WebModule.h"
 #include "WorksheetView.h"
@@ -183,7 +183,7 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
 
     connect(ok, &QPushButton::clicked, this, [this] {
         calc_.Choose(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
-                   ToBytes(maximum_->text()), ToBytes(increment_->text()));
+                     ToBytes(maximum_->text()), ToBytes(increment_->text()));
         // Without a variable there is nothing to run: the dialog stays open with what was typed.
         if (!calc_.chosenField) {
             Platform().Messages().ShowMessage(kNoVariableMessage, kMultipleRunCaption);

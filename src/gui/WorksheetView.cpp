@@ -177,8 +177,7 @@ void WorksheetView::CreatePeers() {
                     if (!edit->Refusal().isEmpty() && readingProblem_.isEmpty())
                         CheckTypedEntry(edit);
                 });
-            }
-            else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
+            } else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
                         edited();

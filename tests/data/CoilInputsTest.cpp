@@ -210,9 +210,12 @@ TEST_F(CoilInputs, GermanArchiveNamesTheNewFieldsAndItems) {
         int number;
         const char* label;
     } cases[] = {
-        {kDxMetric, 37, "Anordnung der Kreisläufe"}, {kDxMetric, 38, "Kiementeilung"},
-        {kDxMetric, 39, "Kiemenhöhe"},               {kDxMetric, 40, "Kältemittelstrom"},
-        {kCondenserBritish, 39, "Anordnung der Kreisläufe"}, {kCondenserBritish, 40, "Kiementeilung"},
+        {kDxMetric, 37, "Anordnung der Kreisläufe"},
+        {kDxMetric, 38, "Kiementeilung"},
+        {kDxMetric, 39, "Kiemenhöhe"},
+        {kDxMetric, 40, "Kältemittelstrom"},
+        {kCondenserBritish, 39, "Anordnung der Kreisläufe"},
+        {kCondenserBritish, 40, "Kiementeilung"},
         {kCondenserBritish, 41, "Kiemenhöhe"},
     };
     for (const auto& c : cases) {
@@ -273,7 +276,8 @@ TEST_F(CoilInputs, AnEarlierVersionsWorksheetOpensAndCalculatesACutOneIsRefused)
                 << reading.notice;
             for (int number : {app.arrangement, app.louvrePitch, app.louvreHeight, app.flow}) {
                 if (number) {
-                    EXPECT_NE(reading.notice.find("field " + std::to_string(number) + " ("), std::string::npos)
+                    EXPECT_NE(reading.notice.find("field " + std::to_string(number) + " ("),
+                              std::string::npos)
                         << number << ": " << reading.notice;
                 }
             }

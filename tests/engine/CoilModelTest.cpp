@@ -505,7 +505,8 @@ TEST(NewInputs, LouvreGeometryMovesTheAirSide) {
     const Deck louvred = with(condenserDeck(), 3, 1, "3"); // 14 fins per inch: 0.0714 in fin pitch
     CoilGeometry g = inputOf(louvred).geometry;
     g.update();
-    const std::string pitch = num(g.louvrePitchOrDefault() / 0.0254), height = num(g.louvreHeightOrDefault() / 0.0254);
+    const std::string pitch = num(g.louvrePitchOrDefault() / 0.0254),
+                      height = num(g.louvreHeightOrDefault() / 0.0254);
     const RatingResult typical = rate(louvred);
     const RatingResult explicitGiven = rate(with(with(louvred, 3, 7, pitch.c_str()), 3, 8, height.c_str()));
     ASSERT_TRUE(typical.ok && explicitGiven.ok);

@@ -49,7 +49,8 @@ void CheckCutAndJunk(const cs::ProgramFolders& folders, const std::string& path,
         return;
     static const std::string whole = [&folders] {
         Worksheet fresh(folders);
-        if (fresh.NewFromTitle("Test Coil - British") != DocumentResult::Ok || !fresh.Calculation().GetScreenSet())
+        if (fresh.NewFromTitle("Test Coil - British") != DocumentResult::Ok ||
+            !fresh.Calculation().GetScreenSet())
             return std::string();
         return FormatWorksheet(*fresh.Calculation().GetScreenSet());
     }();

@@ -606,7 +606,8 @@ private slots:
         QVERIFY(opened != view);
         QVERIFY(opened->FailureNote()->isVisible());
         const QString note = qobject_cast<QLabel*>(opened->FailureNote())->text();
-        QVERIFY2(note.contains("field 37 (Circuit arrangement)") && note.contains("field 40 (Refrigerant flow)"),
+        QVERIFY2(note.contains("field 37 (Circuit arrangement)") &&
+                     note.contains("field 40 (Refrigerant flow)"),
                  qPrintable(note));
         QVERIFY2(!note.contains("No results"), qPrintable(note));
         QVERIFY(EditOf(opened, kLouvrePitch)->Refusal().isEmpty());

@@ -40,7 +40,7 @@ int RunSweepCommand(CommandContext& context) {
 
     MultipleCalculation series(doc.Calculation().GetScreenSet());
     series.Choose(In(args.Value("--field")), In(args.Value("--values")), args.Value("--min"),
-                args.Value("--max"), args.Value("--inc"));
+                  args.Value("--max"), args.Value("--inc"));
     if (!series.chosenField) {
         std::string list;
         for (const std::string& label : series.LabelList())

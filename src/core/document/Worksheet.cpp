@@ -170,10 +170,10 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
             // Cut right after a comma: the values shown for the missing fields are defaults nobody
             // gave, so nothing is calculated from it until the user has set them (a value set saves
             // the worksheet whole).
-            reading_.errors.push_back("the worksheet holds no value for " + names +
-                                      " (it is cut short): " +
-                                      (several ? "they show their default values" : "it shows its default value") +
-                                      ", which nobody gave");
+            reading_.errors.push_back(
+                "the worksheet holds no value for " + names + " (it is cut short): " +
+                (several ? "they show their default values" : "it shows its default value") +
+                ", which nobody gave");
             reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
                                         reading_.defaultedSlots.end());
         }

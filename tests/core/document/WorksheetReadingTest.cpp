@@ -152,24 +152,29 @@ TEST(WorksheetOfAnEarlierVersion, OpensWithTheLaterFieldsAtTheirDefaults) {
         const char* said; // the first error, or the notice
         std::vector<int> defaulted;
     } cases[] = {
-        {"70,60,", true,
+        {"70,60,",
+         true,
          "the worksheet was saved before the application had field 3 (Arrangement), field 4 (Pitch) "
          "and field 5 (Height): they show their default values",
          {2, 3, 4}},
-        {"70,60,1,", true,
+        {"70,60,1,",
+         true,
          "the worksheet was saved before the application had field 4 (Pitch) and field 5 (Height): "
          "they show their default values",
          {3, 4}},
         {"70,60,1,0.1,0.05,", true, "", {}},
-        {"70,", false,
+        {"70,",
+         false,
          "the worksheet holds no value for field 2 (Wet), field 3 (Arrangement), field 4 (Pitch) and "
          "field 5 (Height) (it is cut short): they show their default values, which nobody gave",
          {1, 2, 3, 4}},
-        {"70,60,1,0.1,", false,
+        {"70,60,1,0.1,",
+         false,
          "the worksheet holds no value for field 5 (Height) (it is cut short): it shows its default "
          "value, which nobody gave",
          {4}},
-        {"70,60,1", false,
+        {"70,60,1",
+         false,
          "the worksheet is cut short inside the value of field 3 (Arrangement) (\"1\"); 2 later fields "
          "have no value",
          {}},

@@ -116,7 +116,8 @@ TEST_F(WorksheetTest, WorksheetWithoutValuesKeepsTheDefaults) {
         std::ofstream(File("bare.tav"), std::ios::binary) << bytes;
         Worksheet doc(folders_);
         ASSERT_EQ(doc.Open(File("bare.tav")), DocumentResult::Ok) << bytes;
-        EXPECT_EQ(FormatWorksheet(*doc.Calculation().GetScreenSet()), "Coil A - British\nDef,41,7-1,3,") << bytes;
+        EXPECT_EQ(FormatWorksheet(*doc.Calculation().GetScreenSet()), "Coil A - British\nDef,41,7-1,3,")
+            << bytes;
     }
 }
 
