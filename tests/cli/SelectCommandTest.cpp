@@ -56,6 +56,13 @@ protected:
         return RunProgram(CliPath(), args, dir_.Path());
     }
     std::string Sheet() const { return dir_.File("evaporator.tav"); }
+    // A program folder with the bundled data and a shell script as its engine; false when it cannot be made.
+    bool ScriptedProgram(const std::string& program, const std::string& script) const {
+        fs::create_directories(program);
+        fs::copy_file(kProgramDir + "/Data.Dat", program + "/Data.Dat", fs::copy_options::overwrite_existing);
+        const std::string engine = program + "/coilengine";
+        return WriteAll(engine, "#!/bin/sh\n" + script) && chmod(engine.c_str(), 0755) == 0;
+    }
     std::string File(const std::string& name) const { return dir_.File(name); }
 
     // The family of the tests: 1 to 8 rows, 8 and 14 fins per inch, 4 and 12 circuits (32 coils); a
@@ -242,19 +249,15 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string program = File(std::string("program-") + c.name);
-        fs::create_directories(program);
-        fs::copy_file(kProgramDir + "/Data.Dat", program + "/Data.Dat", fs::copy_options::overwrite_existing);
-        const std::string engine = program + "/coilengine";
         ASSERT_TRUE(
-            WriteAll(engine, std::string("#!/bin/sh\n") +
+            ScriptedProgram(program, std::string(
                                  "rows=$(sed -n 2p \"$1\" | cut -d, -f5)\n"
                                  "circuits=$(sed -n 2p \"$1\" | cut -d, -f8 | tr -d '\\r')\n"
-                                 "printf 'RESULTS DXEVAP\\r\\n " +
+                                 "printf 'RESULTS DXEVAP\\r\\n ") +
                                  c.capacity +
                                  ",58722,67.8,60.7,1237.1,0.56,0.013,153.2,19.5,9.99,0.64,%s,117.5,24,%s,"
                                  "40.1,66.7,19.58,257.8,90.5@' " +
                                  c.rowsEcho + " $circuits > \"$3\"\n" + c.ending));
-        chmod(engine.c_str(), 0755);
         std::vector<std::string> args{"--program-dir", program,     "--data", program + "/Data.Dat",
                                       "--work-dir",    dir_.Path(), "select", Sheet(),
                                       "--rows",        "3",         "--fpi",  "12",
@@ -271,6 +274,44 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
             EXPECT_EQ(table.size(), 1u);
             EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
         }
+    }
+}
+
+// A failed design rules out other coils by the category the engine names on its DESIGN LIMIT line,
+// whatever its message says: "size" the smaller coils of its group, "air" the whole family, "circuits"
+// (or no category) none. The scripted engine fails every design the same way; one engine at a time
+// rates the family from its largest coil down.
+TEST_F(SelectCommand, AFailedDesignRulesOutCoilsByItsCategoryNotItsWording) {
+    struct Case {
+        const char* name;
+        const char* limitLine; // empty: none
+        const char* message;
+        int runs; // of the 12 coils
+    };
+    const char* oldWording = "No finned length up to the limit meets the required duty.";
+    const Case cases[] = {
+        {"size", "DESIGN LIMIT size", "every coil up to the limit is short, in other words", 2},
+        {"air", "DESIGN LIMIT air", oldWording, 1},
+        {"circuits", "DESIGN LIMIT circuits", oldWording, 12},
+        {"rating", "DESIGN LIMIT rating", oldWording, 12},
+        {"noCategory", "", oldWording, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = File(std::string("failing-") + c.name);
+        const std::string limit = *c.limitLine ? std::string(c.limitLine) + "\\r\\n" : std::string();
+        ASSERT_TRUE(ScriptedProgram(program, "printf 'Coil calculation\\r\\n" + limit + "\\r\\nNo coil found: " +
+                                                 c.message + "\\r\\n' > \"$3\"\n"));
+        std::vector<std::string> args{"--program-dir", program,     "--data",     program + "/Data.Dat",
+                                      "--work-dir",    dir_.Path(), "select",     Sheet(),
+                                      "--rows",        "1-3",       "--fpi",      "8,14",
+                                      "--circuits",    "6,8",       "--jobs",     "1",
+                                      "-o",            File("failing.csv")};
+        const CliResult r = RunProgram(CliPath(), args, dir_.Path());
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("0 of 12 coils meet"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("(" + std::to_string(c.runs) + " engine runs)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
 

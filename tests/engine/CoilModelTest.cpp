@@ -780,6 +780,96 @@ TEST(Design, TheMostABlendEvaporatorCanTakeCountsFromItsColdestPoint) {
     EXPECT_LT(r.capacity, CoilModel(blend).maximumCapacity());
 }
 
+TEST(Design, RefusesADutyItsCircuitsCannotCarryAtOnce) {
+    // one circuit of R448A cannot evaporate the flow 60000 BTU/h needs, at any length: its pressure
+    // drop would warm the refrigerant upstream above the air. Before, the search rated coil after coil
+    // of ever longer circuits for tens of seconds.
+    const Deck oneCircuit = with(with(with(dxDeck(), 5, 1, "16"), 2, 8, "1"), 2, 7, "48");
+    struct Case {
+        const char* name;
+        Deck deck;
+        const char* within;
+    };
+    const Case cases[] = {
+        {"Rows", designDeck(oneCircuit, "2", "60000", "12"), "No coil up to 12 rows meets 60000 BTU/h"},
+        {"RowsR448AShortTubes", designDeck(with(oneCircuit, 2, 7, "30"), "2", "60000", "12"),
+         "No coil up to 12 rows meets 60000 BTU/h"},
+        {"LengthAtMostFaceVelocity", designDeck(oneCircuit, "1", "60000", "120").set(7, 4, "550"),
+         "No coil up to 120.0 in finned length meets 60000 BTU/h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignOutcome d = designCoil(inputOf(c.deck));
+        EXPECT_FALSE(d.ok);
+        EXPECT_EQ(d.limit, DesignLimit::Circuits);
+        EXPECT_EQ(d.ratings, 0);
+        EXPECT_NE(d.failure.find(c.within), std::string::npos) << d.failure;
+        EXPECT_NE(d.failure.find("with 1 circuit none reaches"), std::string::npos) << d.failure;
+        const std::string out = calculate(c.deck.text());
+        EXPECT_NE(out.find("DESIGN LIMIT circuits\r\n\r\nNo coil found: "), std::string::npos) << out;
+    }
+}
+
+TEST(Design, TheCircuitBoundLetsTheSearchMeetWhatItCan) {
+    // long circuits just within reach: R448A with 2 circuits rates 43900, 51400, 52100, 51400 and
+    // 50500 BTU/h with 1 to 5 rows (the pressure drop lowers the capacity of more rows); R410A with
+    // one circuit 30500 BTU/h with 1 row
+    struct Case {
+        const char* name;
+        Deck deck;
+        int rows;
+    };
+    const Deck bundled{{"1,0", "0.375,0.014,1,0.866,4,24,48,6", "2,12,0.0045,1,1,1", "3000,80,67,0", "5,40,100,10",
+                        "0,0,0"}}; // the program's DX evaporator, wavy fins
+    const Case cases[] = {
+        {"R448A2Circuits", designDeck(with(with(bundled, 5, 1, "16"), 2, 8, "2"), "2", "50000", "12"), 2},
+        {"R410A1Circuit", designDeck(with(bundled, 2, 8, "1"), "2", "30000", "12"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesignOutcome d = designCoil(inputOf(c.deck));
+        EXPECT_TRUE(d.ok) << d.failure;
+        EXPECT_EQ(d.geometry.rows, c.rows);
+    }
+}
+
+TEST(Design, TheCircuitBoundCarriesEveryFlowARatingFinds) {
+    // Long circuits, where the pressure drop lowers the capacity of more rows: every flow the rating
+    // finds to the superheat must pass the bound the design refuses by, or it would refuse coils the
+    // search meets.
+    struct Case {
+        const char* name;
+        Deck deck;
+    };
+    const Deck r448a = with(dxDeck(), 5, 1, "16");
+    const Case cases[] = {
+        {"R448A1Circuit1Row", with(with(r448a, 2, 8, "1"), 2, 5, "1")},
+        {"R448A2Circuits2Rows", with(with(r448a, 2, 8, "2"), 2, 5, "2")},
+        {"R448A2Circuits6Rows", with(with(r448a, 2, 8, "2"), 2, 5, "6")},
+        {"R410A1Circuit3Rows", with(with(dxDeck(), 2, 8, "1"), 2, 5, "3")},
+        {"R134a2Circuits4RowsShort", with(with(with(dxDeck(), 5, 1, "2"), 2, 8, "2"), 2, 7, "20")},
+        {"R410A6Circuits", dxDeck()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoilInput in = inputOf(c.deck);
+        const CoilModel model(in);
+        const RatingResult r = model.rate(in.geometry);
+        if (!r.ok)
+            continue; // no flow found: nothing to hold
+        const Refrigerant& ref = *model.refrigerant();
+        const double pOut = ref.dewPressure(in.evaporatingTemp);
+        const double hTarget = ref.vapour(in.evaporatingTemp + in.superheat, pOut).h;
+        EXPECT_TRUE(model.circuitMayCarry(in.geometry, in.geometry, r.refrigerantFlow / in.geometry.circuits,
+                                          hTarget - 0.5))
+            << r.refrigerantFlow << " kg/s, " << r.tubePressureDrop << " kPa";
+        // and a flow well beyond what the coil evaporates is refused for the one-circuit coils
+        if (in.geometry.circuits == 1 && in.refrigerantCode == 16) {
+            EXPECT_FALSE(model.circuitMayCarry(in.geometry, in.geometry, 10 * r.refrigerantFlow, hTarget - 0.5));
+        }
+    }
+}
+
 TEST(Design, ReportsAnImpossibleDuty) {
     const DesignOutcome d = designCoil(inputOf(designDeck(hotWaterDeck(), "2", "5000000", "4")));
     EXPECT_FALSE(d.ok);

@@ -127,6 +127,7 @@ void SetValue(std::vector<std::vector<std::string>>& input, int line, int value,
 struct EngineAnswer {
     std::vector<double> numbers; // empty without results
     std::string reason;          // why there are none
+    std::string limit;           // a failed design's category, the word of its "DESIGN LIMIT" line
     std::string notes;
 };
 
@@ -147,6 +148,8 @@ EngineAnswer ReadAnswer(const std::string& path, const std::string& marker) {
             markerLine = i;
             break;
         }
+        if (line.rfind("DESIGN LIMIT ", 0) == 0)
+            answer.limit = Trim(line.substr(13));
         if (line.rfind("Warning:", 0) == 0 || line.rfind("Note:", 0) == 0)
             answer.notes += (answer.notes.empty() ? "" : " | ") + line;
         for (const char* lead : {"No coil found: ", "No result: "})
@@ -193,11 +196,17 @@ EngineAnswer ReadAnswer(const std::string& path, const std::string& marker) {
     return answer;
 }
 
-// A miss that says only that the coil is too small: smaller coils of its group miss as well. A rating
-// that failed on the way (a circuit too long for its pressure drop) says nothing about smaller coils.
-bool SaysTooSmall(const std::string& reason) {
-    return reason == "No finned length up to the limit meets the required duty." ||
-           reason == "below the duty at this length";
+// What a miss tells of other coils, from the design's category (the engine's "DESIGN LIMIT" word),
+// never from its message. "size": every length up to the limit rated short of the duty without a
+// failure, so smaller coils of its group miss as well; "air" and "face-velocity" depend on the air and
+// the face alone, so every coil of the family misses. "circuits" and "rating" say nothing of others.
+enum class MissScope { Coil, Smaller, Family };
+MissScope ScopeOf(const std::string& limit) {
+    if (limit == "size")
+        return MissScope::Smaller;
+    if (limit == "air" || limit == "face-velocity")
+        return MissScope::Family;
+    return MissScope::Coil;
 }
 
 } // namespace
@@ -394,6 +403,7 @@ public:
         bool ran = false;
         bool pruned = false;
         std::string reason;
+        MissScope scope = MissScope::Coil;
         SelectedCoil coil;
     };
 
@@ -418,6 +428,12 @@ public:
             return false;
         }
         const FamilyMember& m = members_[k];
+        if (familyMiss_ < results_.size()) { // no coil of the family can meet the duty
+            result.state = Result::State::Missed;
+            result.pruned = true;
+            result.reason = results_[familyMiss_].reason;
+            return false;
+        }
         // A larger coil of the group that is too small rules this one out.
         for (size_t j : tooSmall_[{m.circuits, m.finType}])
             if (IsDominatedBy(m, members_[j])) {
@@ -462,8 +478,11 @@ public:
         if (result.ran) {
             ++rated_;
             Judge(members_[k], result, folder, engine, error);
-            if (result.state == Result::State::Missed && SaysTooSmall(result.reason))
+            if (result.state == Result::State::Missed && result.scope == MissScope::Smaller)
                 tooSmall_[{members_[k].circuits, members_[k].finType}].push_back(k);
+            if (result.state == Result::State::Missed && result.scope == MissScope::Family &&
+                familyMiss_ >= results_.size())
+                familyMiss_ = k;
         }
         ++done_;
         if (progress_ && !cancelled_ && !progress_(done_, members_.size()))
@@ -494,6 +513,7 @@ private:
         const EngineAnswer answer = ReadAnswer(JoinPath(folder, line_.EngineOutputFile()), marker_);
         if (answer.numbers.empty()) {
             result.reason = answer.reason;
+            result.scope = ScopeOf(answer.limit);
             return;
         }
         const ResultIndices at = IndicesOf(s_.application_);
@@ -539,8 +559,10 @@ private:
 
         const SelectionLimits& limits = limits_;
         const bool water = at.waterVelocity >= 0;
-        if (fixedLength_ > 0 && c.capacity < s_.duty_)
+        if (fixedLength_ > 0 && c.capacity < s_.duty_) {
             result.reason = "below the duty at this length";
+            result.scope = MissScope::Smaller;
+        }
         else if (fixedLength_ > 0 && s_.maxFaceVelocity_ > 0 &&
                  c.faceVelocity > s_.maxFaceVelocity_ * (1 + 1e-9))
             result.reason = "face velocity above the maximum";
@@ -570,6 +592,7 @@ private:
     std::string marker_;
     double fixedLength_ = 0;
     std::map<std::pair<int, int>, std::vector<size_t>> tooSmall_; // per group: the coils too small
+    size_t familyMiss_ = static_cast<size_t>(-1); // a coil whose miss rules out the whole family
     size_t done_ = 0;
     size_t rated_ = 0;
     bool cancelled_ = false;

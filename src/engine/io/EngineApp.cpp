@@ -129,8 +129,10 @@ std::string calculate(const std::string& inputText) {
     } else {
         const DesignOutcome d = designCoil(in);
         if (!d.ok)
-            return formatNoResult(in, {"No coil found: " + d.failure,
-                                       "Larger limits, more air or another coil face may meet the duty."});
+            return formatNoResult(in,
+                                  {"No coil found: " + d.failure,
+                                   "Larger limits, more air or another coil face may meet the duty."},
+                                  designLimitWord(d.limit));
         g = d.geometry;
         r = d.rating;
         char b[160];

@@ -302,8 +302,11 @@ std::string formatFailure(const CoilInput& in, const std::vector<std::string>& r
     return s;
 }
 
-std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines) {
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines,
+                           const std::string& designLimit) {
     std::string s = echo(in, in.geometry);
+    if (!designLimit.empty())
+        s += "DESIGN LIMIT " + designLimit + kEol;
     s += kEol;
     for (const auto& l : lines)
         s += l + kEol;

@@ -30,7 +30,10 @@ std::string formatInputError(const std::string& message);
 /// inputs echoed, then a "FIN" line and the reason, which the program shows.
 std::string formatFailure(const CoilInput& in, const std::vector<std::string>& reason);
 /// Output without results (rifled tubes, impossible subcooling).
-std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines);
+/// designLimit, when given (a failed design's category word), stands on a line `DESIGN LIMIT <word>` at
+/// the end of the report, before the blank line that opens the message.
+std::string formatNoResult(const CoilInput& in, const std::vector<std::string>& lines,
+                           const std::string& designLimit = {});
 
 /// Number as written in the result list.
 std::string formatNumber(double v);

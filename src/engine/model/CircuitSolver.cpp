@@ -600,6 +600,27 @@ void CircuitSolver::advance(FluidState& s, double m, double q, double dpKPa) con
     }
 }
 
+double CircuitSolver::heatPerLengthBound(double tFluid) const {
+    const double cpMax = psychro::humidSpecificHeat(airIn_.w); // kJ/(kg K), the moistest air
+    const double potential =
+        std::max(cpMax * (airIn_.t - tFluid),
+                 psychro::enthalpy(airIn_.t, airIn_.w) - psychro::saturatedEnthalpy(tFluid, pAir_)); // kJ/kg
+    if (!(potential > 0))
+        return 0;
+    // the fins are no more efficient than with the flattest saturation slope the surface can see (the
+    // fluid's own temperature, the coldest it can be); the dry fin has the factor 1
+    const double slope =
+        (psychro::saturatedEnthalpy(tFluid + 0.5, pAir_) - psychro::saturatedEnthalpy(tFluid - 0.5, pAir_)) / cpMax;
+    const double eta = surfaceEfficiency(g_, finEfficiency(g_, air_.h, std::sqrt(std::min(slope, 1.0))));
+    const double airPerLength = mAir_ / (g_.tubesPerRow * g_.length); // kg/(s m)
+    const double conductance = eta * air_.h * g_.aOutPerLen / (psychro::humidSpecificHeat(0) * 1000.0);
+    return std::min(airPerLength, conductance) * potential * 1000.0;
+}
+
+double CircuitSolver::longestSegment() const {
+    return segLen_ * *std::max_element(tubeWeight_.begin(), tubeWeight_.end());
+}
+
 double CircuitSolver::segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight,
                               Air& out, bool& wet, const AirSideCoefficients& air, double etaDry) const {
     const double aOut = aOut_ * weight, aIn = aIn_ * weight, rWall = rWall_ / weight;

@@ -67,6 +67,14 @@ public:
     double faceVelocity() const { return faceVelocity_; }
     const AirSideCoefficients& airCoefficients() const { return air_; }
 
+    /// The most heat (W) a metre of tube can take from air that enters no warmer and no moister than
+    /// the coil's entering air, into a tube fluid at tFluid (C): whichever is less of the air passing
+    /// that metre brought to the fluid's state and the air-side conductance with the fins' efficiency at
+    /// its highest, each on the larger of the dry and the wet (enthalpy) potential. No segment takes more.
+    double heatPerLengthBound(double tFluid) const;
+    /// The longest stretch of actual tube one modelled segment stands for (m).
+    double longestSegment() const;
+
     struct Outcome {
         FluidState out;
         double pIn = 0;

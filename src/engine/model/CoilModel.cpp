@@ -202,6 +202,62 @@ double CoilModel::maximumCapacity() const {
     }
 }
 
+bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeometry& segmentGeometry,
+                                double mCircuit, double hOutlet) const {
+    // Air warmed by refrigerant warmer than itself reaches, in counter-cross circuits, only tubes further
+    // upstream; in parallel-cross it could reach the useful part, and without pressure drop there is
+    // nothing to bound.
+    if (!refrigerant_ || in_.application != Application::DxEvaporator || !(mCircuit > 0) ||
+        heatGeometry.arrangement != CircuitArrangement::CounterCross ||
+        segmentGeometry.arrangement != CircuitArrangement::CounterCross || !in_.assumptions.refrigerantPressureDrop)
+        return true;
+    const Refrigerant& ref = *refrigerant_;
+    const double tAir = in_.airDryBulb;
+    if (!(tAir < ref.maxTemperatureC()))
+        return true;
+    const double pOut = ref.dewPressure(in_.evaporatingTemp);
+    const double pUseful = ref.bubblePressure(tAir);
+    if (!(pUseful > pOut))
+        return true;
+    // Upstream of pUseful the refrigerant gains nothing but what its liquid takes warming to the air's
+    // temperature (with the work of the pressure on it, for safety).
+    const PhaseProperties liquid = ref.liquid(std::max(in_.liquidTemp, tAir));
+    const double pTop = ref.bubblePressure(ref.maxTemperatureC());
+    const double hStart = liquid.h + std::max(pTop - pUseful, 0.0) / liquid.rho; // kJ/kg
+    if (!(hOutlet > hStart))
+        return true;
+    CoilGeometry gh = heatGeometry, gs = segmentGeometry;
+    gh.update();
+    gs.update();
+    const CircuitSolver heat(in_, gh, refrigerant_.get(), nullptr, segments_);
+    const CircuitSolver segments(in_, gs, refrigerant_.get(), nullptr, segments_);
+    // A segment's fluid state is taken at its start: its enthalpy rises by at most this much (kJ/kg)
+    // on the friction of its start.
+    const double window =
+        heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() / (mCircuit * 1000.0);
+    constexpr int kSteps = 100;
+    const double dh = (hOutlet - hStart) / kSteps;
+    std::vector<double> friction(kSteps + 1); // Pa/m along the enthalpy, at pUseful (the least)
+    for (int i = 0; i <= kSteps; ++i)
+        friction[i] = heat.evaluate(FluidState{pUseful, hStart + i * dh, 0}, mCircuit, 8000.0).dpdz;
+    const int span = static_cast<int>(std::ceil(window / dh)) + 1;
+    // from the outlet back towards the valve: the pressure no circuit can be below at each enthalpy
+    double p = pOut;
+    for (int i = kSteps; i > 0; --i) {
+        double least = friction[i];
+        for (int j = std::max(0, i - 1 - span); j < i; ++j)
+            least = std::min(least, friction[j]);
+        // at a given enthalpy the refrigerant is no colder than at the least pressure it can have
+        const double q = heat.heatPerLengthBound(ref.twoPhase(p, hStart + (i - 1) * dh).t); // W/m
+        if (!(q > 0))
+            return false;
+        p += least * (mCircuit * dh * 1000.0 / q) / 1000.0; // kPa
+        if (p >= pUseful)
+            return false;
+    }
+    return true;
+}
+
 RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
     CoilGeometry g = geometryIn;
     if (in_.assumptions.circuitPerFaceTube && g.circuitry.empty())

@@ -88,6 +88,17 @@ public:
     /// Heat (W) that no coil of any size can exceed at these conditions: the air brought to the
     /// tube fluid's entering temperature (saturated, where it can give up moisture).
     [[nodiscard]] double maximumCapacity() const;
+    /// DX evaporator, counter-cross circuits: false only when no circuit of any length can take
+    /// mCircuit (kg/s) from the expansion valve to the outlet enthalpy hOutlet (kJ/kg) at the outlet
+    /// pressure, on coils whose air side and surface per metre of tube are no better than those of
+    /// `heat` and whose modelled segments are no longer than those of `segments`. The refrigerant takes
+    /// heat only where it is colder than the entering air, that is below the bubble pressure of the
+    /// air's dry bulb; the friction the flow needs to gain that enthalpy in the shortest tube the air
+    /// side allows must fit between that pressure and the outlet's. The bound uses the least friction
+    /// (at the highest pressure of that span) and the most heat per metre (at the coldest refrigerant
+    /// the pressure reached so far allows), so it never refuses a flow the rating carries.
+    [[nodiscard]] bool circuitMayCarry(const CoilGeometry& heat, const CoilGeometry& segments, double mCircuit,
+                                       double hOutlet) const;
 
 private:
     // one rating per application, on the circuit solver of the coil's geometry

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace coilengine {
 
@@ -18,8 +21,73 @@ namespace {
 
 constexpr double kTenthInch = 0.00254; // m, the step of designed finned lengths
 constexpr int kMaxRatings = 40;        // a search never rates more coils than this
+constexpr double kBtuPerHour = 0.29307107;
+constexpr double kPoundPerHour = 0.45359237 / 3600.0;
+
+/// DX evaporator: the refusal of a duty that no coil within the limits can carry through its circuits.
+/// A coil meets the duty only with a refrigerant flow of at least `least` (its capacity is the flow's
+/// enthalpy rise within the energy balance's 0.5 %, the outlet within 0.5 kJ/kg of the target), so
+/// when no circuit of any candidate coil can carry that flow to the outlet's state, none meets it.
+/// Empty when a coil may; else the reason, naming the most any of them can reach.
+std::string circuitsRefusal(const CoilInput& in, const CoilModel& model, double duty,
+                            const std::vector<std::pair<CoilGeometry, CoilGeometry>>& candidates,
+                            const std::string& within) {
+    const Refrigerant& ref = *model.refrigerant();
+    const double pOut = ref.dewPressure(in.evaporatingTemp);
+    const double hTarget = ref.vapour(in.evaporatingTemp + in.superheat, pOut).h;
+    const double hIn = ref.liquid(in.liquidTemp).h;
+    constexpr double kOutletTolerance = 0.5; // kJ/kg, the flow search's acceptance
+    constexpr double kBalance = 0.995;       // the air side's heat within 0.5 % of the tube side's
+    if (!(hTarget - kOutletTolerance > hIn))
+        return {};
+    const double least = kBalance * duty / ((hTarget + kOutletTolerance - hIn) * 1000.0); // kg/s
+    const int circuits = candidates.front().first.circuits;
+    auto mayCarry = [&](double flow) {
+        for (const auto& [heat, segments] : candidates)
+            if (model.circuitMayCarry(heat, segments, flow / circuits, hTarget - kOutletTolerance))
+                return true;
+        return false;
+    };
+    if (mayCarry(least))
+        return {};
+    // the largest flow some candidate may carry, to say what the coils can reach at most
+    double lo = 0, hi = least;
+    for (int i = 0; i < 14; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (mayCarry(mid) ? lo : hi) = mid;
+    }
+    const double reach = hi * (hTarget + kOutletTolerance - hIn) * 1000.0 / kBalance;
+    char b[480];
+    std::snprintf(b, sizeof b,
+                  "No coil %s meets %.0f BTU/h: with %d circuit%s none reaches %.0f BTU/h. The duty needs "
+                  "%.0f lb/h of refrigerant; the pressure drop of a circuit that evaporates more than %.0f "
+                  "lb/h would raise the refrigerant upstream above the entering air's %.1f F, where it "
+                  "takes no heat. Use more circuits.",
+                  within.c_str(), duty / kBtuPerHour, circuits, circuits == 1 ? "" : "s",
+                  std::ceil(reach / kBtuPerHour), least / kPoundPerHour, hi / circuits / kPoundPerHour,
+                  in.airDryBulb * 1.8 + 32.0);
+    return b;
+}
 
 } // namespace
+
+const char* designLimitWord(DesignLimit limit) {
+    switch (limit) {
+    case DesignLimit::Air:
+        return "air";
+    case DesignLimit::FaceVelocity:
+        return "face-velocity";
+    case DesignLimit::Circuits:
+        return "circuits";
+    case DesignLimit::Size:
+        return "size";
+    case DesignLimit::Rating:
+        return "rating";
+    case DesignLimit::None:
+        break;
+    }
+    return "";
+}
 
 DesignOutcome designCoil(const CoilInput& input) {
     DesignOutcome d;
@@ -69,9 +137,71 @@ DesignOutcome designCoil(const CoilInput& input) {
                       "%.0f BTU/h with an endless coil).",
                       model.maximumCapacity() / 0.29307107);
         d.failure = b;
+        d.limit = DesignLimit::Air;
         return d;
     }
     CoilGeometry g = in.geometry;
+    const double gridMin0 = in.maxFaceVelocity > 0
+                                ? std::ceil(in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity) /
+                                                kTenthInch -
+                                            1e-9) *
+                                      kTenthInch
+                                : 0.0;
+    // The circuits bound (see circuitsRefusal) over every coil the search may rate: by rows each row
+    // count with its length, by length the shortest (the most air and surface per metre of tube) with
+    // the longest segments. True when it refuses the design, with d filled.
+    auto refusedByCircuits = [&]() {
+        if (in.application != Application::DxEvaporator ||
+            (input.mode != Mode::DesignRows && gridMin0 > input.limit))
+            return false;
+        std::vector<std::pair<CoilGeometry, CoilGeometry>> candidates;
+        std::string within;
+        if (input.mode == Mode::DesignRows) {
+            const int maxRows = static_cast<int>(input.limit);
+            for (int rows = std::max(1, (g.circuits + g.tubesPerRow - 1) / g.tubesPerRow); rows <= maxRows;
+                 ++rows) {
+                CoilGeometry c = g;
+                c.rows = rows;
+                candidates.emplace_back(c, c);
+            }
+            within = "up to " + std::to_string(maxRows) + " rows";
+        } else {
+            CoilGeometry shortest = g, longest = g;
+            shortest.length = std::max(gridMin0, kTenthInch);
+            longest.length = std::floor(input.limit / kTenthInch + 1e-9) * kTenthInch;
+            candidates.emplace_back(shortest, longest);
+            char b[80];
+            std::snprintf(b, sizeof b, "up to %.1f in finned length", input.limit / 0.0254);
+            within = b;
+        }
+        if (candidates.empty())
+            return false;
+        const std::string refusal = circuitsRefusal(in, model, duty, candidates, within);
+        if (refusal.empty())
+            return false;
+        d.ok = false;
+        d.failure = refusal;
+        d.limit = DesignLimit::Circuits;
+        return true;
+    };
+    // By rows it comes first: the first coil alone may take seconds when its circuits cannot carry the
+    // flow. By length too when the flow the duty needs is far above what circuits are designed for
+    // (800 kg/(s m2) in each; the engine warns above 500); otherwise after the first rating, when
+    // that one does not meet the duty: most designs meet it with their first coil, and the bound costs
+    // about as much as a short rating. Where it runs changes nothing but the time.
+    bool circuitsChecked = false;
+    if (in.application == Application::DxEvaporator) {
+        const Refrigerant& ref = *model.refrigerant();
+        const double dh = ref.vapour(in.evaporatingTemp + in.superheat, ref.dewPressure(in.evaporatingTemp)).h -
+                          ref.liquid(in.liquidTemp).h;
+        g.update();
+        const double flux = dh > 0 ? duty / (dh * 1000.0) / g.circuits / (M_PI * g.dIn * g.dIn / 4.0) : 0.0;
+        if (input.mode == Mode::DesignRows || flux > 800.0) {
+            circuitsChecked = true;
+            if (refusedByCircuits())
+                return d;
+        }
+    }
     if (input.mode == Mode::DesignRows) {
         // The capacity rises with the rows: the rows double from the fewest the circuits allow until
         // the duty is met, then bisection finds the fewest. A rating that fails (a circuit too long
@@ -127,6 +257,7 @@ DesignOutcome designCoil(const CoilInput& input) {
                     return foundRows(rows);
         d.failure = "No coil up to " + std::to_string(maxRows) + " rows meets the required duty." +
                     (lastFailure.empty() ? "" : " " + lastFailure);
+        d.limit = lastFailure.empty() ? DesignLimit::Size : DesignLimit::Rating;
         return d;
     }
 
@@ -144,6 +275,7 @@ DesignOutcome designCoil(const CoilInput& input) {
                           "limit of %.1f in.",
                           minLength / 0.0254, input.limit / 0.0254);
             d.failure = b;
+            d.limit = DesignLimit::FaceVelocity;
             return d;
         }
     }
@@ -182,7 +314,10 @@ DesignOutcome designCoil(const CoilInput& input) {
     double length = onGrid(6.0 * 0.0254);
     // bracket: one length short of the duty, one that meets it
     while (!(below.known && above.known) && d.ratings < kMaxRatings) {
-        if (!rateAt(length)) {
+        const bool rated = rateAt(length);
+        if (d.ratings == 1 && !above.known && !circuitsChecked && refusedByCircuits())
+            return d;
+        if (!rated) {
             const double floor = below.known ? below.length : gridMin;
             if (ceiling - floor <= kTenthInch * 1.0001 || (!below.known && length <= gridMin))
                 break;
@@ -226,6 +361,7 @@ DesignOutcome designCoil(const CoilInput& input) {
         d.failure = "No finned length up to the limit meets the required duty.";
         if (!failure.empty())
             d.failure += " " + failure;
+        d.limit = failure.empty() ? DesignLimit::Size : DesignLimit::Rating;
         return d;
     }
     // Illinois steps on the tenth-inch grid until the bracket is one tenth wide
@@ -237,6 +373,7 @@ DesignOutcome designCoil(const CoilInput& input) {
                        above.length - kTenthInch);
         if (!rateAt(c)) {
             d.failure = "The rating at " + std::to_string(c / 0.0254) + " in failed: " + failure;
+            d.limit = DesignLimit::Rating;
             return d;
         }
         if (above.length == c) { // c met the duty
@@ -253,6 +390,7 @@ DesignOutcome designCoil(const CoilInput& input) {
     }
     if (above.length - below.length > kTenthInch * 1.0001) {
         d.failure = "The search did not settle on a finned length.";
+        d.limit = DesignLimit::Rating;
         return d;
     }
     g.length = above.length;
