@@ -562,9 +562,8 @@ private:
         if (fixedLength_ > 0 && c.capacity < s_.duty_) {
             result.reason = "below the duty at this length";
             result.scope = MissScope::Smaller;
-        }
-        else if (fixedLength_ > 0 && s_.maxFaceVelocity_ > 0 &&
-                 c.faceVelocity > s_.maxFaceVelocity_ * (1 + 1e-9))
+        } else if (fixedLength_ > 0 && s_.maxFaceVelocity_ > 0 &&
+                   c.faceVelocity > s_.maxFaceVelocity_ * (1 + 1e-9))
             result.reason = "face velocity above the maximum";
         else if (limits.maxAirPressureDrop > 0 && c.airPressureDrop > limits.maxAirPressureDrop)
             result.reason = "air pressure drop above the limit";
