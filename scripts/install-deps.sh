@@ -14,7 +14,7 @@ packages=(
   xdg-utils xvfb xauth desktop-file-utils dpkg-dev
   locales
   chromium poppler-utils
-  clang libclang-rt-14-dev util-linux ccache
+  clang libclang-rt-14-dev clang-format-14 util-linux ccache
   librsvg2-bin python3
 )
 

@@ -21,7 +21,7 @@ constexpr size_t kMaxCircuitryFileBytes = 1024 * 1024;
 } // namespace
 
 std::string UseCircuitryFile(Worksheet& doc, const std::string& path) {
-    ScreenSet* set = doc.View().GetScreenSet();
+    ScreenSet* set = doc.Calculation().GetScreenSet();
     const WorksheetCircuitry circuitry = set ? ReadWorksheetCircuitry(*set) : WorksheetCircuitry{};
     if (circuitry.slot < 0)
         return "the worksheet's application has no circuitry";
@@ -41,7 +41,7 @@ std::string UseCircuitryFile(Worksheet& doc, const std::string& path) {
 }
 
 std::string CircuitryMisfit(Worksheet& doc, int* field) {
-    ScreenSet* set = doc.View().GetScreenSet();
+    ScreenSet* set = doc.Calculation().GetScreenSet();
     const WorksheetCircuitry circuitry = set ? ReadWorksheetCircuitry(*set) : WorksheetCircuitry{};
     if (field)
         *field = circuitry.problemSlot + 1;

@@ -5,6 +5,9 @@
 #include "PrintedResults.h"
 
 #include "calculation/MultipleCalculation.h"
+#include "selection/FamilySelection.h"
+#include "selection/SelectionTable.h"
+#include "text/CodePage.h"
 #include "text/SafeFormat.h"
 #include "text/StringUtil.h"
 
@@ -68,6 +71,26 @@ std::string ResultsJson(const PrintedResults& printed) {
         text += std::string(i ? "," : "") + "\n    " + JsonString(warnings[i]);
     text += std::string(warnings.empty() ? "" : "\n  ") + "]\n}\n";
     return text;
+}
+
+std::string SelectionJson(const std::string& duty, const SelectionTable& table,
+                          const SelectionOutcome& outcome, const std::string& codePage) {
+    std::string text = "{\n  \"duty\": " + JsonString(duty) +
+                       ",\n  \"family\": " + std::to_string(outcome.family) +
+                       ",\n  \"listed\": " + std::to_string(outcome.coils.size()) + ",\n  \"coils\": [";
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        text += std::string(r ? "," : "") + "\n    {";
+        for (size_t c = 0; c < table.header.size(); ++c)
+            text += std::string(c ? ", " : "") + JsonString(table.header[c]) + ": " +
+                    (table.numeric[c] ? table.rows[r][c] : JsonString(table.rows[r][c]));
+        text += "}";
+    }
+    text += std::string(table.rows.empty() ? "" : "\n  ") + "],\n  \"missed\": [";
+    for (size_t i = 0; i < outcome.missReasons.size(); ++i)
+        text += std::string(i ? "," : "") +
+                "\n    {\"reason\": " + JsonString(CodePageToUtf8(outcome.missReasons[i].first, codePage)) +
+                ", \"count\": " + std::to_string(outcome.missReasons[i].second) + "}";
+    return text + std::string(outcome.missReasons.empty() ? "" : "\n  ") + "]\n}\n";
 }
 
 std::string FailureJson(int status, const std::vector<std::string>& told) {

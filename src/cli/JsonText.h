@@ -7,6 +7,8 @@
 namespace cs {
 
 struct PrintedResults;
+struct SelectionOutcome;
+struct SelectionTable;
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& utf8);
@@ -17,6 +19,11 @@ std::string JsonNumber(const std::string& valueText);
 
 // calc's results: {caption, results: [{label, value, unit}], warnings}.
 std::string ResultsJson(const PrintedResults& printed);
+
+// select's table: {duty, family, listed, coils: [{column: cell}], missed: [{reason, count}]}; numeric
+// columns as numbers, the miss reasons converted from the archive's codePage.
+std::string SelectionJson(const std::string& duty, const SelectionTable& table,
+                          const SelectionOutcome& outcome, const std::string& codePage);
 
 // A calculation asked for as JSON that ended with the exit status without results: {status, message,
 // results: []}, the message made of what was told, one line each.

@@ -15,7 +15,7 @@ struct PrintedResults {
     std::string caption; // UTF-8
     std::vector<PrintedResult> results;
     std::vector<std::string> warnings; // UTF-8, one line each
-    std::string circuits; // the results per circuit as a JSON array; empty without a circuitry
+    std::string circuits;              // the results per circuit as a JSON array; empty without a circuitry
 };
 
 } // namespace cs

@@ -50,7 +50,7 @@ int RefuseUnreadWorksheet(Worksheet& doc, const std::string& path) {
     const WorksheetReading& reading = doc.Reading();
     if (!reading.ReadsWhole())
         return kExitUsage;
-    ScreenSet* set = doc.View().GetScreenSet();
+    ScreenSet* set = doc.Calculation().GetScreenSet();
     for (const SavedValueProblem& problem : reading.ruleBroken)
         Tell(Out("the script of " + FieldName(*set->FieldAt(problem.slot)) +
                  " stopped the calculation: it made the worksheet's \"" + problem.saved + "\" into \"" +
@@ -59,7 +59,7 @@ int RefuseUnreadWorksheet(Worksheet& doc, const std::string& path) {
 }
 
 int ReportStop(Worksheet& doc) {
-    ScreenSet* set = doc.View().GetScreenSet();
+    ScreenSet* set = doc.Calculation().GetScreenSet();
     Field* field = set ? set->FieldAt(set->StoppingSlot()) : nullptr;
     if (field)
         Tell(Out("the script of field " + std::to_string(set->StoppingSlot() + 1) + " (" + field->Label() +
@@ -68,7 +68,7 @@ int ReportStop(Worksheet& doc) {
 }
 
 int CalculateForOutput(Worksheet& doc) {
-    CalculateResult r = doc.View().Calculate();
+    CalculateResult r = doc.Calculation().Calculate();
     switch (r.outcome) {
     case CalculateOutcome::ResultsShown:
         // Values the engine marked as out of reach: the results are shown, but they are no success.

@@ -13,8 +13,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QFile>
+#include <QIcon>
 
 namespace cs::gui {
 

@@ -103,7 +103,8 @@ void TextPanel::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(rect(),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | (wrap_ ? Qt::TextWordWrap : Qt::TextDontClip),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs |
+                         (wrap_ ? Qt::TextWordWrap : Qt::TextDontClip),
                      text_);
 }
 

@@ -388,7 +388,8 @@ void MainWindow::CreateMessageArea() {
         shown->onShown = [this](const std::string& text, const std::string& caption) {
             WorksheetView* view = ActiveView();
             const QString title = FromBytes(caption);
-            messages_->Add(MessageArea::KindOf(title), title, FromBytes(text), view ? view->Title() : QString());
+            messages_->Add(MessageArea::KindOf(title), title, FromBytes(text),
+                           view ? view->Title() : QString());
         };
 }
 
@@ -765,7 +766,7 @@ void MainWindow::NewWindow() {
     if (!view)
         return;
     std::unique_ptr<Worksheet> copy = view->Doc().NewWindow();
-    if (!copy || !copy->View().IsBuilt())
+    if (!copy || !copy->Calculation().IsBuilt())
         return;
     AddChild(std::move(copy));
 }
@@ -778,13 +779,15 @@ void MainWindow::Calculate() {
 void MainWindow::NextScreen() {
     WorksheetView* view = ActiveView();
     if (view && view->NextScreen() && view == listedView_)
-        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
+        navigator_->setCurrentIndex(
+            FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::PreviousScreen() {
     WorksheetView* view = ActiveView();
     if (view && view->PreviousScreen() && view == listedView_)
-        navigator_->setCurrentIndex(FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
+        navigator_->setCurrentIndex(
+            FindTitle(*navigator_, view->ScreenTitles().value(view->CurrentScreen())));
 }
 
 void MainWindow::Save() {

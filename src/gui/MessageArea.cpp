@@ -76,7 +76,7 @@ void MessageArea::Add(Kind kind, const QString& caption, const QString& text, co
     item->setToolTip(kMessage, text);
     item->setData(kTime, Qt::UserRole, static_cast<int>(kind));
     item->setIcon(kMessage, style()->standardIcon(kind == Kind::Failure ? QStyle::SP_MessageBoxCritical
-                                                                         : QStyle::SP_MessageBoxInformation));
+                                                                        : QStyle::SP_MessageBoxInformation));
     list_->addTopLevelItem(item);
     while (list_->topLevelItemCount() > kMostRows)
         delete list_->takeTopLevelItem(0);

@@ -26,7 +26,8 @@ struct ButtonGrid {
     int height = kPickerButtonHeight;
     int top = kPickerTop;
 
-    ButtonGrid(const QWidget& dialog, const std::vector<PickerButton>& buttons, int firstTop) : top(firstTop) {
+    ButtonGrid(const QWidget& dialog, const std::vector<PickerButton>& buttons, int firstTop)
+        : top(firstTop) {
         const QFontMetrics metrics(dialog.font());
         for (const PickerButton& b : buttons)
             width = std::max(width, metrics.horizontalAdvance(FromBytes(b.caption)) + 32);

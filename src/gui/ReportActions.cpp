@@ -1,8 +1,8 @@
 #include "ReportActions.h"
 
 #include "ArchiveTranslator.h"
-#include "QtPlatform.h"
 #include "ChartModule.h"
+#include "QtPlatform.h"
 #include "TextCodec.h"
 #include "WebModule.h"
 #include "WorksheetView.h"
@@ -182,8 +182,8 @@ MultipleCalculationDialog::MultipleCalculationDialog(MultipleCalculation& calc, 
     setMinimumWidth(380);
 
     connect(ok, &QPushButton::clicked, this, [this] {
-        calc_.OnOK(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
-                   ToBytes(maximum_->text()), ToBytes(increment_->text()));
+        calc_.Choose(ToBytes(variables_->currentText()), ToBytes(values_->text()), ToBytes(minimum_->text()),
+                     ToBytes(maximum_->text()), ToBytes(increment_->text()));
         // Without a variable there is nothing to run: the dialog stays open with what was typed.
         if (!calc_.chosenField) {
             Platform().Messages().ShowMessage(kNoVariableMessage, kMultipleRunCaption);
@@ -271,7 +271,7 @@ namespace {
 // Reports and exports never put the inputs of now beside the results of an earlier calculation: the user
 // calculates again first, or nothing is made.
 bool ResultsMatchInputs(WorksheetView& view) {
-    WorksheetCalculation& core = view.Doc().View();
+    WorksheetCalculation& core = view.Doc().Calculation();
     view.UpdateResultsState();
     if (!core.ResultsOutOfDate())
         return true;
@@ -325,13 +325,13 @@ void MakeHtmlCommand(WorksheetView& view) {
                                    QStringLiteral("*.html"), QString(), false);
     if (path.isEmpty())
         return;
-    MakeHtml(view.Doc().View(), PathToBytes(path));
+    MakeHtml(view.Doc().Calculation(), PathToBytes(path));
 }
 
 void PrintCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
-    PrintReport(view.Doc().View());
+    PrintReport(view.Doc().Calculation());
 }
 
 void SendMailCommand(WorksheetView& view) {
@@ -342,7 +342,7 @@ void SendMailCommand(WorksheetView& view) {
 }
 
 void MultipleCalcCommand(WorksheetView& view) {
-    WorksheetCalculation& core = view.Doc().View();
+    WorksheetCalculation& core = view.Doc().Calculation();
     if (!core.IsBuilt())
         return;
     MultipleCalculation calc(core.GetScreenSet());
@@ -371,7 +371,7 @@ void MultipleCalcCommand(WorksheetView& view) {
 void ExportResultsCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
-    if (view.Doc().View().Results().Rows().empty()) {
+    if (view.Doc().Calculation().Results().Rows().empty()) {
         Platform().Messages().ShowMessage(kNoResultsToExport, "");
         return;
     }
@@ -380,7 +380,7 @@ void ExportResultsCommand(WorksheetView& view) {
     if (path.isEmpty())
         return;
     // A file that cannot be written gets nothing, without a message.
-    (void)ExportResults(view.Doc().View().Results(), PathToBytes(path));
+    (void)ExportResults(view.Doc().Calculation().Results(), PathToBytes(path));
 }
 
 void CompressorTableCommand() {

@@ -41,13 +41,12 @@ protected:
             const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
             QTimer::singleShot(0, [ns] {
                 const QByteArray maps = Maps();
-                std::printf("exposed_ns=%lld rss_kib=%ld webengine=%d charts=%d opengl=%d\n", ns,
-                            ResidentKib(), maps.contains("WebEngineCore") ? 1 : 0,
-                            maps.contains("Qt6Charts") ? 1 : 0,
-                            maps.contains("_dri.so") || maps.contains("libGLX_mesa") ||
-                                    maps.contains("libgallium")
-                                ? 1
-                                : 0);
+                std::printf(
+                    "exposed_ns=%lld rss_kib=%ld webengine=%d charts=%d opengl=%d\n", ns, ResidentKib(),
+                    maps.contains("WebEngineCore") ? 1 : 0, maps.contains("Qt6Charts") ? 1 : 0,
+                    maps.contains("_dri.so") || maps.contains("libGLX_mesa") || maps.contains("libgallium")
+                        ? 1
+                        : 0);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -104,7 +104,7 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
     connect(fitCheck_, &QTimer::timeout, this, &WorksheetView::CheckCircuitryFit);
 
     CreatePeers();
-    doc_->View().Results().onChanged = [this] { ShowResults(); };
+    doc_->Calculation().Results().onChanged = [this] { ShowResults(); };
     ShowResults();
     UpdateFormSize();
     ShowReading();
@@ -112,7 +112,7 @@ WorksheetView::WorksheetView(std::unique_ptr<Worksheet> doc, QWidget* parent)
 
 void WorksheetView::ShowReading() {
     const WorksheetReading& reading = doc_->Reading();
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (!set)
         return;
     QStringList said;
@@ -151,7 +151,7 @@ void WorksheetView::ShowReading() {
 WorksheetView::~WorksheetView() {
     // The objects go with the document: no widget may reach them afterwards.
     UnbindAll();
-    doc_->View().Results().onChanged = nullptr;
+    doc_->Calculation().Results().onChanged = nullptr;
     delete takeWidget();
     doc_.reset();
 }
@@ -168,7 +168,7 @@ QString WorksheetView::Title() const {
 }
 
 void WorksheetView::CreatePeers() {
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (!set)
         return;
     for (int i = 0; i < set->ScreenCount(); ++i) {
@@ -184,7 +184,7 @@ void WorksheetView::CreatePeers() {
             // A hint derived from the inputs ("now 468 fpm") follows them at once.
             auto edited = [this] {
                 doc_->SetModifiedFlag(true);
-                if (ScreenSet* screens = doc_->View().GetScreenSet())
+                if (ScreenSet* screens = doc_->Calculation().GetScreenSet())
                     screens->RefreshDerivedTexts();
                 UpdateResultsState();
                 fitCheck_->start();
@@ -204,8 +204,7 @@ void WorksheetView::CreatePeers() {
             } else if (auto* button = qobject_cast<ArrowButtonPeer*>(peer)) {
                 // After the look-up's own handler: a look-up (the circuit editor) may change values.
                 connect(button, &QAbstractButton::clicked, this, [this] { CheckCircuitryFit(); });
-            }
-            else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
+            } else if (auto* combo = qobject_cast<ComboPeer*>(peer)) {
                 connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, edited] {
                     if (!combo->Syncing())
                         edited();
@@ -222,7 +221,7 @@ void WorksheetView::CreatePeers() {
             if (auto* edit = qobject_cast<EditPeer*>(holder->Edit() ? PeerFor(holder->Edit()) : nullptr))
                 entryFields_.insert(edit, holder);
         }
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         for (size_t i = 0; i < built->titleWindows.size(); ++i)
             if (QWidget* title = PeerFor(built->titleWindows[i].get()))
                 title->setObjectName(QStringLiteral("title%1").arg(i));
@@ -244,37 +243,37 @@ ScreenPagePeer* WorksheetView::ScreenPeer(int index) const {
 }
 
 int WorksheetView::ScreenCount() const {
-    return doc_->View().ScreenCount();
+    return doc_->Calculation().ScreenCount();
 }
 
 int WorksheetView::CurrentScreen() const {
-    return doc_->View().CurrentScreen();
+    return doc_->Calculation().CurrentScreen();
 }
 
 QStringList WorksheetView::ScreenTitles() const {
     QStringList titles;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         for (const std::string& title : built->screenTitles)
             titles.append(FromBytes(title));
     return titles;
 }
 
 bool WorksheetView::ShowScreen(int index) {
-    if (!doc_->View().ShowScreen(index))
+    if (!doc_->Calculation().ShowScreen(index))
         return false;
     emit ScreenChanged(index);
     return true;
 }
 
 bool WorksheetView::NextScreen() {
-    if (!doc_->View().NextScreen())
+    if (!doc_->Calculation().NextScreen())
         return false;
     emit ScreenChanged(CurrentScreen());
     return true;
 }
 
 bool WorksheetView::PreviousScreen() {
-    if (!doc_->View().PreviousScreen())
+    if (!doc_->Calculation().PreviousScreen())
         return false;
     emit ScreenChanged(CurrentScreen());
     return true;
@@ -290,11 +289,11 @@ void WorksheetView::Calculate() {
         emit EntryRefused(readingProblem_);
         return;
     }
-    RunCalculation([this] { (void)doc_->View().Calculate(); }, true);
+    RunCalculation([this] { (void)doc_->Calculation().Calculate(); }, true);
 }
 
 void WorksheetView::RunCalculation(const std::function<void()>& work, bool reportFailure) {
-    WorksheetCalculation& view = doc_->View();
+    WorksheetCalculation& view = doc_->Calculation();
     if (busy_ || !view.IsBuilt())
         return;
     busy_ = true;
@@ -360,7 +359,7 @@ void WorksheetView::ShowFailure() {
         return;
     }
     int top = kFormMargin;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         top = built->screenArea.bottom + 20;
     const int width = NoteWidth();
     // A notice from opening the worksheet (fields an earlier version did not have) is no failure.
@@ -380,7 +379,7 @@ void WorksheetView::ShowResults() {
     resultLabels_.clear();
     resultValues_.clear();
     resultNotes_.clear();
-    ResultsTable& table = doc_->View().Results();
+    ResultsTable& table = doc_->Calculation().Results();
     // The results speak in the worksheet's screen font, at its size (the table's fonts are made for the
     // standard 15 pixels).
     const cs::FontSpec screenFont = ScreenFont();
@@ -423,7 +422,7 @@ void WorksheetView::ShowResults() {
 }
 
 void WorksheetView::ShowCircuitResults() {
-    const cs::CircuitTable& circuits = doc_->View().Results().Circuits();
+    const cs::CircuitTable& circuits = doc_->Calculation().Results().Circuits();
     circuitResults_->clear();
     circuitResults_->setVisible(!circuits.Empty());
     if (circuits.Empty())
@@ -466,7 +465,7 @@ void WorksheetView::ShowCircuitResults() {
 }
 
 cs::FontSpec WorksheetView::ScreenFont() const {
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (set && set->ScreenCount() > 0 && set->PageAt(0))
         return set->PageAt(0)->Font();
     return {};
@@ -538,7 +537,7 @@ QWidget* WorksheetView::OutOfDateNote() const {
 }
 
 void WorksheetView::CheckCircuitryFit() {
-    ScreenSet* set = doc_->View().GetScreenSet();
+    ScreenSet* set = doc_->Calculation().GetScreenSet();
     if (!set)
         return;
     const cs::WorksheetCircuitry circuitry = cs::ReadWorksheetCircuitry(*set);
@@ -560,7 +559,7 @@ void WorksheetView::CheckCircuitryFit() {
 
 void WorksheetView::UpdateResultsState() {
     CheckCircuitryFit();
-    WorksheetCalculation& view = doc_->View();
+    WorksheetCalculation& view = doc_->Calculation();
     // While the engine runs the fields change under the calculation's own scripts.
     const bool outOfDate = !busy_ && view.ResultsOutOfDate();
     for (const QList<TextPanel*>* list : {&resultLabels_, &resultValues_})
@@ -596,9 +595,9 @@ void WorksheetView::UpdateFormSize() {
     // wide as the window it was built for must not make a scroll bar in a narrower one.
     int right = 0;
     int bottom = 0;
-    if (BuiltScreens* built = doc_->View().Screens())
+    if (BuiltScreens* built = doc_->Calculation().Screens())
         bottom = built->screenArea.bottom;
-    if (ScreenSet* set = doc_->View().GetScreenSet())
+    if (ScreenSet* set = doc_->Calculation().GetScreenSet())
         bottom = std::max(bottom, set->ContentHeight());
     for (ScreenPagePeer* screen : screens_) {
         const QRect shown = screen->childrenRect();

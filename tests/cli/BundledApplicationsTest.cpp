@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -42,8 +42,7 @@ struct UnitConversion {
 };
 const UnitConversion kConversions[] = {
     {"BTU/h", "kW", [](double x) { return x / 3412.142; }},
-    {"\u00B0F", "\u00B0C",
-     [](double x) { return (x - 32.0) / 1.8; }},
+    {"\u00B0F", "\u00B0C", [](double x) { return (x - 32.0) / 1.8; }},
     {"deg F", "K", [](double x) { return x / 1.8; }},
     {"lb/h", "kg/h", [](double x) { return x * 0.45359237; }},
     {"psi", "kPa", [](double x) { return x * 6.894757; }},
@@ -205,7 +204,8 @@ TEST_F(BundledApplications, EveryApplicationCalculatesInBothUnitSystemsAndTheyAg
         for (bool detailed : {false, true}) {
             SCOPED_TRACE(detailed ? "detailed results" : "summary results");
             const Calculation british = NewAndCalculate(titles.at("- British"), detailed);
-            const Calculation metric = NewAndCalculate(titles.at("- Metric"), detailed, titles.at("- British"));
+            const Calculation metric =
+                NewAndCalculate(titles.at("- Metric"), detailed, titles.at("- British"));
             for (const Calculation* c : {&british, &metric}) {
                 EXPECT_EQ(c->result.status, 0) << c->result.err;
                 // The engine's notes on its correlations may come along; nothing else.
@@ -308,7 +308,8 @@ std::string FieldNumber(const std::string& shown, const std::string& label) {
 class DesignResults : public BundledApplications {
 protected:
     // A new worksheet of title with the fields named by label set to their values.
-    std::string Sheet(const std::string& title, const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string Sheet(const std::string& title,
+                      const std::vector<std::pair<std::string, std::string>>& values) {
         const std::string sheet = dir_.File("design.tav");
         EXPECT_EQ(Run({"new", title, "-o", sheet, "--force"}).status, 0);
         const std::string shown = Run({"show", sheet}).out;
@@ -333,8 +334,8 @@ TEST_F(DesignResults, CaptionNamesTheCoilTheDesignFound) {
         {"DX Evaporator - Metric", "17.6", "mm"},
     };
     for (const auto& c : cases) {
-        const std::string sheet =
-            Sheet(c.title, {{"Calculation", "Design: find finned length"}, {"Required capacity", c.capacity}});
+        const std::string sheet = Sheet(
+            c.title, {{"Calculation", "Design: find finned length"}, {"Required capacity", c.capacity}});
         const CliResult r = Run({"calc", sheet});
         ASSERT_EQ(r.status, 0) << c.title << ": " << r.err;
         const std::vector<std::string> lines = SplitLines(r.out);
@@ -351,8 +352,8 @@ TEST_F(DesignResults, CaptionNamesTheCoilTheDesignFound) {
         while (caption >> word)
             words.push_back(word);
         ASSERT_GE(words.size(), 5u) << lines[0];
-        EXPECT_EQ(words[4], std::to_string(static_cast<long>(std::lround(found))) + c.unit)
-            << c.title << "\n" << r.out;
+        EXPECT_EQ(words[4], std::to_string(static_cast<long>(std::lround(found))) + c.unit) << c.title << "\n"
+                                                                                            << r.out;
     }
 }
 

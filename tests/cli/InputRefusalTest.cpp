@@ -131,8 +131,7 @@ TEST_F(InputRefusal, NothingIsCalculatedFromWhatDoesNotReadWhole) {
         {"cut after the finned length", whole.substr(0, afterLength + 2), // ",8": the circuits
          "the worksheet is cut short inside the value of field 13 (Circuits)"},
         {"title line only", whole.substr(0, values), "the worksheet holds no values, only its title line"},
-        {"a junk number", junkLength,
-         "field 12 (Finned length) takes a number in mm, not \"59in\""},
+        {"a junk number", junkLength, "field 12 (Finned length) takes a number in mm, not \"59in\""},
     };
     for (const auto& c : cases) {
         WriteAll(File("bad.tav"), c.bytes);

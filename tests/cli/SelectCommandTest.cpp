@@ -249,15 +249,14 @@ TEST_F(SelectCommand, OnlyACompleteAnswerForTheCoilAskedForIsListed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string program = File(std::string("program-") + c.name);
-        ASSERT_TRUE(
-            ScriptedProgram(program, std::string(
-                                 "rows=$(sed -n 2p \"$1\" | cut -d, -f5)\n"
+        ASSERT_TRUE(ScriptedProgram(
+            program, std::string("rows=$(sed -n 2p \"$1\" | cut -d, -f5)\n"
                                  "circuits=$(sed -n 2p \"$1\" | cut -d, -f8 | tr -d '\\r')\n"
                                  "printf 'RESULTS DXEVAP\\r\\n ") +
-                                 c.capacity +
-                                 ",58722,67.8,60.7,1237.1,0.56,0.013,153.2,19.5,9.99,0.64,%s,117.5,24,%s,"
-                                 "40.1,66.7,19.58,257.8,90.5@' " +
-                                 c.rowsEcho + " $circuits > \"$3\"\n" + c.ending));
+                         c.capacity +
+                         ",58722,67.8,60.7,1237.1,0.56,0.013,153.2,19.5,9.99,0.64,%s,117.5,24,%s,"
+                         "40.1,66.7,19.58,257.8,90.5@' " +
+                         c.rowsEcho + " $circuits > \"$3\"\n" + c.ending));
         std::vector<std::string> args{"--program-dir", program,     "--data", program + "/Data.Dat",
                                       "--work-dir",    dir_.Path(), "select", Sheet(),
                                       "--rows",        "3",         "--fpi",  "12",
@@ -300,13 +299,26 @@ TEST_F(SelectCommand, AFailedDesignRulesOutCoilsByItsCategoryNotItsWording) {
         SCOPED_TRACE(c.name);
         const std::string program = File(std::string("failing-") + c.name);
         const std::string limit = *c.limitLine ? std::string(c.limitLine) + "\\r\\n" : std::string();
-        ASSERT_TRUE(ScriptedProgram(program, "printf 'Coil calculation\\r\\n" + limit + "\\r\\nNo coil found: " +
-                                                 c.message + "\\r\\n' > \"$3\"\n"));
-        std::vector<std::string> args{"--program-dir", program,     "--data",     program + "/Data.Dat",
-                                      "--work-dir",    dir_.Path(), "select",     Sheet(),
-                                      "--rows",        "1-3",       "--fpi",      "8,14",
-                                      "--circuits",    "6,8",       "--jobs",     "1",
-                                      "-o",            File("failing.csv")};
+        ASSERT_TRUE(ScriptedProgram(program, "printf 'Coil calculation\\r\\n" + limit +
+                                                 "\\r\\nNo coil found: " + c.message + "\\r\\n' > \"$3\"\n"));
+        std::vector<std::string> args{"--program-dir",
+                                      program,
+                                      "--data",
+                                      program + "/Data.Dat",
+                                      "--work-dir",
+                                      dir_.Path(),
+                                      "select",
+                                      Sheet(),
+                                      "--rows",
+                                      "1-3",
+                                      "--fpi",
+                                      "8,14",
+                                      "--circuits",
+                                      "6,8",
+                                      "--jobs",
+                                      "1",
+                                      "-o",
+                                      File("failing.csv")};
         const CliResult r = RunProgram(CliPath(), args, dir_.Path());
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_NE(r.err.find("0 of 12 coils meet"), std::string::npos) << r.err;

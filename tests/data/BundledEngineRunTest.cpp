@@ -37,7 +37,7 @@ protected:
         EXPECT_TRUE(DataArchive::Instance().Open(archive, &error)) << error;
     }
     static std::string EngineOutput(Worksheet& doc) {
-        std::ifstream file(doc.View().EngineOutputPath(), std::ios::binary);
+        std::ifstream file(doc.Calculation().EngineOutputPath(), std::ios::binary);
         std::stringstream read;
         read << file.rdbuf();
         return read.str();
@@ -45,7 +45,7 @@ protected:
     ~BundledWorksheet() override { DataArchive::Instance().Reset(); }
 
     static Field* FieldLabelled(Worksheet& doc, const std::string& label) {
-        ScreenSet& set = *doc.View().GetScreenSet();
+        ScreenSet& set = *doc.Calculation().GetScreenSet();
         for (int slot = 0; slot < set.FieldCount(); ++slot)
             if (Field* field = set.FieldAt(slot); field && field->Label() == label)
                 return field;
@@ -56,7 +56,7 @@ protected:
     // Value `index` (from 1) of engine input line `line` (from 1) as the worksheet writes it.
     static std::string EngineValue(Worksheet& doc, size_t line, size_t index) {
         std::string bytes;
-        EXPECT_TRUE(doc.View().EngineInputBytes(bytes));
+        EXPECT_TRUE(doc.Calculation().EngineInputBytes(bytes));
         std::vector<std::string> lines = SplitString(bytes, '\n');
         if (lines.size() < line)
             return "(no line " + std::to_string(line) + ")";
@@ -99,7 +99,7 @@ TEST_F(BundledWorksheet, MaximumFaceVelocityReachesTheEngineInFeetPerMinute) {
         ASSERT_NE(field, nullptr);
         const bool metric = std::string(c.title).find("Metric") != std::string::npos;
         field->SetText(metric ? "2" : "400");
-        doc.View().GetScreenSet()->RefreshAll();
+        doc.Calculation().GetScreenSet()->RefreshAll();
         EXPECT_NEAR(std::atof(EngineValue(doc, 7, 4).c_str()), metric ? 2 * kFpmPerMetrePerSecond : 400,
                     0.01);
     }
@@ -126,14 +126,14 @@ TEST_F(BundledWorksheet, DesignByFinnedLengthStaysAtOrBelowTheMaximumFaceVelocit
         Field* maximum = FieldLabelled(doc, "Maximum face velocity");
         ASSERT_TRUE(mode && capacity && maximum);
         mode->SetText("Design: find finned length");
-        doc.View().GetScreenSet()->RefreshAll();
+        doc.Calculation().GetScreenSet()->RefreshAll();
         ASSERT_TRUE(capacity->IsActive());
         capacity->SetText(c.capacity);
         maximum->SetText(c.maximum);
-        doc.View().GetScreenSet()->RefreshAll();
+        doc.Calculation().GetScreenSet()->RefreshAll();
         ASSERT_EQ(EngineValue(doc, 1, 2), "1") << "design by finned length";
 
-        const CalculateResult result = doc.View().Calculate();
+        const CalculateResult result = doc.Calculation().Calculate();
         ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
         // the engine's own account: the face velocity it reached and the note that the maximum set it
         const std::string output = EngineOutput(doc);
@@ -162,13 +162,13 @@ TEST_F(BundledWorksheet, RefrigerantCoilsRateBlendsInBothUnitSystemsAndLanguages
                 SCOPED_TRACE(std::string(archive) + ": " + title + ", " + r.name);
                 Worksheet doc(folders_);
                 ASSERT_EQ(doc.NewFromPickerResult(title), DocumentResult::Ok);
-                Field* refrigerant = doc.View().GetScreenSet()->FieldAt(3); // field 4 in both coils
+                Field* refrigerant = doc.Calculation().GetScreenSet()->FieldAt(3); // field 4 in both coils
                 ASSERT_NE(refrigerant, nullptr);
                 refrigerant->SetText(r.name);
-                doc.View().GetScreenSet()->RefreshAll();
+                doc.Calculation().GetScreenSet()->RefreshAll();
                 ASSERT_EQ(EngineValue(doc, 5, 1), r.code);
 
-                const CalculateResult result = doc.View().Calculate();
+                const CalculateResult result = doc.Calculation().Calculate();
                 ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
                 const std::string output = EngineOutput(doc);
                 // the given temperature is the dew point, and the report says where the bubble point lies

@@ -24,7 +24,7 @@
 namespace {
 
 CircuitryField* CircuitryOf(Worksheet& doc) {
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     for (int slot = 0; slot < set.FieldCount(); ++slot)
         if (auto* field = dynamic_cast<CircuitryField*>(set.FieldAt(slot)))
             return field;
@@ -33,7 +33,7 @@ CircuitryField* CircuitryOf(Worksheet& doc) {
 }
 
 FaceProfileField* ProfileOf(Worksheet& doc) {
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     for (int slot = 0; slot < set.FieldCount(); ++slot)
         if (auto* field = dynamic_cast<FaceProfileField*>(set.FieldAt(slot)))
             return field;
@@ -63,7 +63,7 @@ protected:
     }
     static std::string Input(Worksheet& doc) {
         std::string bytes;
-        EXPECT_TRUE(doc.View().EngineInputBytes(bytes));
+        EXPECT_TRUE(doc.Calculation().EngineInputBytes(bytes));
         return bytes;
     }
     // The worksheet's own coil as equal circuits, written tube by tube.
@@ -167,11 +167,11 @@ TEST_F(CircuitryWorksheet, ResultsPerCircuitInTheWorksheetsUnitsOrNoResultsAtAll
         const std::string line8 = EqualCircuits(*field);
         field->SetText(CircuitryField::StoredForm(line8));
         Answer(c.output);
-        const CalculateResult result = doc.View().Calculate();
+        const CalculateResult result = doc.Calculation().Calculate();
         std::string seen;
         ASSERT_TRUE(cs::ReadFileBytes(working_.File("input-seen.txt"), 1 << 20, seen));
         EXPECT_NE(seen.find("\r\n" + line8), std::string::npos) << seen;
-        const ResultsTable& table = doc.View().Results();
+        const ResultsTable& table = doc.Calculation().Results();
         if (!c.shown) {
             EXPECT_EQ(result.outcome, CalculateOutcome::NoResults);
             EXPECT_FALSE(table.HasCaption());
@@ -203,7 +203,7 @@ protected:
     CircuitryEngineRun() { folders_.program = COILSIZER_PROGRAM_DIR; }
     // The value of the result labelled label (without its colon), NaN when there is none.
     static double Result(Worksheet& doc, const std::string& label) {
-        const ResultsTable& table = doc.View().Results();
+        const ResultsTable& table = doc.Calculation().Results();
         for (int p = 1; p <= table.PairCount(); ++p)
             if (cs::Trim(table.Labels()[static_cast<size_t>(p)].text) == label + ":")
                 return std::atof(table.Values()[static_cast<size_t>(p - 1)].text.c_str());
@@ -228,18 +228,18 @@ TEST_F(CircuitryEngineRun, EqualCircuitsWrittenOutRateAsTheShortcut) {
         SCOPED_TRACE(c.title);
         Worksheet doc(folders_);
         ASSERT_EQ(doc.NewFromPickerResult(c.title), DocumentResult::Ok);
-        CalculateResult result = doc.View().Calculate();
+        CalculateResult result = doc.Calculation().Calculate();
         ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
         const double shortcut = Result(doc, c.capacity);
-        EXPECT_TRUE(doc.View().Results().Circuits().Empty());
+        EXPECT_TRUE(doc.Calculation().Results().Circuits().Empty());
 
         CircuitryField* field = CircuitryOf(doc);
         ASSERT_NE(field, nullptr);
         field->SetText(CircuitryField::StoredForm(EqualCircuits(*field)));
-        result = doc.View().Calculate();
+        result = doc.Calculation().Calculate();
         ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
         EXPECT_NEAR(Result(doc, c.capacity), shortcut, 0.005 * shortcut);
-        const cs::CircuitTable& circuits = doc.View().Results().Circuits();
+        const cs::CircuitTable& circuits = doc.Calculation().Results().Circuits();
         ASSERT_EQ(static_cast<int>(circuits.rows.size()), field->Size().circuits);
         for (const cs::CircuitTable::Row& row : circuits.rows)
             EXPECT_NEAR(std::atof(row.flowShare.c_str()), 100.0 / field->Size().circuits, 0.2);
@@ -252,7 +252,7 @@ TEST_F(CircuitryEngineRun, AShortCircuitCarriesMoreFlowAtTheSamePressureDrop) {
     CircuitryField* field = CircuitryOf(doc);
     ASSERT_NE(field, nullptr);
     const CircuitryField::CoilSlots slots = field->Slots();
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     // 2 rows of 12 tubes: circuit 1 takes tubes 1 to 4 (8 tubes), circuit 2 tubes 5 to 12 (16 tubes).
     set.FieldAt(slots.rows)->SetText("2");
     set.FieldAt(slots.tubesPerRow)->SetText("12");
@@ -266,9 +266,9 @@ TEST_F(CircuitryEngineRun, AShortCircuitCarriesMoreFlowAtTheSamePressureDrop) {
             text += std::to_string(1000 + t) + (t == first ? "" : " ");
     }
     field->SetText(text);
-    const CalculateResult result = doc.View().Calculate();
+    const CalculateResult result = doc.Calculation().Calculate();
     ASSERT_EQ(result.outcome, CalculateOutcome::ResultsShown) << result.message;
-    const cs::CircuitTable& circuits = doc.View().Results().Circuits();
+    const cs::CircuitTable& circuits = doc.Calculation().Results().Circuits();
     ASSERT_EQ(circuits.rows.size(), 2u);
     const auto& shortOne = circuits.rows[0];
     const auto& longOne = circuits.rows[1];

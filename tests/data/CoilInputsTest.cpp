@@ -57,7 +57,7 @@ protected:
         EXPECT_TRUE(DataArchive::Instance().Open(archive, &error)) << error;
     }
     static Field* FieldNumber(Worksheet& doc, int number) {
-        return doc.View().GetScreenSet()->FieldAt(number - 1);
+        return doc.Calculation().GetScreenSet()->FieldAt(number - 1);
     }
     // Enters value into field `number` as the command line's set does; the refusal, empty when taken.
     static std::string Enter(Worksheet& doc, int number, const std::string& value) {
@@ -69,7 +69,7 @@ protected:
     static std::string EngineInput(Worksheet& doc) {
         std::string bytes;
         std::string refusal;
-        if (!doc.View().EngineInputBytes(bytes, &refusal))
+        if (!doc.Calculation().EngineInputBytes(bytes, &refusal))
             return "refused: " + refusal;
         return cs::ReplaceAll(bytes, "\r", "");
     }
@@ -191,9 +191,9 @@ TEST_F(CoilInputs, AFlowMakesTheSuperheatAResult) {
     // The report does not give the superheat as an input the engine did not use.
     EXPECT_EQ(superheat->GetOutputText(), "N/A");
     EXPECT_EQ(superheat->OwnText(), "10");
-    ASSERT_EQ(doc.View().Calculate().outcome, CalculateOutcome::ResultsShown);
+    ASSERT_EQ(doc.Calculation().Calculate().outcome, CalculateOutcome::ResultsShown);
     bool reached = false;
-    const auto& labels = doc.View().Results().Labels();
+    const auto& labels = doc.Calculation().Results().Labels();
     for (size_t i = 0; i < labels.size(); ++i)
         reached = reached || labels[i].text.find("Superheat reached") != std::string::npos;
     EXPECT_TRUE(reached);
@@ -210,9 +210,12 @@ TEST_F(CoilInputs, GermanArchiveNamesTheNewFieldsAndItems) {
         int number;
         const char* label;
     } cases[] = {
-        {kDxMetric, 37, "Anordnung der Kreisläufe"}, {kDxMetric, 38, "Kiementeilung"},
-        {kDxMetric, 39, "Kiemenhöhe"},               {kDxMetric, 40, "Kältemittelstrom"},
-        {kCondenserBritish, 39, "Anordnung der Kreisläufe"}, {kCondenserBritish, 40, "Kiementeilung"},
+        {kDxMetric, 37, "Anordnung der Kreisläufe"},
+        {kDxMetric, 38, "Kiementeilung"},
+        {kDxMetric, 39, "Kiemenhöhe"},
+        {kDxMetric, 40, "Kältemittelstrom"},
+        {kCondenserBritish, 39, "Anordnung der Kreisläufe"},
+        {kCondenserBritish, 40, "Kiementeilung"},
         {kCondenserBritish, 41, "Kiemenhöhe"},
     };
     for (const auto& c : cases) {
@@ -243,7 +246,7 @@ TEST_F(CoilInputs, AnEarlierVersionsWorksheetOpensAndCalculatesACutOneIsRefused)
         ASSERT_EQ(fresh.SaveAs(sheet), DocumentResult::Ok);
         const std::string saved = ReadFile(sheet);
         // The values of the fields this version added, cut from the end with their commas.
-        ScreenSet& set = *fresh.View().GetScreenSet();
+        ScreenSet& set = *fresh.Calculation().GetScreenSet();
         int added = 0;
         for (int slot = 0; slot < set.FieldCount(); ++slot)
             if (Field* field = set.FieldAt(slot); field && !field->AddedIn().empty())
@@ -274,12 +277,13 @@ TEST_F(CoilInputs, AnEarlierVersionsWorksheetOpensAndCalculatesACutOneIsRefused)
                 << reading.notice;
             for (int number : {app.arrangement, app.louvrePitch, app.louvreHeight, app.flow}) {
                 if (number && c.cut == added) {
-                    EXPECT_NE(reading.notice.find("field " + std::to_string(number) + " ("), std::string::npos)
+                    EXPECT_NE(reading.notice.find("field " + std::to_string(number) + " ("),
+                              std::string::npos)
                         << number << ": " << reading.notice;
                 }
             }
             EXPECT_EQ(EngineInput(doc), EngineInput(fresh));
-            EXPECT_EQ(doc.View().Calculate().outcome, CalculateOutcome::ResultsShown);
+            EXPECT_EQ(doc.Calculation().Calculate().outcome, CalculateOutcome::ResultsShown);
         }
     }
 }

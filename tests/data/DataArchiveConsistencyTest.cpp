@@ -344,8 +344,9 @@ TEST_P(ArchiveTest, BritishAndMetricVariantsHaveTheSameFields) {
 
 TEST_P(ArchiveTest, LookupTablesAreWellFormed) {
     // Every unit a numeric field shows can be reached with F2, but for counts and shares.
-    const std::set<std::string> kCounts = {"rows", "tubes", "circuits", "%", "% by mass", "Reihen", "Rohre",
-                                           "Kreisl\xE4ufe", "% Massenanteil"}; // the archive's code page
+    const std::set<std::string> kCounts = {"rows",          "tubes",  "circuits", "%",
+                                           "% by mass",     "Reihen", "Rohre",    "Kreisl\xE4ufe",
+                                           "% Massenanteil"}; // the archive's code page
     std::set<std::string> targets;
     for (const std::string& line : Lines("UnitsTable.csv")) {
         auto f = SplitString(line, ',');
@@ -422,7 +423,8 @@ TEST_P(ArchiveTest, CoilTableKeepsItsReferencesInEveryLanguage) {
     std::vector<std::string> rows[2];
     for (int language = 0; language < 2; ++language) {
         DataArchive::Instance().Reset();
-        ASSERT_TRUE(DataArchive::Instance().Open(language ? COILSIZER_DATA_ARCHIVE_DE : COILSIZER_DATA_ARCHIVE));
+        ASSERT_TRUE(
+            DataArchive::Instance().Open(language ? COILSIZER_DATA_ARCHIVE_DE : COILSIZER_DATA_ARCHIVE));
         rows[language] = Lines("coil.txt");
     }
     ASSERT_EQ(rows[0].size(), rows[1].size());

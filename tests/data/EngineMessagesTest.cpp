@@ -2,9 +2,9 @@
 // archive's language (English or German), through the bundled units table and German texts. Every
 // message the engine's sources can write must be in the catalogue.
 
+#include "calculation/EngineMessages.h"
 #include "archive/DataArchive.h"
 #include "archive/ProgramTexts.h"
-#include "calculation/EngineMessages.h"
 #include "platform/HeadlessPlatform.h"
 #include "text/CodePage.h"
 #include "text/StringUtil.h"
@@ -50,7 +50,8 @@ struct MessageCase {
 };
 
 const MessageCase kCases[] = {
-    {"face velocity over the maximum", "Warning: the face velocity 600 ft/min is above the maximum 550 ft/min.",
+    {"face velocity over the maximum",
+     "Warning: the face velocity 600 ft/min is above the maximum 550 ft/min.",
      "Warning: the face velocity 3.05 m/s is above the maximum 2.79 m/s.",
      "Warnung: die Anströmgeschwindigkeit 600 ft/min liegt über dem Höchstwert 550 ft/min.",
      "Warnung: die Anströmgeschwindigkeit 3.05 m/s liegt über dem Höchstwert 2.79 m/s."},
@@ -64,18 +65,20 @@ const MessageCase kCases[] = {
      "Warnung: Massenstromdichte des Kältemittels 525 kg/(s·m²) liegt über 500 kg/(s·m²): hoher Druckverlust "
      "und Geräusche; mehr Kreisläufe wählen."},
     {"temperature below freezing",
-     "Warning: frost: the fin surface falls to 28.4 F, below freezing, where the air deposits moisture; frost "
+     "Warning: frost: the fin surface falls to 28.4 F, below freezing, where the air deposits moisture; "
+     "frost "
      "will build up and lower the capacity (the rating is for a coil without frost).",
-     "Warning: frost: the fin surface falls to -2.0 °C, below freezing, where the air deposits moisture; frost "
+     "Warning: frost: the fin surface falls to -2.0 °C, below freezing, where the air deposits moisture; "
+     "frost "
      "will build up and lower the capacity (the rating is for a coil without frost).",
      "Warnung: Reif: die Lamellenoberfläche kühlt auf 28.4 F ab, unter den Gefrierpunkt, wo die Luft Feuchte "
      "abscheidet; Reif baut sich auf und mindert die Leistung (die Berechnung gilt für einen Wärmetauscher "
      "ohne Reif).",
-     "Warnung: Reif: die Lamellenoberfläche kühlt auf -2.0 °C ab, unter den Gefrierpunkt, wo die Luft Feuchte "
+     "Warnung: Reif: die Lamellenoberfläche kühlt auf -2.0 °C ab, unter den Gefrierpunkt, wo die Luft "
+     "Feuchte "
      "abscheidet; Reif baut sich auf und mindert die Leistung (die Berechnung gilt für einen Wärmetauscher "
      "ohne Reif)."},
-    {"a range whose first end has no unit of its own",
-     "Entering air dry bulb 300 F is outside -40 to 250 F.",
+    {"a range whose first end has no unit of its own", "Entering air dry bulb 300 F is outside -40 to 250 F.",
      "Entering air dry bulb 148.9 °C is outside -40.0 to 121.1 °C.",
      "Lufteintritt trocken 300 F liegt außerhalb -40 bis 250 F.",
      "Lufteintritt trocken 148.9 °C liegt außerhalb -40.0 bis 121.1 °C."},
@@ -87,9 +90,11 @@ const MessageCase kCases[] = {
      "(pressure drop too high for these circuits).",
      "No coil found: No coil up to 12 rows meets the required duty. The refrigerant side does not settle "
      "(pressure drop too high for these circuits).",
-     "Kein Wärmetauscher gefunden: Kein Wärmetauscher bis 12 Rohrreihen erreicht die geforderte Leistung. Die "
+     "Kein Wärmetauscher gefunden: Kein Wärmetauscher bis 12 Rohrreihen erreicht die geforderte Leistung. "
+     "Die "
      "Kältemittelseite kommt nicht zur Ruhe (Druckverlust für diese Kreisläufe zu hoch).",
-     "Kein Wärmetauscher gefunden: Kein Wärmetauscher bis 12 Rohrreihen erreicht die geforderte Leistung. Die "
+     "Kein Wärmetauscher gefunden: Kein Wärmetauscher bis 12 Rohrreihen erreicht die geforderte Leistung. "
+     "Die "
      "Kältemittelseite kommt nicht zur Ruhe (Druckverlust für diese Kreisläufe zu hoch)."},
     {"a length in significant digits",
      "The rating at 12.300000 in failed: The entering air is not warmer than the refrigerant.",
@@ -97,8 +102,9 @@ const MessageCase kCases[] = {
      "Die Berechnung bei 12.300000 in ist gescheitert: Die eintretende Luft ist nicht wärmer als das "
      "Kältemittel.",
      "Die Berechnung bei 312 mm ist gescheitert: Die eintretende Luft ist nicht wärmer als das Kältemittel."},
-    {"a capacity in kW", "The required duty is more than this air can exchange with the tube fluid (at most "
-                         "123456 BTU/h with an endless coil).",
+    {"a capacity in kW",
+     "The required duty is more than this air can exchange with the tube fluid (at most "
+     "123456 BTU/h with an endless coil).",
      "The required duty is more than this air can exchange with the tube fluid (at most 36.2 kW with an "
      "endless coil).",
      "Die geforderte Leistung ist mehr, als diese Luft mit dem Medium in den Rohren austauschen kann "
@@ -120,8 +126,9 @@ const MessageCase kCases[] = {
      " Kein Ergebnis: Die Suche hat sich auf keine berippte Länge eingependelt."},
     {"a message the catalogue does not know is shown as written", "Warning: something new at 40 F.",
      "Warning: something new at 40 F.", "Warning: something new at 40 F.", "Warning: something new at 40 F."},
-    {"a number the engine could not compute is no number", "Warning: the face velocity nan ft/min is above "
-                                                           "the maximum 550 ft/min.",
+    {"a number the engine could not compute is no number",
+     "Warning: the face velocity nan ft/min is above "
+     "the maximum 550 ft/min.",
      "Warning: the face velocity nan ft/min is above the maximum 550 ft/min.",
      "Warning: the face velocity nan ft/min is above the maximum 550 ft/min.",
      "Warning: the face velocity nan ft/min is above the maximum 550 ft/min."},
@@ -147,17 +154,27 @@ struct TokenSample {
 };
 
 const TokenSample kSamples[] = {
-    {"{T}", "40.5 F", "°C"},        {"{T#}", "40.5", nullptr},
-    {"{dT}", "9 F", " K"},          {"{dT#}", "0", nullptr},
-    {"{V}", "550 ft/min", "m/s"},   {"{V#}", "550", nullptr},
-    {"{Vs}", "1.50 ft/s", "m/s"},   {"{G}", "387396 lb/(h ft2)", "kg/(s·m²)"},
-    {"{Gsi}", " (525 kg/(s m2))", nullptr}, {"{L}", "0.375 in", " mm"},
-    {"{L#}", "0.19", nullptr},      {"{H}", "1000 ft", " m"},
-    {"{H#}", "-1500", nullptr},     {"{Q}", "3000 CFM", "m³/h"},
-    {"{P}", "60000 BTU/h", "kW"},   {"{W}", "20 GPM", "L/min"},
-    {"{R}", "0.05 h ft2 F/BTU", "m²·K/W"}, {"{R#}", "0", nullptr},
+    {"{T}", "40.5 F", "°C"},
+    {"{T#}", "40.5", nullptr},
+    {"{dT}", "9 F", " K"},
+    {"{dT#}", "0", nullptr},
+    {"{V}", "550 ft/min", "m/s"},
+    {"{V#}", "550", nullptr},
+    {"{Vs}", "1.50 ft/s", "m/s"},
+    {"{G}", "387396 lb/(h ft2)", "kg/(s·m²)"},
+    {"{Gsi}", " (525 kg/(s m2))", nullptr},
+    {"{L}", "0.375 in", " mm"},
+    {"{L#}", "0.19", nullptr},
+    {"{H}", "1000 ft", " m"},
+    {"{H#}", "-1500", nullptr},
+    {"{Q}", "3000 CFM", "m³/h"},
+    {"{P}", "60000 BTU/h", "kW"},
+    {"{W}", "20 GPM", "L/min"},
+    {"{R}", "0.05 h ft2 F/BTU", "m²·K/W"},
+    {"{R#}", "0", nullptr},
     {"{M}", "1200 lb/h", "kg/h"},
-    {"{n}", "12", nullptr},         {"{s}", "R410A", nullptr},
+    {"{n}", "12", nullptr},
+    {"{s}", "R410A", nullptr},
     {"{t}", "The search did not settle on a finned length.", nullptr},
 };
 
@@ -186,7 +203,8 @@ TEST_F(EngineMessages, EveryPatternInBothUnitSystemsAndBothLanguages) {
     const std::vector<std::string>& patterns = cs::EngineMessagePatterns();
     ASSERT_GE(patterns.size(), 90u);
     // a number in a British unit, which a Metric worksheet never shows
-    const std::regex britishNumber(R"([0-9] (F|ft/min|ft/s|lb/\(h ft2\)|lb/h|in|ft|CFM|BTU/h|GPM|h ft2 F/BTU)\b)");
+    const std::regex britishNumber(
+        R"([0-9] (F|ft/min|ft/s|lb/\(h ft2\)|lb/h|in|ft|CFM|BTU/h|GPM|h ft2 F/BTU)\b)");
     for (const char* archive : {COILSIZER_DATA_ARCHIVE, COILSIZER_DATA_ARCHIVE_DE}) {
         Use(archive);
         const bool german = archive == std::string(COILSIZER_DATA_ARCHIVE_DE);
@@ -218,8 +236,8 @@ TEST_F(EngineMessages, GermanTextsReferOnlyToTheirPatternsValues) {
             ++values;
         const std::string german = cs::ProgramText(english);
         std::smatch m;
-        for (auto it = german.cbegin(); std::regex_search(it, german.cend(), m, std::regex(R"(\{([0-9]+)\})"));
-             it = m.suffix().first) {
+        for (auto it = german.cbegin();
+             std::regex_search(it, german.cend(), m, std::regex(R"(\{([0-9]+)\})")); it = m.suffix().first) {
             const size_t index = std::stoul(m[1].str());
             EXPECT_TRUE(index >= 1 && index <= values) << german;
         }

@@ -47,10 +47,10 @@ protected:
 
     // The shown result values (labels are in the language of the archive).
     static std::vector<std::string> Calculate(Worksheet& doc) {
-        CalculateResult result = doc.View().Calculate();
+        CalculateResult result = doc.Calculation().Calculate();
         EXPECT_EQ(result.outcome, CalculateOutcome::ResultsShown) << "parser code " << result.parserCode;
         std::vector<std::string> values;
-        for (const ResultStatic& value : doc.View().Results().Values())
+        for (const ResultStatic& value : doc.Calculation().Results().Values())
             values.push_back(value.text);
         return values;
     }
@@ -97,7 +97,7 @@ TEST_F(TwoLanguages, SwitchedOffDesignInputsKeepTheirDefaults) {
     Use(COILSIZER_DATA_ARCHIVE);
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("DX Evaporator - British"), DocumentResult::Ok);
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     std::map<std::string, std::string> expected = {
         {"Required capacity", "60000"}, {"Maximum finned length", "120"}, {"Maximum rows", "8"}};
     int found = 0;

@@ -505,7 +505,8 @@ TEST(NewInputs, LouvreGeometryMovesTheAirSide) {
     const Deck louvred = with(condenserDeck(), 3, 1, "3"); // 14 fins per inch: 0.0714 in fin pitch
     CoilGeometry g = inputOf(louvred).geometry;
     g.update();
-    const std::string pitch = num(g.louvrePitchOrDefault() / 0.0254), height = num(g.louvreHeightOrDefault() / 0.0254);
+    const std::string pitch = num(g.louvrePitchOrDefault() / 0.0254),
+                      height = num(g.louvreHeightOrDefault() / 0.0254);
     const RatingResult typical = rate(louvred);
     const RatingResult explicitGiven = rate(with(with(louvred, 3, 7, pitch.c_str()), 3, 8, height.c_str()));
     ASSERT_TRUE(typical.ok && explicitGiven.ok);
@@ -818,8 +819,8 @@ TEST(Design, TheCircuitBoundLetsTheSearchMeetWhatItCan) {
         Deck deck;
         int rows;
     };
-    const Deck bundled{{"1,0", "0.375,0.014,1,0.866,4,24,48,6", "2,12,0.0045,1,1,1", "3000,80,67,0", "5,40,100,10",
-                        "0,0,0"}}; // the program's DX evaporator, wavy fins
+    const Deck bundled{{"1,0", "0.375,0.014,1,0.866,4,24,48,6", "2,12,0.0045,1,1,1", "3000,80,67,0",
+                        "5,40,100,10", "0,0,0"}}; // the program's DX evaporator, wavy fins
     const Case cases[] = {
         {"R448A2Circuits", designDeck(with(with(bundled, 5, 1, "16"), 2, 8, "2"), "2", "50000", "12"), 2},
         {"R410A1Circuit", designDeck(with(bundled, 2, 8, "1"), "2", "30000", "12"), 1},
@@ -864,7 +865,8 @@ TEST(Design, TheCircuitBoundCarriesEveryFlowARatingFinds) {
             << r.refrigerantFlow << " kg/s, " << r.tubePressureDrop << " kPa";
         // and a flow well beyond what the coil evaporates is refused for the one-circuit coils
         if (in.geometry.circuits == 1 && in.refrigerantCode == 16) {
-            EXPECT_FALSE(model.circuitMayCarry(in.geometry, in.geometry, 10 * r.refrigerantFlow, hTarget - 0.5));
+            EXPECT_FALSE(
+                model.circuitMayCarry(in.geometry, in.geometry, 10 * r.refrigerantFlow, hTarget - 0.5));
         }
     }
 }

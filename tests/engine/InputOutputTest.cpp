@@ -186,7 +186,8 @@ const BadInput kBadInputs[] = {
     {"nanCircuitArrangement", 2, 9, "nan", "(circuit arrangement) is not a finite number"},
     {"negativeLouvrePitch", 3, 7, "-0.1", "Louvre pitch"},
     {"louvreAboveTheFinPitch", 3, 8, "0.1", "Louvre height"},
-    {"louvreAboveItsPitch", 3, 8, "0.07", "below the louvre pitch", [] { return Deck(dxDeck()).set(3, 7, "0.06"); }},
+    {"louvreAboveItsPitch", 3, 8, "0.07", "below the louvre pitch",
+     [] { return Deck(dxDeck()).set(3, 7, "0.06"); }},
     {"negativeEvaporatorFlow", 5, 5, "-100", "Refrigerant flow"},
     {"givenFlowAirColderThanTheRefrigerant", 4, 2, "39", "warmer than the evaporating temperature",
      [] { return Deck(dxDeck()).set(4, 3, "35").set(5, 5, "1000"); }},
@@ -250,7 +251,7 @@ TEST(SpecialPhrases, TwoPhaseEvaporatorOutletIsAResultWithItsQuality) {
     const std::string out = calculate(d.text());
     const ParsedOutput p = parseOutput(out, "RESULTS DXEVAP");
     ASSERT_TRUE(p.hasMarker) << out;
-    EXPECT_EQ(p.numbers.at(9), 0.0);        // superheat
+    EXPECT_EQ(p.numbers.at(9), 0.0);          // superheat
     EXPECT_NEAR(p.numbers.at(4), 4000, 1e-3); // the flow as given
     EXPECT_NE(out.find("leaves the coil two-phase (quality 0."), std::string::npos) << out;
 }

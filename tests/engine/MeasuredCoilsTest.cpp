@@ -12,7 +12,8 @@ namespace {
 std::vector<Comparison> annex54() {
     MeasuredCoil coil;
     std::string error;
-    EXPECT_TRUE(readMeasuredCoil(std::string(COILSIZER_VALIDATION_DIR) + "/annex54-cetiat", coil, error)) << error;
+    EXPECT_TRUE(readMeasuredCoil(std::string(COILSIZER_VALIDATION_DIR) + "/annex54-cetiat", coil, error))
+        << error;
     EXPECT_EQ(coil.points.size(), 10u);
     return compare(coil);
 }

@@ -26,9 +26,9 @@ void Write(const std::string& path, const std::string& bytes) {
 // What Save writes for the worksheet opened from path; empty when it does not open.
 std::string Reopened(const cs::ProgramFolders& folders, const std::string& path) {
     Worksheet sheet(folders);
-    if (sheet.Open(path) != DocumentResult::Ok || !sheet.View().GetScreenSet())
+    if (sheet.Open(path) != DocumentResult::Ok || !sheet.Calculation().GetScreenSet())
         return {};
-    return cs::ToCrLf(FormatWorksheet(*sheet.View().GetScreenSet()));
+    return cs::ToCrLf(FormatWorksheet(*sheet.Calculation().GetScreenSet()));
 }
 
 // An independent reading of a number as typed: strtod over the whole text, blanks around it allowed.
@@ -49,9 +49,10 @@ void CheckCutAndJunk(const cs::ProgramFolders& folders, const std::string& path,
         return;
     static const std::string whole = [&folders] {
         Worksheet fresh(folders);
-        if (fresh.NewFromTitle("Test Coil - British") != DocumentResult::Ok || !fresh.View().GetScreenSet())
+        if (fresh.NewFromTitle("Test Coil - British") != DocumentResult::Ok ||
+            !fresh.Calculation().GetScreenSet())
             return std::string();
-        return FormatWorksheet(*fresh.View().GetScreenSet());
+        return FormatWorksheet(*fresh.Calculation().GetScreenSet());
     }();
     const size_t lf = whole.find('\n');
     if (lf == std::string::npos)
@@ -75,7 +76,7 @@ void CheckCutAndJunk(const cs::ProgramFolders& folders, const std::string& path,
     Write(path, whole.substr(0, lf) + "\r\n" + line.substr(0, cut));
 
     Worksheet sheet(folders);
-    if (sheet.Open(path) != DocumentResult::Ok || !sheet.View().GetScreenSet())
+    if (sheet.Open(path) != DocumentResult::Ok || !sheet.Calculation().GetScreenSet())
         return;
     const WorksheetReading& reading = sheet.Reading();
     const bool cutInside = cut == 0 || line[cut - 1] != ',';
@@ -84,7 +85,7 @@ void CheckCutAndJunk(const cs::ProgramFolders& folders, const std::string& path,
         return;
     // Read whole: every number field holds its saved text, and that text is a finite number in full.
     const std::vector<std::string> kept = SplitString(line.substr(0, cut), ',');
-    ScreenSet& set = *sheet.View().GetScreenSet();
+    ScreenSet& set = *sheet.Calculation().GetScreenSet();
     size_t k = 0;
     for (int slot = 0; slot < set.FieldCount() && k + 1 < kept.size(); ++slot) {
         Field* field = set.FieldAt(slot);

@@ -88,7 +88,7 @@ private slots:
             return app->Start(false) ? std::move(app) : nullptr;
         };
         auto numberOf = [](cs::gui::WorksheetView* view) {
-            ScreenSet& set = *view->Doc().View().GetScreenSet();
+            ScreenSet& set = *view->Doc().Calculation().GetScreenSet();
             for (int slot = 0; slot < set.FieldCount(); ++slot)
                 if (dynamic_cast<CircuitryField*>(set.FieldAt(slot)))
                     return slot + 1;

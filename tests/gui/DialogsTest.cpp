@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "ArchiveTranslator.h"
+#include "ChartModule.h"
 #include "ControlPeers.h"
 #include "GuiTestSupport.h"
 #include "LookupDialogs.h"
@@ -10,7 +11,6 @@
 #include "ModuleLoader.h"
 #include "PickerDialogs.h"
 #include "ReportActions.h"
-#include "ChartModule.h"
 #include "TextCodec.h"
 #include "TimedMessageBox.h"
 #include "WorksheetView.h"
@@ -25,12 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -38,8 +40,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QGraphicsTextItem>
-#include <QGraphicsView>
 #include <QtTest>
 
 #include <cmath>
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(button);
         QVERIFY(!button->isEnabled());
         FieldOf(view, kCondenserMode)->SetText("Design: find finned length");
-        view->Doc().View().GetScreenSet()->RefreshAll();
+        view->Doc().Calculation().GetScreenSet()->RefreshAll();
         QVERIFY(button->isEnabled());
 
         WhenModalClosing<CompressorSelectionDialog>([](CompressorSelectionDialog* dialog) {
@@ -479,7 +479,8 @@ private slots:
         EditPeer* wetBulb = EditOf(view, 2);
         QVERIFY(wetBulb);
         Retype(wetBulb, "abc");
-        QCOMPARE(wetBulb->Refusal(), QString::fromUtf8("Lufteintritt feucht nimmt eine Zahl in °F, nicht „abc“"));
+        QCOMPARE(wetBulb->Refusal(),
+                 QString::fromUtf8("Lufteintritt feucht nimmt eine Zahl in °F, nicht „abc“"));
         Retype(wetBulb, "67");
         QVERIFY(wetBulb->Refusal().isEmpty());
 
@@ -494,14 +495,14 @@ private slots:
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
         const QString page = QString::fromUtf8(FileBytes(path));
         QVERIFY(!page.isEmpty());
-        for (const char* german : {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<",
-                                   ">Eingaben<", "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)",
-                                   "<title>Kaltwasserkühler - Britisch</title>",
-                                   "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"})
+        for (const char* german :
+             {"Projektname: Kühlhaus", "Kunde: ", "Kundenzeichen: ", ">Ergebnisse<", ">Eingaben<",
+              "Wärmetauscher: ", "Gesamtleistung", "Medium Austritt (Kontrolle)",
+              "<title>Kaltwasserkühler - Britisch</title>", "1/2-Zoll-Rohre mit Teilung 31.75 x 27.5 mm"})
             QVERIFY2(page.contains(QString::fromUtf8(german)), german);
-        for (const char* english : {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<",
-                                    "Total capacity", "(check)", "Chilled Water Coil", "1/2 in tubes",
-                                    ">T12A<"})
+        for (const char* english :
+             {"Project Name", "Customer", "Coil Model", ">Results<", ">Input<", "Total capacity", "(check)",
+              "Chilled Water Coil", "1/2 in tubes", ">T12A<"})
             QVERIFY2(!page.contains(QString::fromUtf8(english)), english);
     }
 
@@ -676,7 +677,9 @@ private slots:
         QVERIFY(air[1].mid(5) != air[2].mid(5)); // results of their own, not the same run twice
         // The unit chosen in the air flow's list heads the file and names the chart's x axis with the
         // swept range drawn whole; the y axis names the result with its unit.
-        QVERIFY2(air[0].startsWith("\xEF\xBB\xBF" "Air flow( CFM )"), air[0].constData());
+        QVERIFY2(air[0].startsWith("\xEF\xBB\xBF"
+                                   "Air flow( CFM )"),
+                 air[0].constData());
         QList<QDialog*> charts = Frame()->findChildren<QDialog*>("sweepChart");
         QVERIFY(!charts.isEmpty());
         auto* airChart = qobject_cast<SweepChart*>(charts.last());
@@ -727,7 +730,7 @@ private slots:
             {{12.31, 12.32, 12.3}, 1.2, 2}, // the same in small numbers
             {{0, 0, 0}, 1, 1},              // nothing at all
             {{1000, 2000, 3000}, 2000, 2500},
-            {{-5, nan, 5}, 10, 12},         // a run without a value is left out
+            {{-5, nan, 5}, 10, 12}, // a run without a value is left out
             {{0.2, 0.21, 0.22}, 0.02, 0.05},
         };
         for (const Case& c : cases) {
@@ -740,7 +743,8 @@ private slots:
             QVERIFY(chart);
             const auto [low, high] = chart->AxisRange(Qt::Vertical);
             const QString seen = QStringLiteral("%1 .. %2 for %3").arg(low).arg(high).arg(c.y.value(0));
-            QVERIFY2(high - low >= c.minimumSpan - 1e-9 && high - low <= c.maximumSpan + 1e-9, qPrintable(seen));
+            QVERIFY2(high - low >= c.minimumSpan - 1e-9 && high - low <= c.maximumSpan + 1e-9,
+                     qPrintable(seen));
             for (double y : c.y)
                 QVERIFY2(std::isnan(y) || (y >= low && y <= high), qPrintable(seen));
             QCOMPARE(chart->AxisRange(Qt::Horizontal), std::make_pair(4000.0, 6000.0));

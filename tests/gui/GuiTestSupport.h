@@ -62,7 +62,7 @@ inline QPushButton* ButtonCaptioned(QDialog* dialog, const QString& caption) {
 
 // The field numbered number (as in the screen definitions) of the view's worksheet.
 inline Field* FieldOf(cs::gui::WorksheetView* view, int number) {
-    return view->Doc().View().GetScreenSet()->FieldAt(number - 1);
+    return view->Doc().Calculation().GetScreenSet()->FieldAt(number - 1);
 }
 
 // The edit widget of that field.

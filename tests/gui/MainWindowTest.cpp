@@ -465,7 +465,7 @@ private slots:
         QVERIFY(!view->ProgressBar()->isVisible());
         QVERIFY(view->Doc().IsModified());
         // The results stand below the screens.
-        int screensBottom = view->Doc().View().Screens()->screenArea.bottom;
+        int screensBottom = view->Doc().Calculation().Screens()->screenArea.bottom;
         QVERIFY(view->ResultLabels().first()->geometry().top() > screensBottom);
         // Nothing stands beyond the right edge, so there is nothing to scroll sideways.
         QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
@@ -554,13 +554,13 @@ private slots:
         QVERIFY(opened->FailureNote()->isVisible());
         QVERIFY(!EditOf(opened, kCircuits)->Refusal().isEmpty());
         opened->Calculate();
-        QVERIFY(!opened->Doc().View().Results().HasCaption());
+        QVERIFY(!opened->Doc().Calculation().Results().HasCaption());
         QVERIFY(opened->FailureNote()->isVisible());
         // Once the user has changed a value, the worksheet says what is calculated.
         Retype(EditOf(opened, kCircuits), "8");
         QVERIFY(EditOf(opened, kCircuits)->Refusal().isEmpty());
         opened->Calculate();
-        QTRY_VERIFY(opened->Doc().View().Results().HasCaption());
+        QTRY_VERIFY(opened->Doc().Calculation().Results().HasCaption());
     }
 
     // A worksheet saved before the circuit arrangement, the louvres and the refrigerant flow existed
@@ -608,14 +608,15 @@ private slots:
         QVERIFY(opened != view);
         QVERIFY(opened->FailureNote()->isVisible());
         const QString note = qobject_cast<QLabel*>(opened->FailureNote())->text();
-        QVERIFY2(note.contains("field 37 (Circuit arrangement)") && note.contains("field 40 (Refrigerant flow)"),
+        QVERIFY2(note.contains("field 37 (Circuit arrangement)") &&
+                     note.contains("field 40 (Refrigerant flow)"),
                  qPrintable(note));
         QVERIFY2(!note.contains("No results"), qPrintable(note));
         QVERIFY(EditOf(opened, kLouvrePitch)->Refusal().isEmpty());
         QVERIFY(EditOf(opened, kLouvrePitch)->isEnabled());
         QVERIFY(opened->findChild<ComboPeer*>(QStringLiteral("field%1.combo").arg(kArrangement)));
         opened->Calculate();
-        QTRY_VERIFY(opened->Doc().View().Results().HasCaption());
+        QTRY_VERIFY(opened->Doc().Calculation().Results().HasCaption());
         QVERIFY(!opened->FailureNote()->isVisible());
     }
 

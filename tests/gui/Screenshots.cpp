@@ -155,7 +155,7 @@ private:
 
 // The worksheet's first look-up field of the given kind.
 template <typename T> T* FirstField(WorksheetView* view) {
-    ScreenSet* set = view->Doc().View().GetScreenSet();
+    ScreenSet* set = view->Doc().Calculation().GetScreenSet();
     for (int slot = 0; set && slot < set->FieldCount(); ++slot)
         if (auto* field = dynamic_cast<T*>(set->FieldAt(slot)))
             return field;
@@ -180,21 +180,21 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     // The results, then a design that no coil meets: its reason beside the screens and in the messages.
     view->Calculate();
     renderer.Save(frame, "window-results" + suffix);
-    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22))
+    if (Field* mode = view->Doc().Calculation().GetScreenSet()->FieldAt(22))
         mode->SetText("2"); // by its value, the same in every language: design by rows
-    if (Field* capacity = view->Doc().View().GetScreenSet()->FieldAt(23))
+    if (Field* capacity = view->Doc().Calculation().GetScreenSet()->FieldAt(23))
         capacity->SetText("600000");
     view->Calculate();
     renderer.Save(frame, "window-failed-design" + suffix);
-    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22))
+    if (Field* mode = view->Doc().Calculation().GetScreenSet()->FieldAt(22))
         mode->SetText("0");
     renderer.SaveDialog("dialog-multiple-calc" + suffix,
                         [frame] { frame->Action(MainWindow::ID_MULTIPLE_CALC)->trigger(); });
     // The selection dialog with a small family searched (the worksheet switched to design by length).
-    if (Field* mode = view->Doc().View().GetScreenSet()->FieldAt(22)) {
+    if (Field* mode = view->Doc().Calculation().GetScreenSet()->FieldAt(22)) {
         mode->SetText("1");
         mode->OnComboChosen();
-        if (Field* capacity = view->Doc().View().GetScreenSet()->FieldAt(23))
+        if (Field* capacity = view->Doc().Calculation().GetScreenSet()->FieldAt(23))
             capacity->SetText("60000"); // the worksheet's own duty, which the shots before raised
         frame->Action(MainWindow::ID_SELECT_COIL)->trigger();
         if (auto* selection = frame->findChild<SelectionDialog*>("selectionDialog")) {
@@ -210,7 +210,7 @@ void RenderDialogs(Renderer& renderer, MainWindow* frame, const QString& suffix)
     }
     renderer.SaveDialog("dialog-advanced-data" + suffix,
                         [frame] { frame->Action(MainWindow::ID_ADVANCED_DATA)->trigger(); });
-    if (Field* first = view->Doc().View().GetScreenSet()->FieldAt(0); first && first->Edit())
+    if (Field* first = view->Doc().Calculation().GetScreenSet()->FieldAt(0); first && first->Edit())
         renderer.SaveDialog("dialog-unit-conversion" + suffix, [first] { first->Edit()->OnF2(); });
     if (CoilField* coil = FirstField<CoilField>(view); coil && coil->Button())
         renderer.SaveDialog("dialog-coil-selection" + suffix, [coil] { coil->Button()->OnClick(); });

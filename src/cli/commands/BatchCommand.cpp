@@ -222,7 +222,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
                          options.worksheet.c_str());
             return kExitUsage;
         }
-        ScreenSet& set = *probe.View().GetScreenSet();
+        ScreenSet& set = *probe.Calculation().GetScreenSet();
         for (const std::string& name : records[0]) {
             Field* field = FindField(set, Trim(name));
             if (!field) {
@@ -275,7 +275,7 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             return nullptr;
         }
         if (withSets) {
-            ScreenSet& set = *doc->View().GetScreenSet();
+            ScreenSet& set = *doc->Calculation().GetScreenSet();
             std::string refusal;
             for (size_t c = 0; c < slots.size(); ++c) {
                 row.inputs.push_back(FromArchive(sets[item][c]));
@@ -288,15 +288,15 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             }
             set.RefreshAll();
         }
-        WorksheetCalculation* view = &doc->View();
+        WorksheetCalculation* calculation = &doc->Calculation();
         open[k] = std::move(doc);
-        return view;
+        return calculation;
     };
-    series.finish = [&](size_t k, WorksheetCalculation* view, const CalculateResult* result) {
+    series.finish = [&](size_t k, WorksheetCalculation* calculation, const CalculateResult* result) {
         Row& row = rows[k];
-        if (view && result) {
+        if (calculation && result) {
             row.status = FromArchive(Status(*result));
-            const ResultsTable& table = view->Results();
+            const ResultsTable& table = calculation->Results();
             if (result->outcome == CalculateOutcome::ResultsShown) {
                 row.model = table.Labels().empty() ? std::string() : FromArchive(table.Labels()[0].text);
                 for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size();

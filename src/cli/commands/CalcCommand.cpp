@@ -94,7 +94,7 @@ int RunCalcCommand(CommandContext& context) {
             return Usage(Out(refusal));
     const size_t messagesBefore = context.session.Platform().messages.messages.size();
     const int status = CalculateForOutput(doc);
-    const ResultsTable& table = doc.View().Results();
+    const ResultsTable& table = doc.Calculation().Results();
     // Results with values the engine marked as out of reach are printed (those values undefined) and
     // are no success; without results the failure is told (as JSON too).
     if (status != kExitOk && table.PairCount() == 0)

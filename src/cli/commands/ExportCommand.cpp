@@ -25,7 +25,7 @@ int RunExportCommand(CommandContext& context) {
     const int calculated = CalculateForOutput(doc);
     if (calculated != kExitOk)
         return calculated;
-    if (!ExportResults(doc.View().Results(), output)) {
+    if (!ExportResults(doc.Calculation().Results(), output)) {
         std::fprintf(stderr, "coilsizer-cli: cannot write \"%s\"\n", ShownText(output).c_str());
         return kExitUsage;
     }

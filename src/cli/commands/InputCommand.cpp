@@ -18,7 +18,7 @@ int RunInputCommand(CommandContext& context) {
     Worksheet& doc = *context.worksheet;
     std::string bytes;
     std::string refusal;
-    if (!doc.View().EngineInputBytes(bytes, &refusal)) {
+    if (!doc.Calculation().EngineInputBytes(bytes, &refusal)) {
         if (refusal.empty())
             return ReportStop(doc);
         std::fprintf(stderr, "Error: %s\n", ShownText(Out(refusal)).c_str());

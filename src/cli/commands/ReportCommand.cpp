@@ -67,7 +67,7 @@ int RunReportCommand(CommandContext& context) {
     for (const std::string& output : {html, pdf})
         if (!output.empty() && OutputIsTheWorksheet(output, context.sheet))
             return kExitUsage;
-    ProjectData& data = doc.View().projectData;
+    ProjectData& data = doc.Calculation().projectData;
     data.projectName = In(args.Value("--project-name"));
     data.customer = In(args.Value("--customer"));
     data.customerReference = In(args.Value("--customer-ref"));
@@ -90,7 +90,7 @@ int RunReportCommand(CommandContext& context) {
     const int calculated = CalculateForOutput(doc);
     GivenProjectData dialogs;
     IDialogs* previous = SetDialogs(&dialogs);
-    HtmlReportResult written = WriteHtmlReportFile(doc.View(), html);
+    HtmlReportResult written = WriteHtmlReportFile(doc.Calculation(), html);
     SetDialogs(previous);
     int status = kExitUsage;
     if (written == HtmlReportResult::Written)

@@ -181,22 +181,7 @@ int RunSelectCommand(CommandContext& context) {
     if (format == "csv") {
         text = SelectionCsv(table);
     } else {
-        text = "{\n  \"duty\": " + JsonString(SelectionDutyText(selection)) +
-               ",\n  \"family\": " + std::to_string(outcome.family) +
-               ",\n  \"listed\": " + std::to_string(outcome.coils.size()) + ",\n  \"coils\": [";
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            text += std::string(r ? "," : "") + "\n    {";
-            for (size_t c = 0; c < table.header.size(); ++c)
-                text += std::string(c ? ", " : "") + JsonString(table.header[c]) + ": " +
-                        (table.numeric[c] ? table.rows[r][c] : JsonString(table.rows[r][c]));
-            text += "}";
-        }
-        text += std::string(table.rows.empty() ? "" : "\n  ") + "],\n  \"missed\": [";
-        for (size_t i = 0; i < outcome.missReasons.size(); ++i)
-            text += std::string(i ? "," : "") + "\n    {\"reason\": " +
-                    JsonString(CodePageToUtf8(outcome.missReasons[i].first, codePage)) +
-                    ", \"count\": " + std::to_string(outcome.missReasons[i].second) + "}";
-        text += std::string(outcome.missReasons.empty() ? "" : "\n  ") + "]\n}\n";
+        text = SelectionJson(SelectionDutyText(selection), table, outcome, codePage);
     }
     std::string error;
     if (!SaveFile(output, text, &error)) {

@@ -31,7 +31,7 @@ int RunSetCommand(CommandContext& context) {
                      ShownText(path).c_str());
         return kExitUsage;
     }
-    ScreenSet* set = context.worksheet->View().GetScreenSet();
+    ScreenSet* set = context.worksheet->Calculation().GetScreenSet();
     std::vector<std::pair<int, std::string>> pairs;
     for (size_t i = 1; i < context.args.positional.size(); ++i) {
         const std::string& word = context.args.positional[i];

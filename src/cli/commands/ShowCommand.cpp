@@ -23,7 +23,7 @@ std::string UnitLabelText(Field& field) {
 } // namespace
 
 int RunShowCommand(CommandContext& context) {
-    ScreenSet* set = context.worksheet->View().GetScreenSet();
+    ScreenSet* set = context.worksheet->Calculation().GetScreenSet();
     for (int slot = 0; slot < set->FieldCount(); ++slot) {
         Field* field = set->FieldAt(slot);
         if (!field)

@@ -38,19 +38,19 @@ int RunSweepCommand(CommandContext& context) {
         (args.Value("--min").empty() || args.Value("--max").empty() || args.Value("--inc").empty()))
         return Usage("sweep needs all of --min, --max and --inc");
 
-    MultipleCalculation dialog(doc.View().GetScreenSet());
-    dialog.OnOK(In(args.Value("--field")), In(args.Value("--values")), args.Value("--min"),
-                args.Value("--max"), args.Value("--inc"));
-    if (!dialog.chosenField) {
+    MultipleCalculation series(doc.Calculation().GetScreenSet());
+    series.Choose(In(args.Value("--field")), In(args.Value("--values")), args.Value("--min"),
+                  args.Value("--max"), args.Value("--inc"));
+    if (!series.chosenField) {
         std::string list;
-        for (const std::string& label : dialog.LabelList())
+        for (const std::string& label : series.LabelList())
             list += "\n  " + ShownText(Out(label));
         std::fprintf(stderr, "coilsizer-cli: no input field \"%s\" can be varied; the fields are:%s\n",
                      ShownText(args.Value("--field")).c_str(), list.c_str());
         return kExitUsage;
     }
-    dialog.tidy = args.Has("--tidy");
-    MultipleCalcResult r = MultipleCalc(doc.View(), dialog, output, jobs);
+    series.tidy = args.Has("--tidy");
+    MultipleCalcResult r = MultipleCalc(doc.Calculation(), series, output, jobs);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
         return r.failedRuns > 0 ? kExitNoResults : kExitOk;

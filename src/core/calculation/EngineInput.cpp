@@ -11,7 +11,7 @@
 void RunCoilScripts(ScreenSet& screenSet) {
     for (int slot = 0; slot < screenSet.FieldCount(); ++slot) {
         Field* field = screenSet.FieldAt(slot);
-        if (field && field->KindName() == "coil")
+        if (field && field->Kind() == FieldKind::Coil)
             (void)field->RunScript(0);
     }
 }

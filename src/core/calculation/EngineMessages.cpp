@@ -39,14 +39,16 @@ const Quantity kQuantities[] = {
     {"dT", "F", "K", "K", "deg F", 1, 0},
     {"V", "ft/min", "m/s", "m/s", "fpm", 2, 0},
     {"Vs", "ft/s", "m/s", "m/s", "ft/s", 2, 0},
-    {"G", "lb/(h ft2)", "kg/(s" DOT "m" SQUARED ")", "kg/(s" DOT "m" SQUARED ")", "lb/(h" DOT "ft" SQUARED ")", 0, 0},
+    {"G", "lb/(h ft2)", "kg/(s" DOT "m" SQUARED ")", "kg/(s" DOT "m" SQUARED ")",
+     "lb/(h" DOT "ft" SQUARED ")", 0, 0},
     {"L", "in", "mm", "mm", "in", -1, 3},
     {"H", "ft", "m", "m", "ft", 0, 0},
     {"Q", "CFM", "m" CUBED "/h", "m" CUBED "/h", "CFM", 0, 0},
     {"P", "BTU/h", "kW", "kW", "BTU/h", -1, 3},
     {"W", "GPM", "L/min", "L/min", "GPM", -1, 3},
     {"M", "lb/h", "kg/h", "kg/h", "lb/h", -1, 3},
-    {"R", "h ft2 F/BTU", "m" SQUARED DOT "K/W", "m" SQUARED DOT "K/W", "h" DOT "ft" SQUARED DOT DEGREE "F/BTU", -1, 2},
+    {"R", "h ft2 F/BTU", "m" SQUARED DOT "K/W", "m" SQUARED DOT "K/W",
+     "h" DOT "ft" SQUARED DOT DEGREE "F/BTU", -1, 2},
 };
 
 #undef DEGREE
@@ -322,7 +324,8 @@ std::string MetricNumber(const Quantity& q, const std::string& british, const Un
         const double value = EvaluateFormulaWith(line.format, CAtof(british));
         if (!std::isfinite(value))
             return {};
-        std::string text = q.decimals >= 0 ? FormatDecimals(value, q.decimals) : FormatSignificant(value, q.significant);
+        std::string text =
+            q.decimals >= 0 ? FormatDecimals(value, q.decimals) : FormatSignificant(value, q.significant);
         if (text.find_first_not_of("-0.") == std::string::npos) // no "-0.0"
             text = text[0] == '-' ? text.substr(1) : text;
         return text;

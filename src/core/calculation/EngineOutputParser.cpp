@@ -201,7 +201,8 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         const size_t fin = text.find("FIN");
         if (fin == std::string::npos)
             return kOutputNoResults;
-        messages.ShowMessage(cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric), "Error In Data");
+        messages.ShowMessage(cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric),
+                             "Error In Data");
         return kOutputInputError;
     }
 

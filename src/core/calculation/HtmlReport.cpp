@@ -90,7 +90,7 @@ InputAsShown ShownInput(Field& field) {
         Field* combo = field.ComboPart();
         if (combo && combo->Combo() && shownAsValue)
             shown.choice = combo->Combo()->SelectedText();
-    } else if (field.KindName() == "combo" && field.Combo() && shownAsValue && field.IsActive() &&
+    } else if (field.Kind() == FieldKind::List && field.Combo() && shownAsValue && field.IsActive() &&
                field.Combo()->Selection() >= 0) {
         shown.value = field.Combo()->SelectedText();
     } else if (const std::vector<std::string>* coil = field.CoilRow();

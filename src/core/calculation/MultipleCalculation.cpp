@@ -103,7 +103,7 @@ std::string ResultUnit(const std::string& valueText) {
 } // namespace cs
 
 bool MultipleCalculation::IsCandidate(const Field& field) {
-    return field.Position() != -1 && field.KindName() == "text";
+    return field.Position() != -1 && field.IsTextKind();
 }
 
 // The field a sweep sets: a number field itself, or the number of a field that pairs a number with a
@@ -112,7 +112,7 @@ static Field* SweptPart(Field& field) {
     if (MultipleCalculation::IsCandidate(field))
         return &field;
     Field* number = field.TextPart();
-    if (field.Position() != -1 && number && number->KindName() == "text")
+    if (field.Position() != -1 && number && number->IsTextKind())
         return number;
     return nullptr;
 }
@@ -129,9 +129,9 @@ std::vector<std::string> MultipleCalculation::LabelList() const {
     return labels;
 }
 
-void MultipleCalculation::OnOK(const std::string& comboText, const std::string& values,
-                               const std::string& minimum, const std::string& maximum,
-                               const std::string& increment) {
+void MultipleCalculation::Choose(const std::string& comboText, const std::string& values,
+                                 const std::string& minimum, const std::string& maximum,
+                                 const std::string& increment) {
     valuesText = values;
     minimumText = minimum;
     maximumText = maximum;
@@ -222,19 +222,19 @@ static std::string SpreadsheetText(const std::string& text) {
     return inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings());
 }
 
-MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
+MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const MultipleCalculation& request,
                                 const std::string& path, int jobs) {
     MultipleCalcResult result;
-    Field* chosen = dialog.chosenField;
-    if (!chosen || !view.GetScreenSet()) {
+    Field* chosen = request.chosenField;
+    if (!chosen || !calculation.GetScreenSet()) {
         result.code = MultipleCalcResult::Code::NoField;
         return result;
     }
 
     // The series is checked before the file is touched, so a refused series leaves no empty file.
     std::vector<std::string> list;
-    switch (MultipleCalcValues(dialog.valuesText, dialog.minimumText, dialog.maximumText,
-                               dialog.incrementText, list)) {
+    switch (MultipleCalcValues(request.valuesText, request.minimumText, request.maximumText,
+                               request.incrementText, list)) {
     case ValueListResult::Ok:
         break;
     case ValueListResult::BadIncrement:
@@ -281,10 +281,10 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     std::map<int, std::string> headers;
     std::map<int, std::string> tidyHeaders;
     std::vector<std::pair<std::string, std::map<int, std::string>>> runs;
-    const ResultsTable& results = view.Results();
+    const ResultsTable& results = calculation.Results();
     // The worksheet as the user left it: every run starts from it (a script's correction in one run
     // does not carry into the next), and it comes back when the series ends.
-    ScreenSet& fields = *view.GetScreenSet();
+    ScreenSet& fields = *calculation.GetScreenSet();
     std::vector<cs::FieldState> userStates;
     for (int slot = 0; slot < fields.FieldCount(); ++slot)
         userStates.push_back(fields.FieldAt(slot) ? cs::StateOf(*fields.FieldAt(slot)) : cs::FieldState{});
@@ -299,7 +299,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     series.prepare = [&](size_t k) {
         restoreUserStates();
         chosen->SetText(list[k]);
-        return &view;
+        return &calculation;
     };
     series.finish = [&](size_t k, WorksheetCalculation*, const CalculateResult* run) {
         ++result.runs;
@@ -316,10 +316,10 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         runs.emplace_back(list[k], std::move(cells));
     };
     std::string busy;
-    const bool ran = RunCalculationSeries(list.size(), jobs, view.Folders().working, series, view.progress,
-                                          view.engineSettings, &busy);
+    const bool ran = RunCalculationSeries(list.size(), jobs, calculation.Folders().working, series,
+                                          calculation.progress, calculation.engineSettings, &busy);
     restoreUserStates();
-    view.Results().Clear();
+    calculation.Results().Clear();
     if (!ran) {
         // Another calculation kept the working folder: nothing was calculated, no file is written.
         (void)Platform().Messages().MessageBox(busy, cs::kApplicationName, MessageButtons::Ok);
@@ -327,13 +327,13 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
         return result;
     }
 
-    const std::string chosenUnit = dialog.ChosenUnit();
+    const std::string chosenUnit = request.ChosenUnit();
     result.chosenUnit = chosenUnit;
-    const std::map<int, std::string>& columns = dialog.tidy ? tidyHeaders : headers;
+    const std::map<int, std::string>& columns = request.tidy ? tidyHeaders : headers;
     std::vector<std::vector<std::string>> lines;
-    std::vector<std::string> header{dialog.tidy ? TidyHeader(dialog.chosenLabel, chosenUnit)
-                                                : dialog.chosenLabel +
-                                                      (chosenUnit.empty() ? "" : "( " + chosenUnit + " )")};
+    std::vector<std::string> header{request.tidy ? TidyHeader(request.chosenLabel, chosenUnit)
+                                                 : request.chosenLabel +
+                                                       (chosenUnit.empty() ? "" : "( " + chosenUnit + " )")};
     for (const auto& [slot, cell] : columns)
         header.push_back(cell);
     lines.push_back(std::move(header));
@@ -347,10 +347,10 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalcul
     }
     // The tidy table is the table alone; otherwise the other inputs follow as the user sees them:
     // item texts of combos, a composite's chosen unit.
-    if (!dialog.tidy) {
+    if (!request.tidy) {
         lines.push_back({});
         lines.push_back({" Static Data "});
-        ScreenSet& set = *view.GetScreenSet();
+        ScreenSet& set = *calculation.GetScreenSet();
         for (int slot = 0; slot < set.FieldCount(); ++slot) {
             Field* field = set.FieldAt(slot);
             if (!field || field == chosen || field->TextPart() == chosen)

@@ -4,7 +4,8 @@
 // results shown to a CSV file as one line.
 //
 // The dialogs (the "Multiple run" dialog's widgets, the file dialogs) belong to the desktop program;
-// MultipleCalculation here holds what the dialog lists and what it resolves on OK.
+// MultipleCalculation here is the series run: the fields it can vary, and the field and values chosen
+// (from the dialog's OK, or from the command line's sweep).
 
 #include "text/Csv.h"
 
@@ -20,14 +21,14 @@ class MultipleCalculation {
 public:
     explicit MultipleCalculation(ScreenSet* set = nullptr) : screenSet(set) {}
 
-    // Fields that can be varied: placed on a screen (position not -1) and of kind name "text".
+    // Fields that can be varied: placed on a screen (position not -1) and text boxes (IsTextKind).
     static bool IsCandidate(const Field& field);
     // The drop-down list: the label text of every candidate in field table order, without any ":".
     std::vector<std::string> LabelList() const;
-    // OK: stores the texts and finds the chosen field, the first candidate whose label text is the
-    // chosen label followed by ":" (none when there is no such field).
-    void OnOK(const std::string& comboText, const std::string& values, const std::string& minimum,
-              const std::string& maximum, const std::string& increment);
+    // Chooses the series: stores the texts and finds the chosen field, the first candidate whose label
+    // text is the chosen label followed by ":" (none when there is no such field).
+    void Choose(const std::string& comboText, const std::string& values, const std::string& minimum,
+                const std::string& maximum, const std::string& increment);
 
     // The unit of the chosen field: its unit label, or for a number paired with a unit list (air flow)
     // the unit chosen in the list; trimmed, empty when it has none.
@@ -105,13 +106,13 @@ struct MultipleCalcResult {
     std::vector<Run> table;
 };
 
-// Runs the calculation for each value of the dialog's series and writes the multiple run CSV file to
+// Runs the calculation for each value of the series and writes the multiple run CSV file to
 // path. Up to jobs engines run at once, each in a private folder; the file is the same whatever jobs is.
 // Every value must be one the chosen field takes (else nothing runs: BadValues, with the refusal shown).
 // Each run starts from the worksheet as the user left it with only the chosen field changed, and
 // afterwards every field is as the user left it again (the results of the last run are not shown as
 // the worksheet's).
-MultipleCalcResult MultipleCalc(WorksheetCalculation& view, const MultipleCalculation& dialog,
+MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const MultipleCalculation& request,
                                 const std::string& path, int jobs = 1);
 
 // The header cell of a result pair: label without ":", then "( unit )" when the value has a unit.

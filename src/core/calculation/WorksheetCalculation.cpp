@@ -161,8 +161,8 @@ std::string EngineFailureMessage(const cs::EngineRunOutcome& engine, const std::
         return "The calculation engine crashed (signal " + std::to_string(engine.detail) +
                SignalName(engine.detail) + ")." + none;
     case cs::EngineRunResult::Terminated: {
-        const int milliseconds =
-            2 * cs::EngineRunSettings::kBarHigh / cs::EngineRunSettings::kBarStep * settings.sliceMilliseconds;
+        const int milliseconds = 2 * cs::EngineRunSettings::kBarHigh / cs::EngineRunSettings::kBarStep *
+                                 settings.sliceMilliseconds;
         std::string seconds = std::to_string(milliseconds / 1000);
         if (milliseconds % 1000 != 0) { // a shortened slice: "1.6"
             std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
@@ -294,7 +294,8 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     ResultLines lines;
     EngineValues values;
     std::vector<std::string> warnings;
-    result.parserCode = ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
+    result.parserCode =
+        ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
 
     switch (result.parserCode) {
     case kOutputOk: {
@@ -375,7 +376,7 @@ std::string WorksheetCalculation::DesignedCaption(const PreparedCalculation& run
         const std::string name = cs::Trim(label);
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
             Field* field = set->FieldAt(slot);
-            if (!field || field->KindName() != "text" || !cs::EqualsNoCase(cs::Trim(field->Label()), name))
+            if (!field || !field->IsTextKind() || !cs::EqualsNoCase(cs::Trim(field->Label()), name))
                 continue;
             const std::string given = found.FieldDisplayValue(slot);
             if (std::fabs(CAtof(given) - value) > 1e-9 * std::max(1.0, std::fabs(value))) {
@@ -466,7 +467,7 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
             continue;
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
             Field* field = set->FieldAt(slot);
-            if (!field || field->KindName() != "text" || !IsMaximumOf(cs::Trim(field->Label()), label))
+            if (!field || !field->IsTextKind() || !IsMaximumOf(cs::Trim(field->Label()), label))
                 continue;
             const std::string limitText = cs::Trim(field->GetText());
             const double limit = CAtof(limitText);

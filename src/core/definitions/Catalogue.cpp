@@ -61,7 +61,8 @@ std::string LocalizedModelTitle(const std::string& title) {
 bool CatalogueLine::Metric() const {
     const std::string title = cs::Trim(ModelTitle());
     const std::string suffix = kMetricSuffix;
-    return title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return title.size() >= suffix.size() &&
+           title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool ReadFullCatalogue(std::vector<std::string>& lines) {

@@ -46,9 +46,7 @@ std::string Joined(std::string_view text, const char* separator, const char* cir
 
 } // namespace
 
-CircuitryField::CircuitryField() {
-    kindName_ = "circuitry";
-}
+CircuitryField::CircuitryField() : LookupField(FieldKind::Circuitry) {}
 
 std::string CircuitryField::EngineForm(std::string_view text) {
     return Joined(text, ",", "0", "/");
@@ -107,9 +105,7 @@ void CircuitryField::OnLookup() {
     }
 }
 
-FaceProfileField::FaceProfileField() {
-    kindName_ = "profile";
-}
+FaceProfileField::FaceProfileField() : TextField(FieldKind::Profile) {}
 
 std::string FaceProfileField::GetText() {
     return IsActive() && edit_ ? cs::Trim(edit_->Text()) : std::string();

@@ -7,9 +7,7 @@
 #include "scripting/ScriptCommands.h"
 #include "text/StringUtil.h"
 
-CoilField::CoilField() {
-    kindName_ = "coil";
-}
+CoilField::CoilField() : Field(FieldKind::Coil) {}
 
 CoilField::~CoilField() = default;
 
@@ -43,7 +41,6 @@ void CoilField::Create(const FieldCreateArgs& args) {
     PlaceUnitAfter(*button_);
     button_->LoadTable(args.lookupData);
     translationRows_ = ReadTranslationFile(translationFile);
-    kindName_ = "coil";
     script_.clear();
 }
 

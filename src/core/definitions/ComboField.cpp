@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-ComboField::ComboField() {
-    kindName_ = "combo";
-}
+ComboField::ComboField() : Field(FieldKind::List) {}
 
 ComboField::~ComboField() = default;
 
@@ -23,7 +21,6 @@ void ComboField::Create(const FieldCreateArgs& args) {
     combo_->SetListItems(sections.items);
     values_ = std::move(sections.values);
     third_ = std::move(sections.formulas);
-    kindName_ = "combo";
     // As wide as its widest item, the sub-list's too (the box shows it in place of the main list),
     // plus the frame and arrow of a list in this font.
     int widest = 0;

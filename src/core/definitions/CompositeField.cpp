@@ -20,9 +20,8 @@ std::pair<std::string, std::string> CutAtPlus(const std::string& text) {
 
 } // namespace
 
-CompositeField::CompositeField(bool comboFirst) : comboFirst_(comboFirst) {
-    kindName_ = comboFirst ? "ExtraEditBoxN" : "ExtraEditBox";
-}
+CompositeField::CompositeField(bool comboFirst)
+    : Field(comboFirst ? FieldKind::ListThenText : FieldKind::TextThenList), comboFirst_(comboFirst) {}
 
 CompositeField::~CompositeField() = default;
 

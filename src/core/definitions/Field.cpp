@@ -91,6 +91,28 @@ std::vector<Control*> Field::Windows() const {
     return windows;
 }
 
+std::string Field::KindName() const {
+    switch (kind_) {
+    case FieldKind::Text:
+        return "text";
+    case FieldKind::Millimetre:
+        return placedInTabOrder_ ? "text" : "textb";
+    case FieldKind::List:
+        return "combo";
+    case FieldKind::TextThenList:
+        return "ExtraEditBox";
+    case FieldKind::ListThenText:
+        return placedInTabOrder_ ? "ExtraEditBox" : "ExtraEditBoxN";
+    case FieldKind::Coil:
+        return "coil";
+    case FieldKind::Circuitry:
+        return "circuitry";
+    case FieldKind::Profile:
+        return "profile";
+    }
+    return {};
+}
+
 void Field::PlaceInTabOrder(Control* previous) {
     Control* control = MainControl();
     if (auto* page = control ? dynamic_cast<ScreenPage*>(control->Parent()) : nullptr)
@@ -142,7 +164,7 @@ bool Field::IsActive() {
     checkingActive_ = true;
     ++g_enablingDepth;
     std::string text;
-    if (enabling->KindName() == "ExtraEditBox" && enabling->ComboPart())
+    if (enabling->IsTextListKind() && enabling->ComboPart())
         text = enabling->ComboPart()->GetText();
     else
         text = enabling->GetText();
@@ -187,19 +209,18 @@ int Field::CompareRulingField() {
     Field* ruling = owner_->FieldAt(outputRuleField_);
     if (!ruling)
         return -1;
-    const std::string& kind = ruling->KindName();
-    if (kind == "ExtraEditBox") {
+    if (ruling->IsTextListKind()) {
         Field* part = ruling->ComboPart();
         if (!part || !part->Combo())
             return -1;
         return part->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
     }
-    if (kind == "combo") {
+    if (ruling->Kind() == FieldKind::List) {
         if (!ruling->Combo())
             return -1;
         return ruling->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
     }
-    if (kind == "text")
+    if (ruling->IsTextKind())
         return CAtoi(ruling->GetText()) == outputRuleValue_ ? 1 : 0;
     return -1;
 }

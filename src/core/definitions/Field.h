@@ -4,7 +4,7 @@
 // A field owns the windows that show it (label, unit, edit or combo, buttons) and answers what the rest
 // of the program asks: its text (GetText), its text for reports (GetOutputText, with the "N/A" rules),
 // its value in calculation units (GetDisplayValue), whether it is switched on (IsActive). Consumers walk
-// the screen set's field table, skip empty slots and branch on KindName() where a kind needs special
+// the screen set's field table, skip empty slots and branch on Kind() where a kind needs special
 // reading (the composite kinds are read through TextPart() and ComboPart()).
 
 #include "controls/ControlOwner.h"
@@ -21,6 +21,18 @@ class ComboControl;
 class EditControl;
 class ScreenPage;
 class FormulaTable;
+
+// A field's kind, fixed when the definition record's kind letter makes the field.
+enum class FieldKind {
+    Text,         // t, and the look-ups v, m and p: one box
+    Millimetre,   // f: a pitch in its own unit and in millimetres
+    List,         // c
+    TextThenList, // s: a box with a list after it
+    ListThenText, // n: a list with a box after it
+    Coil,         // b
+    Circuitry,    // r: the coil's circuits tube by tube, with the circuit editor
+    Profile,      // u: a face velocity factor per tube
+};
 
 // What a field's Create receives.
 struct FieldCreateArgs {
@@ -44,7 +56,7 @@ public:
     static constexpr int kRuleAlwaysNA = -2;
     static constexpr int kNoRule = -3;
 
-    Field() = default;
+    explicit Field(FieldKind kind) : kind_(kind) {}
     virtual ~Field();
     Field(const Field&) = delete;
     Field& operator=(const Field&) = delete;
@@ -114,9 +126,23 @@ public:
     LabelControl* UnitWindow() const override { return unitWindow_.get(); }
 
     // Members.
-    const std::string& KindName() const { return kindName_; }
-    // The tab-order pass renames kind "ExtraEditBoxN" to "ExtraEditBox".
-    void SetKindName(const std::string& name) { kindName_ = name; }
+    FieldKind Kind() const { return kind_; }
+    // The kind's name, as show prints it and scripts compare it: "text", "combo", "coil", "ExtraEditBox".
+    // Until the screen set places it in the tab order, a millimetre field is named "textb" and a
+    // list-then-text composite "ExtraEditBoxN"; placed, they read as "text" and "ExtraEditBox" and are
+    // treated as those kinds (IsTextKind, IsTextListKind).
+    std::string KindName() const;
+    // A text box: kind Text, or a placed millimetre field.
+    bool IsTextKind() const {
+        return kind_ == FieldKind::Text || (kind_ == FieldKind::Millimetre && placedInTabOrder_);
+    }
+    // A composite read with its list last: kind TextThenList, or a placed ListThenText.
+    bool IsTextListKind() const {
+        return kind_ == FieldKind::TextThenList || (kind_ == FieldKind::ListThenText && placedInTabOrder_);
+    }
+    bool IsComposite() const { return kind_ == FieldKind::TextThenList || kind_ == FieldKind::ListThenText; }
+    // The screen set placed the field in its screen's tab order.
+    void MarkPlacedInTabOrder() { placedInTabOrder_ = true; }
     const std::string& Label() const { return label_; }
     const std::string& Unit() const { return unit_; }
     const std::string& Script() const { return script_; }
@@ -178,7 +204,8 @@ protected:
     // The ruling field's comparison of the output rule: 1 equal, 0 different, -1 not decidable.
     int CompareRulingField();
 
-    std::string kindName_;
+    const FieldKind kind_;
+    bool placedInTabOrder_ = false;
     std::string label_;
     std::string unit_;
     std::string script_;

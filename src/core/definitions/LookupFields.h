@@ -12,6 +12,7 @@
 
 class LookupField : public TextField {
 public:
+    LookupField() = default;
     ~LookupField() override;
     void Create(const FieldCreateArgs& args) override;
     LookupButton* Button() const { return button_.get(); }
@@ -22,6 +23,8 @@ public:
     bool TakesNumber() const override { return false; }
 
 protected:
+    explicit LookupField(FieldKind kind) : TextField(kind) {}
+
     std::unique_ptr<LookupButton> button_;
 };
 

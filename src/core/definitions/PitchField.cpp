@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-PitchField::PitchField() {
-    kindName_ = "textb";
-}
+PitchField::PitchField() : Field(FieldKind::Millimetre) {}
 
 PitchField::~PitchField() = default;
 
@@ -42,7 +40,6 @@ void PitchField::Create(const FieldCreateArgs& args) {
 }
 
 void PitchField::PlaceInTabOrder(Control* previous) {
-    kindName_ = "text";
     Field::PlaceInTabOrder(previous);
 }
 

@@ -167,16 +167,25 @@ void ScreenSet::PlaceFieldsInTabOrder() {
     for (const Entry& entry : entries) {
         Field* field = fields_[entry.slot].get();
         field->PlaceInTabOrder(previous);
-        const std::string kind = field->KindName();
-        if (kind == "text" || kind == "textb" || kind == "combo" || kind == "circuitry" || kind == "profile") {
+        switch (field->Kind()) {
+        case FieldKind::Text:
+        case FieldKind::Millimetre:
+        case FieldKind::List:
+        case FieldKind::Circuitry:
+        case FieldKind::Profile:
             previous = field->MainControl();
-        } else if (kind == "ExtraEditBox") {
+            break;
+        case FieldKind::TextThenList:
             if (field->ComboPart())
                 previous = field->ComboPart()->MainControl();
-        } else if (kind == "ExtraEditBoxN") {
+            break;
+        case FieldKind::ListThenText:
             if (field->TextPart())
                 previous = field->TextPart()->MainControl();
-            field->SetKindName("ExtraEditBox");
+            break;
+        case FieldKind::Coil:
+            break; // the coil's button is not in the chain
         }
+        field->MarkPlacedInTabOrder();
     }
 }

@@ -4,9 +4,8 @@
 #include "controls/LabelControl.h"
 #include "text/StringUtil.h"
 
-TextField::TextField() {
-    kindName_ = "text";
-}
+TextField::TextField() : Field(FieldKind::Text) {}
+TextField::TextField(FieldKind kind) : Field(kind) {}
 
 TextField::~TextField() = default;
 

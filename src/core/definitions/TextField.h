@@ -21,6 +21,8 @@ public:
     EditControl* Edit() const override { return edit_.get(); }
 
 protected:
+    // A kind built on the edit box (a look-up, the face velocity profile).
+    explicit TextField(FieldKind kind);
     // The edit of the edit kinds: the edit's text while active; "0" while not (the edit keeps the
     // user's text).
     std::string EditText(EditControl* edit);

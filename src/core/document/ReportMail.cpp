@@ -107,7 +107,7 @@ void SendHtmlAsMail(Worksheet& doc) {
     const std::string name = MailAttachmentName(doc);
     const std::string path = cs::JoinPath(folder, name);
     bool handedOver = false;
-    if (WriteHtmlReport(doc.View(), path)) {
+    if (WriteHtmlReport(doc.Calculation(), path)) {
         const cs::MailResult sent = desktop.MailAttachment(path, name);
         handedOver = sent == cs::MailResult::Sent;
         if (!handedOver)

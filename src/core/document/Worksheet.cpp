@@ -46,14 +46,14 @@ void Worksheet::ResetUntitledCounter() {
 }
 
 Worksheet::Worksheet(cs::ProgramFolders folders)
-    : folders_(folders), view_(std::make_unique<WorksheetCalculation>(std::move(folders))) {
-    view_->onModified = [this] { modified_ = true; };
+    : folders_(folders), calculation_(std::make_unique<WorksheetCalculation>(std::move(folders))) {
+    calculation_->onModified = [this] { modified_ = true; };
 }
 
 DocumentResult Worksheet::Build(const CatalogueLine& line, const std::vector<std::string>* values) {
     line_ = line;
     modelTitle_ = line.ModelTitle();
-    view_->Build(line, values, buildOptions);
+    calculation_->Build(line, values, buildOptions);
     return DocumentResult::Ok;
 }
 
@@ -122,8 +122,8 @@ DocumentResult Worksheet::Open(const std::string& path) {
 
 void Worksheet::ReadValues(const WorksheetContent& content) {
     reading_ = {};
-    ScreenSet* set = view_->GetScreenSet();
-    BuiltScreens* built = view_->Screens();
+    ScreenSet* set = calculation_->GetScreenSet();
+    BuiltScreens* built = calculation_->Screens();
     if (!set || !built)
         return;
     std::vector<int> slots;
@@ -170,10 +170,10 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
             // Cut right after a comma: the values shown for the missing fields are defaults nobody
             // gave, so nothing is calculated from it until the user has set them (a value set saves
             // the worksheet whole).
-            reading_.errors.push_back("the worksheet holds no value for " + names +
-                                      " (it is cut short): " +
-                                      (several ? "they show their default values" : "it shows its default value") +
-                                      ", which nobody gave");
+            reading_.errors.push_back(
+                "the worksheet holds no value for " + names + " (it is cut short): " +
+                (several ? "they show their default values" : "it shows its default value") +
+                ", which nobody gave");
             reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
                                         reading_.defaultedSlots.end());
         }
@@ -195,7 +195,7 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
 std::vector<std::string> Worksheet::MissingMembers(bool forCalculation) const {
     // A default values file is optional: without it the definitions' own values stand.
     std::vector<std::string> names{line_.ScreenDefinitionFile()};
-    if (ScreenSet* set = view_->GetScreenSet()) {
+    if (ScreenSet* set = calculation_->GetScreenSet()) {
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
             const Field* field = set->FieldAt(slot);
             if (!field)
@@ -221,7 +221,7 @@ std::vector<std::string> Worksheet::MissingMembers(bool forCalculation) const {
 DocumentResult Worksheet::Save() {
     if (!modified_ || pathName_.empty())
         return DocumentResult::NeedsFileName;
-    ScreenSet* set = view_->GetScreenSet();
+    ScreenSet* set = calculation_->GetScreenSet();
     lastError_.clear();
     if (!set || !WriteWorksheet(*set, pathName_, &lastError_))
         return DocumentResult::CannotWrite;
@@ -231,7 +231,7 @@ DocumentResult Worksheet::Save() {
 
 DocumentResult Worksheet::SaveAs(const std::string& path) {
     std::string target = WithWorksheetExtension(path);
-    ScreenSet* set = view_->GetScreenSet();
+    ScreenSet* set = calculation_->GetScreenSet();
     lastError_.clear();
     if (!set || !WriteWorksheet(*set, target, &lastError_))
         return DocumentResult::CannotWrite;
@@ -244,7 +244,7 @@ DocumentResult Worksheet::SaveAs(const std::string& path) {
 std::unique_ptr<Worksheet> Worksheet::NewWindow() const {
     auto copy = std::make_unique<Worksheet>(folders_);
     copy->buildOptions = buildOptions;
-    ScreenSet* set = view_->GetScreenSet();
+    ScreenSet* set = calculation_->GetScreenSet();
     if (!set)
         return copy;
     // The copy goes through a worksheet file, exactly as a saved and reopened worksheet would.

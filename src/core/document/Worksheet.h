@@ -70,8 +70,9 @@ public:
     // New Window: a second document with a copy of this one's values, titled "Copy Of: " + title.
     std::unique_ptr<Worksheet> NewWindow() const;
 
-    WorksheetCalculation& View() { return *view_; }
-    const WorksheetCalculation& View() const { return *view_; }
+    // The worksheet's screens, fields, calculation and results (the desktop's WorksheetView shows them).
+    WorksheetCalculation& Calculation() { return *calculation_; }
+    const WorksheetCalculation& Calculation() const { return *calculation_; }
     const std::string& ModelTitle() const { return modelTitle_; }
     const std::string& ModelKey() const { return modelKey_; }
     const CatalogueLine& Line() const { return line_; }
@@ -103,7 +104,7 @@ private:
     void ReadValues(const WorksheetContent& content);
 
     cs::ProgramFolders folders_;
-    std::unique_ptr<WorksheetCalculation> view_;
+    std::unique_ptr<WorksheetCalculation> calculation_;
     std::string modelTitle_;
     std::string modelKey_;
     CatalogueLine line_;

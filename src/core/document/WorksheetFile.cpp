@@ -64,12 +64,12 @@ std::string ComboValue(Field* field) {
 } // namespace
 
 std::string WorksheetValue(Field& field) {
-    const std::string& kind = field.KindName();
-    if (kind == "text" || kind == "coil" || kind == "circuitry" || kind == "profile")
+    if (field.IsTextKind() || field.Kind() == FieldKind::Coil || field.Kind() == FieldKind::Circuitry ||
+        field.Kind() == FieldKind::Profile)
         return field.OwnText();
-    if (kind == "combo")
+    if (field.Kind() == FieldKind::List)
         return ComboValue(&field);
-    if (kind == "ExtraEditBox" || kind == "ExtraEditBoxN") {
+    if (field.IsComposite()) {
         std::string text = field.TextPart() ? field.TextPart()->OwnText() : std::string();
         return text + "-" + ComboValue(field.ComboPart());
     }

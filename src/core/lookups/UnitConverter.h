@@ -7,8 +7,8 @@
 // editable combo with UnitText() in the edit part, copies the edit part back into unitText before OK,
 // and the caller takes value afterwards, whichever button ended the dialog.
 
-#include "lookups/PickerButton.h"
 #include "definitions/UnitsTable.h"
+#include "lookups/PickerButton.h"
 
 #include <string>
 #include <vector>

@@ -17,8 +17,9 @@ class FolderLock {
 public:
     static constexpr int kWaitMilliseconds = 5000;
 
-    // Waits at most waitMilliseconds (normally kWaitMilliseconds) for the folder's lock, then takes it. A folder that cannot be
-    // opened is not locked (and not busy: the calculation will meet the real problem itself).
+    // Waits at most waitMilliseconds (normally kWaitMilliseconds) for the folder's lock, then takes it. A
+    // folder that cannot be opened is not locked (and not busy: the calculation will meet the real problem
+    // itself).
     explicit FolderLock(const std::string& folder, int waitMilliseconds = FolderLockWaitMilliseconds());
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

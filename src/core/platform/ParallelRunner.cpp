@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <sched.h>
-#include <thread>
 #include <stdlib.h>
+#include <thread>
 #include <vector>
 
 namespace cs {

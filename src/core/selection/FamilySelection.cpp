@@ -288,7 +288,7 @@ std::pair<double, double> CoilMasses(const CoilGeometryInches& g, int rows, doub
 }
 
 FamilySelection::FamilySelection(const Worksheet& sheet) : base_(sheet.NewWindow()) {
-    ScreenSet* set = base_->View().GetScreenSet();
+    ScreenSet* set = base_->Calculation().GetScreenSet();
     if (!set) {
         error_ = "the worksheet has no screens";
         return;
@@ -312,7 +312,7 @@ FamilySelection::FamilySelection(const Worksheet& sheet) : base_(sheet.NewWindow
         return;
     }
     std::string bytes, refusal;
-    if (!base_->View().EngineInputBytes(bytes, &refusal)) {
+    if (!base_->Calculation().EngineInputBytes(bytes, &refusal)) {
         if (!refusal.empty()) {
             error_ = refusal;
         } else {
@@ -419,7 +419,7 @@ public:
         limits_.maxTubePressureDrop = s_.TubePressureDropToCalculation(request.limits.maxTubePressureDrop);
         limits_.minTubeFlux = s_.TubeFluxToCalculation(request.limits.minTubeFlux);
         limits_.maxTubeFlux = s_.TubeFluxToCalculation(request.limits.maxTubeFlux);
-        const WorksheetCalculation& view = s_.base_->View();
+        const WorksheetCalculation& view = s_.base_->Calculation();
         folders_ = view.Folders();
         line_ = view.Line();
         marker_ = Trim(PrepareResultsMarker(line_.ResultsMarker()));
@@ -566,9 +566,8 @@ private:
         if (fixedLength_ > 0 && c.capacity < s_.duty_) {
             result.reason = "below the duty at this length";
             result.scope = MissScope::Smaller;
-        }
-        else if (fixedLength_ > 0 && s_.maxFaceVelocity_ > 0 &&
-                 c.faceVelocity > s_.maxFaceVelocity_ * (1 + 1e-9))
+        } else if (fixedLength_ > 0 && s_.maxFaceVelocity_ > 0 &&
+                   c.faceVelocity > s_.maxFaceVelocity_ * (1 + 1e-9))
             result.reason = "face velocity above the maximum";
         else if (limits.maxAirPressureDrop > 0 && c.airPressureDrop > limits.maxAirPressureDrop)
             result.reason = "air pressure drop above the limit";
@@ -643,8 +642,8 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
 
     SelectionRuns runs(*this, ordered, mine, progress);
     std::string busy;
-    if (!ParallelRunner(base_->View().Folders().working, jobs)
-             .Run(mine.size(), runs, nullptr, base_->View().engineSettings, &busy)) {
+    if (!ParallelRunner(base_->Calculation().Folders().working, jobs)
+             .Run(mine.size(), runs, nullptr, base_->Calculation().engineSettings, &busy)) {
         outcome.error = busy;
         return outcome;
     }
@@ -685,7 +684,7 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
 
 std::unique_ptr<Worksheet> FamilySelection::WorksheetFor(const SelectedCoil& coil) const {
     std::unique_ptr<Worksheet> sheet = base_->NewWindow();
-    ScreenSet* set = sheet->View().GetScreenSet();
+    ScreenSet* set = sheet->Calculation().GetScreenSet();
     if (!set)
         return nullptr;
     const double length = metric_ ? coil.length * 25.4 : coil.length;

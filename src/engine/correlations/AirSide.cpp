@@ -153,8 +153,8 @@ void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& i
         const double f2 = -2.6642 - 14.3809 / lnRe;
         const double f3 = -0.6816 * std::log(fp / pl);
         const double f4 = 6.4668 * std::pow(fp / pt, 1.7) * std::log(areaRatio);
-        f = 0.00317 * std::pow(re, f1) * std::pow(fp / pl, f2) * std::pow(dh / dc, f3) * std::pow(lh / lp, f4) *
-            std::pow(std::log(areaRatio), -6.0483);
+        f = 0.00317 * std::pow(re, f1) * std::pow(fp / pl, f2) * std::pow(dh / dc, f3) *
+            std::pow(lh / lp, f4) * std::pow(std::log(areaRatio), -6.0483);
     } else {
         const double f5 = 0.1395 - 0.0101 * std::pow(fp / pl, 0.58) * std::pow(lh / lp, -2.0) *
                                        std::log(areaRatio) * std::pow(pl / pt, 1.9);
@@ -162,8 +162,9 @@ void wangLouvred(const CoilGeometry& g, double re, double& j, double& f, bool& i
         const double f7 = 0.07191 * lnRe;
         const double f8 = -2.0585 * std::pow(fp / pt, 1.67) * lnRe;
         const double f9 = 0.1036 * std::log(pl / pt);
-        f = 0.06393 * std::pow(re, f5) * std::pow(fp / dc, f6) * std::pow(dh / dc, f7) * std::pow(lh / lp, f8) *
-            std::pow(n, f9) * std::pow(std::max(lnRe - 4.0, 0.5), -1.093); // far below the data: held
+        f = 0.06393 * std::pow(re, f5) * std::pow(fp / dc, f6) * std::pow(dh / dc, f7) *
+            std::pow(lh / lp, f8) * std::pow(n, f9) *
+            std::pow(std::max(lnRe - 4.0, 0.5), -1.093); // far below the data: held
     }
     inRange = re >= 300 && re <= 8000 && dc >= 0.0069 && dc <= 0.0105 && fp >= 0.0012 && fp <= 0.0025 &&
               lh / lp > 0.2 && lh / lp < 1.0;

@@ -610,7 +610,8 @@ double CircuitSolver::heatPerLengthBound(double tFluid) const {
     // the fins are no more efficient than with the flattest saturation slope the surface can see (the
     // fluid's own temperature, the coldest it can be); the dry fin has the factor 1
     const double slope =
-        (psychro::saturatedEnthalpy(tFluid + 0.5, pAir_) - psychro::saturatedEnthalpy(tFluid - 0.5, pAir_)) / cpMax;
+        (psychro::saturatedEnthalpy(tFluid + 0.5, pAir_) - psychro::saturatedEnthalpy(tFluid - 0.5, pAir_)) /
+        cpMax;
     const double eta = surfaceEfficiency(g_, finEfficiency(g_, air_.h, std::sqrt(std::min(slope, 1.0))));
     const double airPerLength = mAir_ / (g_.tubesPerRow * g_.length); // kg/(s m)
     const double conductance = eta * air_.h * g_.aOutPerLen / (psychro::humidSpecificHeat(0) * 1000.0);

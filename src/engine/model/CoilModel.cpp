@@ -209,7 +209,8 @@ bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeom
     // nothing to bound.
     if (!refrigerant_ || in_.application != Application::DxEvaporator || !(mCircuit > 0) ||
         heatGeometry.arrangement != CircuitArrangement::CounterCross ||
-        segmentGeometry.arrangement != CircuitArrangement::CounterCross || !in_.assumptions.refrigerantPressureDrop)
+        segmentGeometry.arrangement != CircuitArrangement::CounterCross ||
+        !in_.assumptions.refrigerantPressureDrop)
         return true;
     const Refrigerant& ref = *refrigerant_;
     const double tAir = in_.airDryBulb;
@@ -233,8 +234,8 @@ bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeom
     const CircuitSolver segments(in_, gs, refrigerant_.get(), nullptr, segments_);
     // A segment's fluid state is taken at its start: its enthalpy rises by at most this much (kJ/kg)
     // on the friction of its start.
-    const double window =
-        heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() / (mCircuit * 1000.0);
+    const double window = heat.heatPerLengthBound(ref.bubbleTemperature(pOut)) * segments.longestSegment() /
+                          (mCircuit * 1000.0);
     constexpr int kSteps = 100;
     const double dh = (hOutlet - hStart) / kSteps;
     std::vector<double> friction(kSteps + 1); // Pa/m along the enthalpy, at pUseful (the least)

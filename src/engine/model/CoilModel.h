@@ -97,8 +97,8 @@ public:
     /// side allows must fit between that pressure and the outlet's. The bound uses the least friction
     /// (at the highest pressure of that span) and the most heat per metre (at the coldest refrigerant
     /// the pressure reached so far allows), so it never refuses a flow the rating carries.
-    [[nodiscard]] bool circuitMayCarry(const CoilGeometry& heat, const CoilGeometry& segments, double mCircuit,
-                                       double hOutlet) const;
+    [[nodiscard]] bool circuitMayCarry(const CoilGeometry& heat, const CoilGeometry& segments,
+                                       double mCircuit, double hOutlet) const;
 
 private:
     // one rating per application, on the circuit solver of the coil's geometry

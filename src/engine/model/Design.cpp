@@ -141,12 +141,11 @@ DesignOutcome designCoil(const CoilInput& input) {
         return d;
     }
     CoilGeometry g = in.geometry;
-    const double gridMin0 = in.maxFaceVelocity > 0
-                                ? std::ceil(in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity) /
-                                                kTenthInch -
-                                            1e-9) *
-                                      kTenthInch
-                                : 0.0;
+    const double gridMin0 =
+        in.maxFaceVelocity > 0
+            ? std::ceil(in.airVolumeFlow / (g.tubesPerRow * g.pt * in.maxFaceVelocity) / kTenthInch - 1e-9) *
+                  kTenthInch
+            : 0.0;
     // The circuits bound (see circuitsRefusal) over every coil the search may rate: by rows each row
     // count with its length, by length the shortest (the most air and surface per metre of tube) with
     // the longest segments. True when it refuses the design, with d filled.
@@ -192,8 +191,9 @@ DesignOutcome designCoil(const CoilInput& input) {
     bool circuitsChecked = false;
     if (in.application == Application::DxEvaporator) {
         const Refrigerant& ref = *model.refrigerant();
-        const double dh = ref.vapour(in.evaporatingTemp + in.superheat, ref.dewPressure(in.evaporatingTemp)).h -
-                          ref.liquid(in.liquidTemp).h;
+        const double dh =
+            ref.vapour(in.evaporatingTemp + in.superheat, ref.dewPressure(in.evaporatingTemp)).h -
+            ref.liquid(in.liquidTemp).h;
         g.update();
         const double flux = dh > 0 ? duty / (dh * 1000.0) / g.circuits / (M_PI * g.dIn * g.dIn / 4.0) : 0.0;
         if (input.mode == Mode::DesignRows || flux > 800.0) {

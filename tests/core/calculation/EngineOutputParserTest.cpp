@@ -126,8 +126,8 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
         {"RESULTS\n ", kOutputNoResults, "-", ""},
         {"RESULTS", kOutputNoResults, "-", ""},
         {std::string("\0RESULTS\n 1,2,3,4,", 18), kOutputNoResults, "-", ""},
-        {"RESULTS\n 1,2,3", kOutputFileMissing, "-", ""},                    // not finished: no "@"
-        {"RESULTS\n 1,2,3\xFF", kOutputOk, "-", ""},                         // the other end mark
+        {"RESULTS\n 1,2,3", kOutputFileMissing, "-", ""}, // not finished: no "@"
+        {"RESULTS\n 1,2,3\xFF", kOutputOk, "-", ""},      // the other end mark
     };
     for (const auto& c : cases) {
         fx_.platform.messages.messages.clear();

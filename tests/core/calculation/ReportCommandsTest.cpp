@@ -102,7 +102,7 @@ protected:
     }
 
     void Answer(const std::string& answer) { sheet_.Platform().Answers().Push(answer); }
-    bool Calculated() { return sheet_.View().Calculate().outcome == CalculateOutcome::ResultsShown; }
+    bool Calculated() { return sheet_.Calculation().Calculate().outcome == CalculateOutcome::ResultsShown; }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
         for (const RecordedMessage& m : sheet_.Messages())
@@ -123,12 +123,12 @@ TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
     const std::string path = sheet_.Dir().File("r.html");
     WriteAll(path, "earlier");
     Answer("Cancel");
-    EXPECT_EQ(WriteHtmlReportFile(sheet_.View(), path), HtmlReportResult::Cancelled);
+    EXPECT_EQ(WriteHtmlReportFile(sheet_.Calculation(), path), HtmlReportResult::Cancelled);
     EXPECT_EQ(ReadAll(path), "earlier");
 
     Answer("P1\nR1\nC1"); // the maker reference left empty
-    EXPECT_TRUE(WriteHtmlReport(sheet_.View(), path));
-    const ProjectData& data = sheet_.View().projectData;
+    EXPECT_TRUE(WriteHtmlReport(sheet_.Calculation(), path));
+    const ProjectData& data = sheet_.Calculation().projectData;
     EXPECT_EQ(data.projectName, "P1");
     EXPECT_EQ(data.customerReference, "R1");
     EXPECT_EQ(data.customer, "C1");
@@ -140,7 +140,7 @@ TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
 
     // A file that cannot be created.
     Answer("P2");
-    EXPECT_EQ(WriteHtmlReportFile(sheet_.View(), sheet_.Dir().File("missing/r.html")),
+    EXPECT_EQ(WriteHtmlReportFile(sheet_.Calculation(), sheet_.Dir().File("missing/r.html")),
               HtmlReportResult::CannotOpen);
     EXPECT_EQ(MessageTexts().back(), "Can't Open File \n Please Try Again !!!");
     EXPECT_EQ(sheet_.Messages().back().caption, "");
@@ -150,7 +150,7 @@ TEST_F(ReportCommandsTest, MakeHtmlWritesUnderTheHtmlName) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("P");
-    MakeHtml(sheet_.View(), sheet_.Dir().File("made.htm"));
+    MakeHtml(sheet_.Calculation(), sheet_.Dir().File("made.htm"));
     EXPECT_NE(ReadAll(sheet_.Dir().File("made.html")).find("</body></html>"), std::string::npos);
 }
 
@@ -158,18 +158,18 @@ TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("Printed project");
-    PrintReport(sheet_.View());
+    PrintReport(sheet_.Calculation());
     ASSERT_EQ(desktop_.calls.size(), 1u);
     const auto& call = desktop_.calls[0];
     EXPECT_EQ(call.what, "print");
-    EXPECT_EQ(reporttest::fs::path(call.path).parent_path().string(), sheet_.View().Folders().working);
+    EXPECT_EQ(reporttest::fs::path(call.path).parent_path().string(), sheet_.Calculation().Folders().working);
     EXPECT_NE(call.bytes.find("Project Name: Printed project"), std::string::npos);
     EXPECT_FALSE(reporttest::fs::exists(call.path));
 
     Answer("Cancel"); // nothing to print
-    PrintReport(sheet_.View());
+    PrintReport(sheet_.Calculation());
     EXPECT_EQ(desktop_.calls.size(), 1u);
-    for (const auto& entry : reporttest::fs::directory_iterator(sheet_.View().Folders().working))
+    for (const auto& entry : reporttest::fs::directory_iterator(sheet_.Calculation().Folders().working))
         EXPECT_NE(entry.path().filename().string().rfind("print-", 0), 0u) << entry.path();
 }
 
@@ -187,7 +187,7 @@ TEST_F(ReportCommandsTest, PrintFileIsPrivate) {
     } inspecting;
     cs::SetDesktop(&inspecting);
     Answer("P");
-    PrintReport(sheet_.View());
+    PrintReport(sheet_.Calculation());
     cs::SetDesktop(&desktop_);
     EXPECT_EQ(inspecting.mode, 0600);
 }
@@ -220,7 +220,7 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
         if (c.calculated)
             ASSERT_TRUE(Calculated());
         else
-            sheet_.View().Results().Clear();
+            sheet_.Calculation().Results().Clear();
         sheet_.Messages().clear();
         Answer("Mailed");
         SendHtmlAsMail(sheet_.Doc());
@@ -426,13 +426,13 @@ TEST(MultipleCalcCellsTest, TidyCells) {
 TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
     reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
-    MultipleCalculation dialog(sheet.View().GetScreenSet());
+    MultipleCalculation dialog(sheet.Calculation().GetScreenSet());
     // Kind "text" fields placed on a screen and the number of a number-with-list field ("Tube"); not
     // the combo or the field without position.
     EXPECT_EQ(dialog.LabelList(),
               (std::vector<std::string>{"Air Flow", "Face <Velocity>", "Fin Pitch", "Tube",
                                         "Notes & \"Remarks\"", "Bypass", "Evaporating Temp", "Superheat"}));
-    ScreenSet& set = *sheet.View().GetScreenSet();
+    ScreenSet& set = *sheet.Calculation().GetScreenSet();
     const struct {
         const char* label;
         Field* chosen;
@@ -445,7 +445,7 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
                    {"", nullptr}};
     ASSERT_NE(set.FieldAt(3)->TextPart(), nullptr);
     for (const auto& c : choices) {
-        dialog.OnOK(c.label, "1", "2", "3", "4");
+        dialog.Choose(c.label, "1", "2", "3", "4");
         EXPECT_EQ(dialog.chosenField, c.chosen) << c.label;
         EXPECT_EQ(dialog.chosenLabel, c.label);
     }
@@ -459,28 +459,28 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
     const std::string out = sheet.Dir().File("out.csv");
-    MultipleCalculation dialog(sheet.View().GetScreenSet());
+    MultipleCalculation dialog(sheet.Calculation().GetScreenSet());
 
-    dialog.OnOK("Hidden", "1,2", "", "", "");
-    EXPECT_EQ(MultipleCalc(sheet.View(), dialog, out).code, MultipleCalcResult::Code::NoField);
+    dialog.Choose("Hidden", "1,2", "", "", "");
+    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::NoField);
 
-    dialog.OnOK("Air Flow", "", "0", "10", "0");
-    EXPECT_EQ(MultipleCalc(sheet.View(), dialog, out).code, MultipleCalcResult::Code::BadValues);
+    dialog.Choose("Air Flow", "", "0", "10", "0");
+    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::BadValues);
     ASSERT_EQ(sheet.Messages().size(), 1u);
     EXPECT_EQ(sheet.Messages()[0].text, cs::kIncrementMessage);
     EXPECT_EQ(sheet.Messages()[0].caption, cs::kApplicationName);
     EXPECT_FALSE(reporttest::fs::exists(out));
 
     // A value the field does not take refuses the whole series: it would be calculated as another.
-    dialog.OnOK("Air Flow", "1000,nan", "", "", "");
-    MultipleCalcResult refused = MultipleCalc(sheet.View(), dialog, out);
+    dialog.Choose("Air Flow", "1000,nan", "", "", "");
+    MultipleCalcResult refused = MultipleCalc(sheet.Calculation(), dialog, out);
     EXPECT_EQ(refused.code, MultipleCalcResult::Code::BadValues);
     EXPECT_EQ(refused.refusal, "field 1 (Air Flow) takes a number in m3/h, not \"nan\"");
     EXPECT_EQ(sheet.Messages().back().text, refused.refusal);
     EXPECT_FALSE(reporttest::fs::exists(out));
 
-    dialog.OnOK("Air Flow", "10", "", "", "");
-    MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, sheet.Dir().File("missing/out.csv"));
+    dialog.Choose("Air Flow", "10", "", "", "");
+    MultipleCalcResult r = MultipleCalc(sheet.Calculation(), dialog, sheet.Dir().File("missing/out.csv"));
     EXPECT_EQ(r.code, MultipleCalcResult::Code::CannotWrite);
     EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(sheet.Messages().back().text, "Error Can't Write OutputFile");
@@ -488,7 +488,7 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
 
     // Without results nothing is appended (nor a file made); with results a file that cannot be
     // written is reported.
-    EXPECT_TRUE(ExportResults(sheet.View().Results(), sheet.Dir().File("none.csv")));
+    EXPECT_TRUE(ExportResults(sheet.Calculation().Results(), sheet.Dir().File("none.csv")));
     EXPECT_FALSE(reporttest::fs::exists(sheet.Dir().File("none.csv")));
     ResultsTable shown;
     shown.AddRow(0, "A:|||1\tkW");

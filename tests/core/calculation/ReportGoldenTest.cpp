@@ -108,7 +108,7 @@ TEST(ReportGoldenTest, Cases) {
         ASSERT_TRUE(sheet.Ready());
         if (c.notes) {
             Field* notes = nullptr;
-            ScreenSet& set = *sheet.View().GetScreenSet();
+            ScreenSet& set = *sheet.Calculation().GetScreenSet();
             for (int slot = 0; slot < set.FieldCount() && !notes; ++slot)
                 if (Field* f = set.FieldAt(slot); f && f->Label().rfind("Notes", 0) == 0)
                     notes = f;
@@ -121,18 +121,18 @@ TEST(ReportGoldenTest, Cases) {
 
         switch (c.product) {
         case Product::Report:
-            (void)sheet.View().Calculate();
+            (void)sheet.Calculation().Calculate();
             sheet.Platform().Answers().Push(ProjectAnswer(c.name));
-            EXPECT_EQ(WriteHtmlReportFile(sheet.View(), out), c.reportResult);
+            EXPECT_EQ(WriteHtmlReportFile(sheet.Calculation(), out), c.reportResult);
             break;
         case Product::Sweep:
         case Product::TidySweep: {
-            MultipleCalculation dialog(sheet.View().GetScreenSet());
-            dialog.OnOK(c.field, c.values, c.minimum, c.maximum, c.increment);
+            MultipleCalculation dialog(sheet.Calculation().GetScreenSet());
+            dialog.Choose(c.field, c.values, c.minimum, c.maximum, c.increment);
             dialog.tidy = c.product == Product::TidySweep;
             ASSERT_NE(dialog.chosenField, nullptr);
             const std::string before = dialog.chosenField->GetText();
-            MultipleCalcResult r = MultipleCalc(sheet.View(), dialog, out);
+            MultipleCalcResult r = MultipleCalc(sheet.Calculation(), dialog, out);
             EXPECT_EQ(r.code, MultipleCalcResult::Code::Done);
             EXPECT_EQ(r.failedRuns, c.failedRuns);
             // When the series ends, the chosen field holds the user's value again.
@@ -141,8 +141,8 @@ TEST(ReportGoldenTest, Cases) {
         }
         case Product::Export:
             for (int i = 0; i < 2; ++i) {
-                ASSERT_EQ(sheet.View().Calculate().outcome, CalculateOutcome::ResultsShown);
-                EXPECT_TRUE(ExportResults(sheet.View().Results(), out));
+                ASSERT_EQ(sheet.Calculation().Calculate().outcome, CalculateOutcome::ResultsShown);
+                EXPECT_TRUE(ExportResults(sheet.Calculation().Results(), out));
             }
             break;
         }

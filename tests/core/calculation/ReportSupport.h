@@ -61,7 +61,7 @@ public:
 
         doc_ = std::make_unique<Worksheet>(folders);
         opened_ = archiveReady_ && doc_->Open(CaseFolder(caseName) + "/worksheet.tav") == DocumentResult::Ok;
-        doc_->View().engineSettings.sliceMilliseconds = 20;
+        doc_->Calculation().engineSettings.sliceMilliseconds = 20;
     }
     ~CaseWorksheet() {
         doc_.reset();
@@ -70,7 +70,7 @@ public:
 
     bool Ready() const { return opened_; }
     Worksheet& Doc() { return *doc_; }
-    WorksheetCalculation& View() { return doc_->View(); }
+    WorksheetCalculation& Calculation() { return doc_->Calculation(); }
     HeadlessPlatform& Platform() { return platform_; }
     const testutil::TempDir& Dir() const { return dir_; }
     std::vector<RecordedMessage>& Messages() { return platform_.messages.messages; }

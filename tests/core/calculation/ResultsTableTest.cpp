@@ -65,9 +65,9 @@ TEST(ModelDesignation, PatternsNumbersAndLetters) {
         {"d d", "", {2.5, 7.49}, "3 7"},
         {"g", "", {2.99}, "2"},
         {"d-g", "R", {4, 12.7}, "4R12"},
-        {"d", "", {}, "11"},                      // preset numbers
+        {"d", "", {}, "11"},                       // preset numbers
         {"ddddddddd", "", {}, "1112123113131231"}, // a ninth number is not there: nothing added
-        {"xyz", "AB", {}, "AB"},                  // letters that run out add nothing
+        {"xyz", "AB", {}, "AB"},                   // letters that run out add nothing
         {"s-d", "/", {}, "ABC/11"},
     };
     for (const auto& c : cases) {
@@ -98,7 +98,8 @@ TEST(ModelCaption, LimitSuffixAndSpecialPatterns) {
     length.init = "20";
     ScreenFixture screens({length});
     auto line = [](const std::string& pattern, const std::string& expressions, const std::string& limit) {
-        return CatalogueLine("T - British,s,o,e,i,o,M,-1," + pattern + "," + expressions + ",R,2,A|B," + limit);
+        return CatalogueLine("T - British,s,o,e,i,o,M,-1," + pattern + "," + expressions + ",R,2,A|B," +
+                             limit);
     };
     struct Case {
         std::string pattern, expressions, limit;
@@ -106,12 +107,12 @@ TEST(ModelCaption, LimitSuffixAndSpecialPatterns) {
     } cases[] = {
         {"dRd", "4|31", "0", "Coil Model: 4R31 > 20"}, // 20 below the last number 31
         {"dRd", "4|40", "0", "Coil Model: 4R40 > 20"},
-        {"dRd", "4|12", "0", "Coil Model: 4R12"},      // 20 is not below 12
-        {"d", "", "0", "Coil Model: 11"},              // no expressions: no suffix
-        {"dRd", "4|31", "-1", "Coil Model: 4R31"},     // no limit field
-        {"", "", "-1", ""},                            // empty designation: empty caption
-        {"%s", "", "-1", "R"},                         // "%s": the designation alone ('%' takes a letter)
-        {"d", "31", "5", "Coil Model: 31"},            // a limit slot without a field adds nothing
+        {"dRd", "4|12", "0", "Coil Model: 4R12"},  // 20 is not below 12
+        {"d", "", "0", "Coil Model: 11"},          // no expressions: no suffix
+        {"dRd", "4|31", "-1", "Coil Model: 4R31"}, // no limit field
+        {"", "", "-1", ""},                        // empty designation: empty caption
+        {"%s", "", "-1", "R"},                     // "%s": the designation alone ('%' takes a letter)
+        {"d", "31", "5", "Coil Model: 31"},        // a limit slot without a field adds nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(ModelCaption(line(c.pattern, c.expressions, c.limit), *screens.set), c.expected)

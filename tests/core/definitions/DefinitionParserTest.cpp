@@ -85,20 +85,21 @@ TEST(ParseDefinitions, KindLettersMakeTheirClasses) {
     struct Case {
         const char* kind;
         const char* kindName; // after tab placement; empty: no field
+        FieldKind fieldKind;
     } cases[] = {
-        {"t", "text"},
-        {"text", "text"},
-        {"T", ""},
-        {"", ""},
-        {"f", "text"},
-        {"c", "combo"},
-        {"s", "ExtraEditBox"},
-        {"n", "ExtraEditBox"},
-        {"v", "text"},
-        {"m", "text"},
-        {"p", "text"},
-        {"b", "coil"},
-        {"x", ""},
+        {"t", "text", FieldKind::Text},
+        {"text", "text", FieldKind::Text},
+        {"T", "", FieldKind::Text},
+        {"", "", FieldKind::Text},
+        {"f", "text", FieldKind::Millimetre},
+        {"c", "combo", FieldKind::List},
+        {"s", "ExtraEditBox", FieldKind::TextThenList},
+        {"n", "ExtraEditBox", FieldKind::ListThenText},
+        {"v", "text", FieldKind::Text},
+        {"m", "text", FieldKind::Text},
+        {"p", "text", FieldKind::Text},
+        {"b", "coil", FieldKind::Coil},
+        {"x", "", FieldKind::Text},
     };
     for (const auto& c : cases) {
         Rec r;
@@ -110,6 +111,7 @@ TEST(ParseDefinitions, KindLettersMakeTheirClasses) {
         } else {
             ASSERT_NE(field, nullptr) << c.kind;
             EXPECT_EQ(field->KindName(), c.kindName) << c.kind;
+            EXPECT_EQ(field->Kind(), c.fieldKind) << c.kind;
         }
     }
 }
@@ -121,6 +123,8 @@ TEST(ParseDefinitions, UnplacedMillimetreFieldKeepsItsKindName) {
     ScreenFixture f({r});
     ASSERT_NE(f.FieldNumber(1), nullptr);
     EXPECT_EQ(f.FieldNumber(1)->KindName(), "textb");
+    EXPECT_EQ(f.FieldNumber(1)->Kind(), FieldKind::Millimetre);
+    EXPECT_FALSE(f.FieldNumber(1)->IsTextKind());
 }
 
 TEST(ParseDefinitions, FieldTableHasGapsForUnusedNumbers) {

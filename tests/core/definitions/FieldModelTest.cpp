@@ -89,8 +89,8 @@ TEST(FieldIsActive, FollowsAComboChoiceAtOnce) {
         int item;
         bool active;
     } steps[] = {
-        {"list", 1, true}, {"list", 0, false}, {"keys", 2, true},
-        {"keys", 0, false}, {"keys", 1, true}, {"list", 2, true},
+        {"list", 1, true},  {"list", 0, false}, {"keys", 2, true},
+        {"keys", 0, false}, {"keys", 1, true},  {"list", 2, true},
     };
     ScreenFixture f({capacity, mode}, {{"mode.lst", "Rating,Design: length,Design: rows|0,1,2|"}});
     ComboControl* box = f.FieldNumber(2)->Combo();
@@ -439,7 +439,9 @@ TEST(ScreenSet, DerivedTextsFollowTheInputs) {
         const char* flow;
         const char* lengthHint;
         const char* coilHint;
-    } cases[] = {{"3000", "now 62 fpm", "face 6000"}, {"4800", "now 100 fpm", "face 9600"}, {"1200", "now 25 fpm", "face 2400"}};
+    } cases[] = {{"3000", "now 62 fpm", "face 6000"},
+                 {"4800", "now 100 fpm", "face 9600"},
+                 {"1200", "now 25 fpm", "face 2400"}};
     f.FieldNumber(2)->SetText("48");
     for (const Case& c : cases) {
         f.FieldNumber(1)->SetText(c.flow);

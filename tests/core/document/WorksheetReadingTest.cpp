@@ -113,7 +113,7 @@ TEST_F(WorksheetReadingTest, SaysWhatDoesNotReadWholeAndKeepsEveryValueAsSaved) 
         const std::string said = !reading.errors.empty() ? reading.errors.front() : reading.notice;
         EXPECT_EQ(said, c.said) << c.line2;
         EXPECT_EQ(reading.markedSlots, c.marked) << c.line2;
-        ScreenSet& set = *doc.View().GetScreenSet();
+        ScreenSet& set = *doc.Calculation().GetScreenSet();
         EXPECT_EQ(set.FieldAt(0)->OwnText(), c.dry) << c.line2;
         EXPECT_EQ(set.FieldAt(5)->UnitWindow()->Text(), c.derived) << c.line2;
         EXPECT_TRUE(reading.ruleBroken.empty()) << c.line2;
@@ -152,24 +152,29 @@ TEST(WorksheetOfAnEarlierVersion, OpensWithTheLaterFieldsAtTheirDefaults) {
         const char* said; // the first error, or the notice
         std::vector<int> defaulted;
     } cases[] = {
-        {"70,60,", true,
+        {"70,60,",
+         true,
          "the worksheet was saved before the application had field 3 (Arrangement), field 4 (Pitch) "
          "and field 5 (Height): they show their default values",
          {2, 3, 4}},
-        {"70,60,1,", true,
+        {"70,60,1,",
+         true,
          "the worksheet was saved before the application had field 4 (Pitch) and field 5 (Height): "
          "they show their default values",
          {3, 4}},
         {"70,60,1,0.1,0.05,", true, "", {}},
-        {"70,", false,
+        {"70,",
+         false,
          "the worksheet holds no value for field 2 (Wet), field 3 (Arrangement), field 4 (Pitch) and "
          "field 5 (Height) (it is cut short): they show their default values, which nobody gave",
          {1, 2, 3, 4}},
-        {"70,60,1,0.1,", false,
+        {"70,60,1,0.1,",
+         false,
          "the worksheet holds no value for field 5 (Height) (it is cut short): it shows its default "
          "value, which nobody gave",
          {4}},
-        {"70,60,1", false,
+        {"70,60,1",
+         false,
          "the worksheet is cut short inside the value of field 3 (Arrangement) (\"1\"); 2 later fields "
          "have no value",
          {}},
@@ -183,7 +188,7 @@ TEST(WorksheetOfAnEarlierVersion, OpensWithTheLaterFieldsAtTheirDefaults) {
         EXPECT_EQ(!reading.errors.empty() ? reading.errors.front() : reading.notice, c.said) << c.line2;
         EXPECT_EQ(reading.defaultedSlots, c.defaulted) << c.line2;
         if (c.whole) {
-            EXPECT_EQ(doc.View().GetScreenSet()->FieldAt(0)->GetText(), "70") << c.line2;
+            EXPECT_EQ(doc.Calculation().GetScreenSet()->FieldAt(0)->GetText(), "70") << c.line2;
         }
     }
 }
@@ -201,7 +206,7 @@ TEST_F(WorksheetReadingTest, AValueAScriptWouldChangeIsKeptAndNamed) {
     EXPECT_EQ(reading.ruleBroken[0].message,
               "field 2 (Wet) holds \"75\", which its script would make \"70\"");
     EXPECT_EQ(reading.markedSlots, std::vector<int>{1});
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     EXPECT_EQ(set.FieldAt(1)->OwnText(), "75");
     EXPECT_EQ(set.FieldAt(3)->Combo()->SelectedText(), "Grooved");
     EXPECT_EQ(set.FieldAt(5)->UnitWindow()->Text(), "140");
@@ -210,13 +215,13 @@ TEST_F(WorksheetReadingTest, AValueAScriptWouldChangeIsKeptAndNamed) {
 TEST_F(WorksheetReadingTest, ALineChoiceComesBackLineByLine) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromTitle("Gap - British"), DocumentResult::Ok);
-    auto* advanced = doc.View().GetScreenSet()->FieldAt(4);
+    auto* advanced = doc.Calculation().GetScreenSet()->FieldAt(4);
     advanced->SetOwnText("x\r\nav1\r\nav2\\n");
     ASSERT_EQ(doc.SaveAs(File("lines.tav")), DocumentResult::Ok);
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("lines.tav")), DocumentResult::Ok);
     EXPECT_TRUE(reopened.Reading().ReadsWhole()) << reopened.Reading().errors.front();
-    EXPECT_EQ(reopened.View().GetScreenSet()->FieldAt(4)->GetText(), "x\r\nav1\r\nav2\\n");
+    EXPECT_EQ(reopened.Calculation().GetScreenSet()->FieldAt(4)->GetText(), "x\r\nav1\r\nav2\\n");
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(WorksheetTest, NewWorksheetTakesDefaultsAndARunningTitle) {
     ASSERT_EQ(second.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
     EXPECT_EQ(second.Title(), "Coil A - British-2");
 
-    ScreenSet& set = *first.View().GetScreenSet();
+    ScreenSet& set = *first.Calculation().GetScreenSet();
     EXPECT_EQ(set.FieldAt(0)->GetText(), "Def");
     EXPECT_EQ(set.FieldAt(1)->Combo()->SelectedText(), "Glycol");
     EXPECT_EQ(FormatWorksheet(set), "Coil A - Metric\nDef,41,7-1,3,");
@@ -90,7 +90,7 @@ TEST_F(WorksheetTest, NewWorksheetTakesDefaultsAndARunningTitle) {
 TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     set.FieldAt(0)->SetText("a,b\nc"); // a comma and a line break must not break the file, nor be lost
     set.FieldAt(1)->SetText("wat");    // prefix, any case
     set.FieldAt(2)->SetText("12-mm");
@@ -100,7 +100,7 @@ TEST_F(WorksheetTest, SavedFileHasCrLfOneValuePerFieldAndReadsBack) {
 
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("sheet.tav")), DocumentResult::Ok);
-    ScreenSet& back = *reopened.View().GetScreenSet();
+    ScreenSet& back = *reopened.Calculation().GetScreenSet();
     EXPECT_EQ(back.FieldAt(0)->GetText(), "a,b\nc");
     EXPECT_EQ(back.FieldAt(1)->Combo()->SelectedText(), "Water");
     EXPECT_EQ(back.FieldAt(2)->TextPart()->GetText(), "12");
@@ -116,7 +116,8 @@ TEST_F(WorksheetTest, WorksheetWithoutValuesKeepsTheDefaults) {
         std::ofstream(File("bare.tav"), std::ios::binary) << bytes;
         Worksheet doc(folders_);
         ASSERT_EQ(doc.Open(File("bare.tav")), DocumentResult::Ok) << bytes;
-        EXPECT_EQ(FormatWorksheet(*doc.View().GetScreenSet()), "Coil A - British\nDef,41,7-1,3,") << bytes;
+        EXPECT_EQ(FormatWorksheet(*doc.Calculation().GetScreenSet()), "Coil A - British\nDef,41,7-1,3,")
+            << bytes;
     }
 }
 
@@ -128,7 +129,7 @@ TEST_F(WorksheetTest, SaveNeedsAFileNameUntilOneIsGiven) {
     EXPECT_EQ(doc.Save(), DocumentResult::NeedsFileName); // modified but never named: Save As
     ASSERT_EQ(doc.SaveAs(File("w.tav")), DocumentResult::Ok);
     EXPECT_FALSE(doc.IsModified());
-    doc.View().GetScreenSet()->FieldAt(0)->SetText("changed");
+    doc.Calculation().GetScreenSet()->FieldAt(0)->SetText("changed");
     doc.SetModifiedFlag();
     EXPECT_EQ(doc.Save(), DocumentResult::Ok);
     EXPECT_FALSE(doc.IsModified());
@@ -158,7 +159,7 @@ TEST_F(WorksheetTest, UnknownApplicationsBuildNothingAndSaySo) {
         Messages().messages.clear();
         Worksheet doc(folders_);
         EXPECT_EQ(doc.Open(File("odd.tav")), DocumentResult::ApplicationNotFound) << c.firstLine;
-        EXPECT_FALSE(doc.View().IsBuilt());
+        EXPECT_FALSE(doc.Calculation().IsBuilt());
         ASSERT_EQ(Messages().messages.size(), 1u);
         EXPECT_NE(Messages().messages[0].text.find(c.name), std::string::npos);
     }
@@ -170,12 +171,12 @@ TEST_F(WorksheetTest, UnknownApplicationsBuildNothingAndSaySo) {
 TEST_F(WorksheetTest, NewWindowCopiesValuesAndLeavesNoTemporaryFile) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("Coil A - British"), DocumentResult::Ok);
-    doc.View().GetScreenSet()->FieldAt(0)->SetText("copied");
+    doc.Calculation().GetScreenSet()->FieldAt(0)->SetText("copied");
     auto copy = doc.NewWindow();
-    ASSERT_TRUE(copy->View().IsBuilt());
+    ASSERT_TRUE(copy->Calculation().IsBuilt());
     EXPECT_EQ(copy->Title(), "Copy Of: " + doc.Title());
     EXPECT_EQ(copy->PathName(), "");
-    EXPECT_EQ(copy->View().GetScreenSet()->FieldAt(0)->GetText(), "copied");
+    EXPECT_EQ(copy->Calculation().GetScreenSet()->FieldAt(0)->GetText(), "copied");
     for (const auto& entry : std::filesystem::directory_iterator(folders_.working))
         EXPECT_NE(entry.path().extension(), ".mrt") << entry.path();
 }
@@ -255,7 +256,7 @@ protected:
 TEST_F(RoundTripTest, EverythingEnteredComesBackAfterSaveAndReopen) {
     Worksheet doc(folders_);
     ASSERT_EQ(doc.NewFromPickerResult("RT - British"), DocumentResult::Ok);
-    ScreenSet& set = *doc.View().GetScreenSet();
+    ScreenSet& set = *doc.Calculation().GetScreenSet();
     auto at = [&set](int number) { return set.FieldAt(number - 1); };
     at(1)->SetText("a`b,c\\`d\\");
     at(7)->SetText("42"); // typed while the field is still on
@@ -279,7 +280,7 @@ TEST_F(RoundTripTest, EverythingEnteredComesBackAfterSaveAndReopen) {
 
     Worksheet reopened(folders_);
     ASSERT_EQ(reopened.Open(File("all.tav")), DocumentResult::Ok);
-    ScreenSet& back = *reopened.View().GetScreenSet();
+    ScreenSet& back = *reopened.Calculation().GetScreenSet();
     auto text = [&back](int number) { return back.FieldAt(number - 1)->GetText(); };
     auto shown = [&back](int number) {
         Field* field = back.FieldAt(number - 1);
@@ -336,7 +337,7 @@ TEST_F(RoundTripTest, OlderFilesAndOtherLanguagesStillOpen) {
         std::ofstream(File("old.tav"), std::ios::binary) << "RT - British\r\n" << c.line2;
         Worksheet doc(folders_);
         ASSERT_EQ(doc.Open(File("old.tav")), DocumentResult::Ok) << c.line2;
-        ScreenSet& set = *doc.View().GetScreenSet();
+        ScreenSet& set = *doc.Calculation().GetScreenSet();
         EXPECT_EQ(set.FieldAt(0)->GetText(), c.name) << c.line2;
         EXPECT_EQ(set.FieldAt(1)->Combo()->SelectedText(), c.tube) << c.line2;
     }

@@ -1,6 +1,6 @@
+#include "definitions/UnitsTable.h"
 #include "lookups/LookupDialogs.h"
 #include "lookups/UnitConverter.h"
-#include "definitions/UnitsTable.h"
 
 #include "controls/EditControl.h"
 #include "definitions/ScreenTestUtil.h"

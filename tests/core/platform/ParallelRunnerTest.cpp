@@ -73,9 +73,10 @@ TEST_F(ParallelRunnerTest, RunsArePreparedAndFinishedInOrderWhateverOrderTheEngi
     // when it started (itself included) after its copy of the input.
     const std::string running = dir_.File("running");
     fs::create_directories(running);
-    const std::string engine =
-        Engine("touch \"" + running + "/$$\"\nn=$(cat D1.dat)\n[ \"$n\" = 0 ] && sleep 0.3\n"
-               "{ cat D1.dat; ls \"" + running + "\" | wc -l; } > mirt.txt\nrm \"" + running + "/$$\"\n");
+    const std::string engine = Engine("touch \"" + running +
+                                      "/$$\"\nn=$(cat D1.dat)\n[ \"$n\" = 0 ] && sleep 0.3\n"
+                                      "{ cat D1.dat; ls \"" +
+                                      running + "\" | wc -l; } > mirt.txt\nrm \"" + running + "/$$\"\n");
     for (int jobs : {1, 2}) {
         SCOPED_TRACE(jobs);
         RecordingRuns runs(engine);

@@ -191,9 +191,19 @@ TEST(ExpressionTest, ConvertByFormula) {
         int k;
         double expected;
     } cases[] = {
-        {2, 0, 50.8}, {212, 1, 100},    {-40, 1, -40}, {-2, 2, -6}, {1234567, 2, 3703710},
-        {0.5, 3, 50}, {7, 4, 7},        {7, 5, 2},     {7, -1, 7},  {7, 6, 7},
-        {7, -5, 7},   {INFINITY, 0, INFINITY},   {1e6, 0, 25.4e6},
+        {2, 0, 50.8},
+        {212, 1, 100},
+        {-40, 1, -40},
+        {-2, 2, -6},
+        {1234567, 2, 3703710},
+        {0.5, 3, 50},
+        {7, 4, 7},
+        {7, 5, 2},
+        {7, -1, 7},
+        {7, 6, 7},
+        {7, -5, 7},
+        {INFINITY, 0, INFINITY},
+        {1e6, 0, 25.4e6},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ConvertByFormula(table, c.value, c.k), c.expected) << c.value << " k=" << c.k;

@@ -24,7 +24,10 @@ TEST(CodePage, ConvertsBothWays) {
         {"Windows-1252", "m\xB3/h", "m\u00B3/h"},
         {"Windows-1252", "\x80 \x96 \x85 \x99", "\u20AC \u2013 \u2026 \u2122"},
         {"cp1252", "\xDF\xFC\xD6", "\u00DF\u00FC\u00D6"},
-        {"ISO-8859-2", "\xB3\xF3" "d\xBF", "\u0142\u00F3d\u017C"},
+        {"ISO-8859-2",
+         "\xB3\xF3"
+         "d\xBF",
+         "\u0142\u00F3d\u017C"},
         {"CP1251", "\xCC\xE8\xF0", "\u041C\u0438\u0440"},
     };
     for (const auto& c : cases) {
