@@ -10,6 +10,7 @@
 #include "definitions/ScreenSet.h"
 #include "document/Worksheet.h"
 #include "text/StringUtil.h"
+#include "text/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,40 @@ TEST_F(TwoLanguages, SwitchedOffDesignInputsKeepTheirDefaults) {
         EXPECT_EQ(field->GetText(), "0") << field->Label();
     }
     EXPECT_EQ(found, 3);
+}
+
+// What opening a worksheet found wrong is said in the archive's language, with the worksheet's own
+// field names and values in it.
+TEST_F(TwoLanguages, AWorksheetThatDoesNotReadWholeIsToldInGerman) {
+    Use(COILSIZER_DATA_ARCHIVE_DE);
+    Worksheet made(folders_);
+    ASSERT_EQ(made.NewFromPickerResult(Titles().front()), DocumentResult::Ok);
+    const std::string whole = dir_.Path() + "/whole.tav";
+    ASSERT_EQ(made.SaveAs(whole), DocumentResult::Ok);
+    std::string bytes;
+    ASSERT_TRUE(cs::ReadFileBytes(whole, 1 << 20, bytes));
+    const size_t valuesStart = bytes.find('\n') + 1;
+    struct Case {
+        const char* name;
+        size_t keep; // bytes of the values line kept
+        const char* german;
+    } cases[] = {
+        {"only the title", 0, "nur seine Titelzeile"},
+        {"cut inside the first value", 1, "bricht im Wert von"},
+        {"cut after a comma", bytes.find(',', valuesStart) + 1 - valuesStart, "die niemand angegeben hat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_.Path() + "/cut.tav";
+        ASSERT_TRUE(cs::WriteFileAtomic(path, bytes.substr(0, valuesStart + c.keep)));
+        Worksheet doc(folders_);
+        (void)doc.Open(path);
+        std::string said;
+        for (const std::string& error : doc.Reading().errors)
+            said += error + "\n";
+        EXPECT_NE(said.find(c.german), std::string::npos) << said;
+        EXPECT_EQ(said.find("the worksheet"), std::string::npos) << said;
+    }
 }
 
 } // namespace

@@ -54,6 +54,29 @@ std::string ProgramText(const std::string& english) {
     return found == table.end() ? english : found->second;
 }
 
+std::string ProgramTextWith(const std::string& englishTemplate, const std::vector<std::string>& values) {
+    const std::string wording = ProgramText(englishTemplate);
+    std::string out;
+    for (size_t i = 0; i < wording.size(); ++i) {
+        if (wording[i] == '{') {
+            const size_t close = wording.find('}', i);
+            const std::string number =
+                close == std::string::npos ? std::string() : wording.substr(i + 1, close - i - 1);
+            if (!number.empty() && number.size() <= 2 &&
+                number.find_first_not_of("0123456789") == std::string::npos) {
+                const size_t index = static_cast<size_t>(std::stoi(number));
+                if (index >= 1 && index <= values.size()) {
+                    out += values[index - 1]; // a value is put in as it stands, never read as wording
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += wording[i];
+    }
+    return out;
+}
+
 std::string ProgramMessage(const std::string& english) {
     const auto& table = Table().Current();
     if (table.empty())

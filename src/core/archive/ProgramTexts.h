@@ -5,6 +5,7 @@
 // table is read again whenever another archive has been opened.
 
 #include <string>
+#include <vector>
 
 namespace cs {
 
@@ -15,6 +16,11 @@ inline constexpr const char* kLanguageCodeKey = "@language";
 
 // The translation of a whole text, else the text itself.
 std::string ProgramText(const std::string& english);
+
+// A text made of a fixed wording with values in it: the wording, with "{1}", "{2}" ... where the values
+// go, is translated as a whole (its translation places them where its language needs them), then
+// the values are put in. A placeholder without a value stays as it is.
+std::string ProgramTextWith(const std::string& englishTemplate, const std::vector<std::string>& values);
 
 // A message in the archive's language: the whole text when the table has it, else each line that the
 // table has (a message is often put together from known lines and a file name or a reason).

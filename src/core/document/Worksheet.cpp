@@ -1,5 +1,7 @@
 #include "document/Worksheet.h"
 
+#include "archive/ProgramTexts.h"
+
 #include "archive/DataArchive.h"
 #include "definitions/Field.h"
 #include "definitions/FieldEntry.h"
@@ -133,23 +135,24 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
     auto name = [set](int slot) { return cs::FieldName(*set->FieldAt(slot)); };
     const size_t count = content.values.size();
     if (count == 0) {
-        reading_.errors.push_back("the worksheet holds no values, only its title line");
+        reading_.errors.push_back(cs::ProgramText("the worksheet holds no values, only its title line"));
         reading_.markedSlots = slots;
         reading_.cutShort = true;
         return;
     }
     reading_.cutShort = count > slots.size() || !content.complete;
     if (count > slots.size())
-        reading_.errors.push_back("the worksheet holds " + std::to_string(count) + " values for " +
-                                  std::to_string(slots.size()) +
-                                  " fields: it belongs to another application");
+        reading_.errors.push_back(cs::ProgramTextWith(
+            "the worksheet holds {1} values for {2} fields: it belongs to another application",
+            {std::to_string(count), std::to_string(slots.size())}));
     if (!content.complete) {
         // Every value ends with a comma: the last one, without it, may be cut anywhere.
         const size_t last = std::min(count, slots.size()) - 1;
-        std::string text = "the worksheet is cut short inside the value of " + name(slots[last]) + " (\"" +
-                           content.values[last] + "\")";
+        std::string text = cs::ProgramTextWith("the worksheet is cut short inside the value of {1} (\"{2}\")",
+                                               {name(slots[last]), content.values[last]});
         if (slots.size() > count)
-            text += "; " + std::to_string(slots.size() - count) + " later fields have no value";
+            text += cs::ProgramTextWith("; {1} later fields have no value",
+                                        {std::to_string(slots.size() - count)});
         reading_.errors.push_back(text);
         for (size_t k = last; k < slots.size(); ++k)
             reading_.markedSlots.push_back(slots[k]);
@@ -157,23 +160,33 @@ void Worksheet::ReadValues(const WorksheetContent& content) {
         std::string names;
         for (size_t k = count; k < slots.size(); ++k) {
             reading_.defaultedSlots.push_back(slots[k]);
-            names += (k == count ? "" : k + 1 == slots.size() ? " and " : ", ") + name(slots[k]);
+            names += (k == count              ? ""
+                      : k + 1 == slots.size() ? " " + cs::ProgramText("and") + " "
+                                              : ", ") +
+                     name(slots[k]);
         }
         const bool several = slots.size() - count > 1;
         const std::vector<size_t> earlier = EarlierValueCounts(*set, slots);
         if (std::find(earlier.begin(), earlier.end(), count) != earlier.end()) {
             // Written whole by an earlier version of the application: the fields it added since then
             // take their defaults, which are what that version calculated with.
-            reading_.notice = "the worksheet was saved before the application had " + names + ": " +
-                              (several ? "they show their default values" : "it shows its default value");
+            reading_.notice =
+                cs::ProgramTextWith(several ? "the worksheet was saved before the application had {1}: "
+                                              "they show their default values"
+                                            : "the worksheet was saved before the application had {1}: "
+                                              "it shows its default value",
+                                    {names});
         } else {
             // Cut right after a comma: the values shown for the missing fields are defaults nobody
             // gave, so nothing is calculated from it until the user has set them (a value set saves
             // the worksheet whole).
-            reading_.errors.push_back(
-                "the worksheet holds no value for " + names + " (it is cut short): " +
-                (several ? "they show their default values" : "it shows its default value") +
-                ", which nobody gave");
+            reading_.errors.push_back(cs::ProgramTextWith(
+                several
+                    ? "the worksheet holds no value for {1} (it is cut short): they show their default "
+                      "values, which nobody gave"
+                    : "the worksheet holds no value for {1} (it is cut short): it shows its default value, "
+                      "which nobody gave",
+                {names}));
             reading_.markedSlots.insert(reading_.markedSlots.end(), reading_.defaultedSlots.begin(),
                                         reading_.defaultedSlots.end());
         }
