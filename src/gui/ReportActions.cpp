@@ -391,9 +391,13 @@ void CompressorTableCommand() {
 void AdvancedDataCommand() {
     std::string value;
     std::string label;
-    (void)Dialogs().PickLine(LinePicker::kSelectLineFile, value, label);
+    // Cancel in either dialog ends the command: without a picked line there is no definition to open
+    // (the dialog would say "Error Open File"), and a cancelled entry has no result to show.
+    if (!Dialogs().PickLine(LinePicker::kSelectLineFile, value, label))
+        return;
     std::string result;
-    (void)Dialogs().EnterAdvancedData(value, result);
+    if (!Dialogs().EnterAdvancedData(value, result))
+        return;
     Platform().Messages().ShowMessage(result, label);
 }
 

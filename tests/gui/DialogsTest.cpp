@@ -379,6 +379,14 @@ private slots:
         QCOMPARE(Messages().shown.size(), before + 1);
         QCOMPARE(Messages().shown.back().caption, std::string("Materials"));
         QCOMPARE(Messages().shown.back().text, std::string("2,3"));
+
+        // Cancel in the line picker ends the command: no definition without a name is opened (that
+        // said "Error Open File") and no empty result is shown.
+        WhenModalClosing<LinePickerDialog>([](LinePickerDialog* dialog) { dialog->reject(); });
+        before = Messages().shown.size();
+        Frame()->Action(MainWindow::ID_ADVANCED_DATA)->trigger();
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(Messages().shown.size(), before);
     }
 
     void makeHtmlWritesTheReportAndCancelKeepsTheProjectData() {
