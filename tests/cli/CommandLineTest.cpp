@@ -65,22 +65,10 @@ TEST(CommandTable, HelpNamesEveryCommandAndExitStatus) {
         EXPECT_NE(help.find("\n  " + std::to_string(exit.code) + "  "), std::string::npos) << exit.code;
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ::testing::Test, protected BundledProgram {
 protected:
-    void SetUp() override {
-        work_ = dir_.File("work");
-        fs::create_directories(work_);
-        ASSERT_EQ(Run({"new", "-o", Sheet(), "DX Evaporator - Metric"}).status, 0);
-    }
-    CliResult Run(const std::vector<std::string>& command) const {
-        std::vector<std::string> args{"--program-dir", COILSIZER_PROGRAM_DIR, "--work-dir", work_};
-        args.insert(args.end(), command.begin(), command.end());
-        return RunProgram(CliPath(), args, dir_.Path());
-    }
-    std::string Sheet() const { return dir_.File("dx.tav"); }
-
-    testutil::TempDir dir_;
-    std::string work_;
+    using BundledProgram::Run; // not the test\'s own Run
+    void SetUp() override { ASSERT_EQ(Run({"new", "-o", Sheet(), "DX Evaporator - Metric"}).status, 0); }
 };
 
 TEST_F(CommandLine, OptionsBeforeTheWorksheetActAsAfterIt) {

@@ -168,4 +168,23 @@ private:
     std::string work_;
 };
 
+#ifdef COILSIZER_PROGRAM_DIR
+// The tool on the bundled program folder (data archive and engine), with a working folder and the
+// worksheet's path in a fresh temporary folder.
+class BundledProgram {
+public:
+    BundledProgram() : work_(dir_.File("work")) { fs::create_directories(work_); }
+    CliResult Run(const std::vector<std::string>& command) const {
+        std::vector<std::string> args{"--program-dir", COILSIZER_PROGRAM_DIR, "--work-dir", work_};
+        args.insert(args.end(), command.begin(), command.end());
+        return RunProgram(CliPath(), args, dir_.Path());
+    }
+    std::string Sheet() const { return dir_.File("dx.tav"); }
+
+protected:
+    testutil::TempDir dir_;
+    std::string work_;
+};
+#endif
+
 } // namespace clitest

@@ -9,22 +9,10 @@ namespace {
 
 using namespace clitest;
 
-class SetCommand : public ::testing::Test {
+class SetCommand : public ::testing::Test, protected BundledProgram {
 protected:
-    void SetUp() override {
-        work_ = dir_.File("work");
-        fs::create_directories(work_);
-        ASSERT_EQ(Run({"new", "DX Evaporator - British", "-o", Sheet()}).status, 0);
-    }
-    CliResult Run(const std::vector<std::string>& command) const {
-        std::vector<std::string> args{"--program-dir", COILSIZER_PROGRAM_DIR, "--work-dir", work_};
-        args.insert(args.end(), command.begin(), command.end());
-        return RunProgram(CliPath(), args, dir_.Path());
-    }
-    std::string Sheet() const { return dir_.File("dx.tav"); }
-
-    testutil::TempDir dir_;
-    std::string work_;
+    using BundledProgram::Run; // not the test\'s own Run
+    void SetUp() override { ASSERT_EQ(Run({"new", "DX Evaporator - British", "-o", Sheet()}).status, 0); }
 };
 
 TEST_F(SetCommand, ValuesThatCannotBeAppliedAsGivenAreRefused) {
