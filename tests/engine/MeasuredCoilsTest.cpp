@@ -19,10 +19,10 @@ std::vector<Comparison> annex54() {
 }
 
 // Points whose outlet state the model does not yet meet within the tolerance (see the engine README's
-// validation section): the condenser at its two highest flows leaves 2.3 and 2.6 K more subcooled, the
-// dry evaporator at its highest flow 3.2 K more superheated. Their capacity is held all the same.
+// validation section): the condenser at its two highest flows leaves 2.1 and 2.4 K more subcooled.
+// Their capacity is held all the same.
 bool outletStateHeld(const std::string& point) {
-    return point != "C3" && point != "C4" && point != "E3";
+    return point != "C3" && point != "C4";
 }
 
 TEST(MeasuredCoils, Annex54R410AWithinTheTolerances) {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace cs::gui;
@@ -173,7 +174,10 @@ private slots:
         WorksheetView* opened = Frame()->ActiveView();
         QVERIFY(opened && opened != view);
         QVERIFY(!opened->ResultValues().isEmpty());
-        QCOMPARE(QString::fromStdString(FieldOf(opened, kLength)->GetText()).toDouble(), length);
+        // the table shows the length to a tenth of a millimetre; the worksheet keeps the rated one (a
+        // tenth of an inch on the design's grid, 1818.64 mm shown as 1818.6)
+        QVERIFY(std::fabs(QString::fromStdString(FieldOf(opened, kLength)->GetText()).toDouble() - length) <=
+                0.05);
         const QString capacity = opened->ResultValues().first()->Text();
         QVERIFY2(capacity.section(QRegularExpression("\\s"), 0, 0).toDouble() >= duty, qPrintable(capacity));
         dialog->close();

@@ -228,6 +228,22 @@ double finEfficiency(const CoilGeometry& g, double h, double mFactor) {
     return x < 1e-9 ? 1.0 : std::tanh(x) / x;
 }
 
+double finBridgeConductance(const CoilGeometry& g, double h, bool sameRow) {
+    // A collar of radius a held at theta above the air in a fin plate cooled on both faces sets the
+    // plate at theta K0(m r) / K0(m a) and gives it 2 pi a k t m theta K1(m a) / K0(m a). A neighbour
+    // s away, held at the air's temperature, takes up what the first collar's field lends its place:
+    // the field there times the collar's own conductance.
+    const double a = g.dCollar / 2.0;
+    const double s = sameRow ? g.pt : std::hypot(g.pt / 2.0, g.pl);
+    if (s <= 2.0 * a || h <= 0)
+        return 0;
+    const double kt = g.finK * g.finThick;
+    const double m = std::sqrt(2.0 * h / kt);
+    const double k0a = std::cyl_bessel_k(0.0, m * a);
+    const double own = 2.0 * M_PI * a * kt * m * std::cyl_bessel_k(1.0, m * a) / k0a;
+    return own * std::cyl_bessel_k(0.0, m * s) / k0a;
+}
+
 double surfaceEfficiency(const CoilGeometry& g, double finEff) {
     return 1.0 - g.aFinPerLen / g.aOutPerLen * (1.0 - finEff);
 }

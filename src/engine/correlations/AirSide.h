@@ -32,6 +32,16 @@ AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVeloci
 /// fin parameter m (sqrt(b_w / cp) on a wet fin).
 double finEfficiency(const CoilGeometry& g, double h, double mFactor = 1.0);
 
+/// Conductance (W/K) of one fin between the collars of two neighbouring tubes: the strip between them
+/// as a straight fin whose two ends are held at the tubes' temperatures (Incropera and DeWitt,
+/// "Fundamentals of Heat and Mass Transfer", fin of uniform cross-section with prescribed end
+/// temperatures). Its heat splits into the two ends' halves of a fin insulated at the middle, which the
+/// fin efficiency already holds, and k t w m / sinh(m L) times the tubes' temperature difference, which
+/// it does not. The strip is as wide as the side the two tubes' hexagonal fins (Schmidt's) share and as
+/// long as the gap between their collars. sameRow: the neighbour beside it in its row; otherwise one
+/// of the two in the next row (staggered).
+double finBridgeConductance(const CoilGeometry& g, double h, bool sameRow);
+
 /// Surface efficiency of the finned surface.
 double surfaceEfficiency(const CoilGeometry& g, double finEff);
 

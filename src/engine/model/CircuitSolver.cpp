@@ -41,6 +41,9 @@ double effectiveness(double ntu, double cAir, double cFluid) {
 
 /// A pass over the coil has settled when no row's air temperature moves by more than this (K).
 constexpr double kRowTolerance = 2e-4;
+/// ... and no collar's temperature by more than this (K): the heat the fins carry between the tubes is
+/// then settled to a few thousandths of a watt per segment.
+constexpr double kCollarTolerance = 5e-3;
 
 /// The steps of an evaporator's pressure-drop guess from pass to pass. The pressure drop feeds back on
 /// the saturation temperature: a higher inlet pressure evaporates less and loses less pressure, steeply
@@ -57,6 +60,28 @@ struct DropSteps {
             share = std::min(1.5 * share, 0.7);
         lastStep = step;
         return std::clamp(guess + (lost ? step : share * step), 0.0, most);
+    }
+};
+
+/// The rows (and the collars) settle geometrically from pass to pass; when three passes in a row
+/// shrink by the same ratio, the rest of the way is taken at once (Aitken's extrapolation), which
+/// saves a third of the passes where the fins tie the rows together.
+struct Leap {
+    double changes[2] = {0, 0}; // the last passes' changes
+    int last = -10;             // the pass of the last leap
+    /// How many of this pass's steps to go on by at once (0: none).
+    double ahead(int iter, double change, bool relaxed) {
+        double factor = 0;
+        if (!relaxed && iter - last >= 3 && changes[1] > 0 && changes[0] > 0) {
+            const double r1 = change / changes[0], r0 = changes[0] / changes[1];
+            if (r1 > 0.6 && r1 < 0.95 && std::fabs(r1 - r0) < 0.1 * r1) {
+                factor = r1 / (1.0 - r1);
+                last = iter;
+            }
+        }
+        changes[1] = changes[0];
+        changes[0] = change;
+        return factor;
     }
 };
 
@@ -113,8 +138,177 @@ CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const R
     dOverL_ = g.dIn / g.length;
     // hydrocarbons have their own transition to the gravity-driven condensing regime
     cT_ = ref && ref->name() == "R290" ? 1.6 : 2.6;
-    if (!g.circuitry.empty())
+    if (!g.circuitry.empty()) {
         layTubes(segments);
+        neighboursOfPlaces();
+    } else {
+        const double fins = segLen_ / g.finPitch;
+        neighboursOfIdenticalCircuits(finBridgeConductance(g, air_.h, true) * fins,
+                                      finBridgeConductance(g, air_.h, false) * fins);
+    }
+}
+
+namespace {
+
+/// The two neighbours of a tube in the next row of a staggered coil: rows alternate by half a pitch,
+/// the second row (and every other) shifted towards the higher places.
+std::pair<int, int> staggeredNeighbours(int row, int place) {
+    return row % 2 == 0 ? std::pair{place - 1, place} : std::pair{place, place + 1};
+}
+
+} // namespace
+
+void CircuitSolver::neighboursOfIdenticalCircuits(double gSame, double gDiagonal) {
+    // Each row's tubes of a circuit lie side by side in the face, in the refrigerant's order and turning
+    // back with every row, as the return bends join neighbours. A circuit has tubesPerRow / circuits
+    // places of every row (its band, repeated by the identical circuits across the face), and each of its
+    // tubes in a row holds an equal stretch of the band. Every actual tube has its neighbours one pitch
+    // to either side in its row and half a pitch to either side in the rows before and behind it (the
+    // rows are staggered by half a pitch); a modelled tube takes each neighbour's stretch where it falls
+    // on the tubes of that row, in the band or in the next circuit's (the same tubes).
+    const int rows = g_.rows;
+    const double band = double(g_.tubesPerRow) / g_.circuits;
+    std::vector<std::vector<int>> inRow(rows);
+    std::vector<int> place(tubesPerCircuit_);
+    for (int k = 0; k < tubesPerCircuit_; ++k) {
+        place[k] = static_cast<int>(inRow[rowOfTube_[k]].size());
+        inRow[rowOfTube_[k]].push_back(k);
+    }
+    int step = 0;
+    for (int k = 0; k < tubesPerCircuit_; ++k) { // every other row is laid the other way
+        if (k > 0 && rowOfTube_[k] != rowOfTube_[k - 1])
+            ++step;
+        if (step % 2 == 1)
+            place[k] = static_cast<int>(inRow[rowOfTube_[k]].size()) - 1 - place[k];
+    }
+    auto stretch = [&](int k) { return band / double(inRow[rowOfTube_[k]].size()); };
+    // overlap of [a, a + la) with [b, b + lb) repeated every band
+    auto overlap = [&](double a, double la, double b, double lb) {
+        double sum = 0;
+        const double shift = std::floor((a - b) / band) * band;
+        for (int n = -1; n <= 2; ++n) {
+            const double lo = std::max(a, b + shift + n * band),
+                         hi = std::min(a + la, b + lb + shift + n * band);
+            sum += std::max(hi - lo, 0.0);
+        }
+        return sum;
+    };
+    tubeNeighbours_.assign(tubesPerCircuit_, {});
+    for (int k = 0; k < tubesPerCircuit_; ++k) {
+        const int r = rowOfTube_[k];
+        const double len = stretch(k), start = place[k] * len + 0.5 * (r % 2);
+        struct Offset {
+            int row;
+            double by, g;
+        };
+        const Offset offsets[] = {{r, -1.0, gSame},        {r, 1.0, gSame},          {r - 1, -0.5, gDiagonal},
+                                  {r - 1, 0.5, gDiagonal}, {r + 1, -0.5, gDiagonal}, {r + 1, 0.5, gDiagonal}};
+        auto& nb = tubeNeighbours_[k];
+        for (const Offset& o : offsets) {
+            if (o.row < 0 || o.row >= rows)
+                continue;
+            for (const int other : inRow[o.row]) {
+                if (other == k)
+                    continue;
+                const double lo = stretch(other);
+                const double share =
+                    overlap(start + o.by, len, place[other] * lo + 0.5 * (o.row % 2), lo) / len;
+                if (share <= 1e-12)
+                    continue;
+                auto it = std::find_if(nb.begin(), nb.end(), [&](const auto& e) { return e.first == other; });
+                if (it == nb.end())
+                    nb.push_back({other, share * o.g});
+                else
+                    it->second += share * o.g;
+            }
+        }
+    }
+    bridgeT_.assign(static_cast<size_t>(tubesPerCircuit_) * nSeg_, 0.0);
+    collarStep_ = bridgeT_;
+}
+
+void CircuitSolver::neighboursOfPlaces() {
+    const int perRow = g_.tubesPerRow;
+    const double fins = segLen_ / g_.finPitch;
+    placeNeighbours_.assign(static_cast<size_t>(g_.rows) * perRow, {});
+    for (int r = 0; r < g_.rows; ++r)
+        for (int t = 0; t < perRow; ++t) {
+            auto& nb = placeNeighbours_[static_cast<size_t>(r) * perRow + t];
+            // The strip between two places of different air takes the mean of their coefficients. The
+            // face is taken to go on beyond its top and bottom as it is (equal circuits repeat there, as
+            // the identical circuits do), so that equal circuits in uniform air stay equal.
+            auto add = [&](int rr, int tt, bool sameRow) {
+                tt = ((tt % perRow) + perRow) % perRow;
+                if (rr < 0 || rr >= g_.rows || (rr == r && tt == t))
+                    return;
+                const double h = 0.5 * (placeAir_[t].h + placeAir_[tt].h);
+                nb.push_back({rr * perRow + tt, finBridgeConductance(g_, h, sameRow) * fins});
+            };
+            add(r, t - 1, true);
+            add(r, t + 1, true);
+            const auto [t1, t2] = staggeredNeighbours(r, t);
+            for (const int rr : {r - 1, r + 1}) {
+                add(rr, t1, false);
+                add(rr, t2, false);
+            }
+        }
+    bridgeT_.assign(placeNeighbours_.size() * nSeg_, 0.0);
+    collarStep_ = collarNew_ = bridgeT_;
+}
+
+void CircuitSolver::gatherBridges(const Neighbours& nb, int i, int j) {
+    bridges_.clear();
+    if (!bridgesReady_ || !in_.assumptions.finConductionBetweenTubes)
+        return;
+    for (const auto& [other, g] : nb[i])
+        bridges_.push_back({g, bridgeT_[static_cast<size_t>(other) * nSeg_ + j]});
+}
+
+bool CircuitSolver::sameBridges(int placeA, int placeB, int j) const {
+    if (!bridgesReady_ || !in_.assumptions.finConductionBetweenTubes)
+        return true;
+    const auto &a = placeNeighbours_[placeA], &b = placeNeighbours_[placeB];
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].second != b[i].second || bridgeT_[static_cast<size_t>(a[i].first) * nSeg_ + j] !=
+                                              bridgeT_[static_cast<size_t>(b[i].first) * nSeg_ + j])
+            return false;
+    return true;
+}
+
+void CircuitSolver::recordCollar(size_t at, double t) {
+    bridgeChange_ = std::max(bridgeChange_, std::fabs(t - bridgeT_[at]));
+    collarStep_[at] = t - bridgeT_[at];
+    (tubeByTube_ ? collarNew_ : bridgeT_)[at] = t;
+}
+
+double CircuitSolver::newestCollar(size_t at) const {
+    return (tubeByTube_ ? collarNew_ : bridgeT_)[at];
+}
+
+void CircuitSolver::leapAhead(std::vector<Air>& cells, double ahead) {
+    if (ahead <= 0)
+        return;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        cells[c].t += ahead * step_[c].t;
+        cells[c].w = std::max(cells[c].w + ahead * step_[c].w, 0.0);
+    }
+    if (bridgesReady_)
+        for (size_t i = 0; i < bridgeT_.size(); ++i)
+            bridgeT_[i] += ahead * collarStep_[i];
+}
+
+double CircuitSolver::settleBridges() {
+    // measured against the rows' tolerance, which the passes test
+    double change = bridgesReady_ ? bridgeChange_ * (kRowTolerance / kCollarTolerance) : 1e300;
+    if (!in_.assumptions.finConductionBetweenTubes)
+        change = 0;
+    if (tubeByTube_)
+        bridgeT_.swap(collarNew_);
+    bridgeChange_ = 0;
+    bridgesReady_ = true;
+    return change;
 }
 
 void CircuitSolver::layTubes(int segments) {
@@ -204,6 +398,8 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
     const int maxIter = 120;
     double qLow = 1e300, qHigh = -1e300; // heat over the last passes
     DropSteps dropSteps;                 // the evaporator's pressure-drop steps
+    Leap leap;
+    step_.assign(grid_.size(), Air{});
     for (int iter = 0; iter < maxIter; ++iter) {
         FluidState s = inlet;
         if (fixedOutletPressure > 0)
@@ -222,8 +418,12 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
             const double mAirSeg = mAir_ / g_.circuits / (tubesInRow_[r] * nSeg_);
             for (int sg = 0; sg < nSeg_; ++sg) {
                 const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
+                gatherBridges(tubeNeighbours_, k, j);
+                const size_t rec = static_cast<size_t>(k) * nSeg_ + j;
+                double collar = 0;
                 followSegment(grid_[idx(r, j)], idx(r, j), mAirSeg, wt, mCircuit, s, flux,
-                              {qCircuit, wetArea, sumH[idx(r, j)], sumW[idx(r, j)]}, air_, etaDry_);
+                              {qCircuit, wetArea, sumH[idx(r, j)], sumW[idx(r, j)]}, air_, etaDry_, collar);
+                recordCollar(rec, collar);
                 if (ref_ && s.p < minPressure()) {
                     lost = true;
                     s.p = minPressure();
@@ -236,7 +436,7 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
             }
         }
         // mix each row's air and pass it on to the next row
-        double change = 0;
+        double change = settleBridges();
         std::vector<Air> outRow(grid_.size());
         for (int r = 0; r < g_.rows; ++r)
             for (int j = 0; j < nSeg_; ++j) {
@@ -252,14 +452,18 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
         // and hold the rows in a small cycle; after the first passes the air moves only half
         // way to each pass's new state, which damps such a cycle onto its fixed point.
         const double relax = iter >= 60 ? 0.5 : 1.0;
+        double airChange = 0;
         for (int r = 1; r < g_.rows; ++r)
             for (int j = 0; j < nSeg_; ++j) {
                 const Air& nv = outRow[idx(r - 1, j)];
                 Air& cell = grid_[idx(r, j)];
-                change = std::max(change, std::fabs(nv.t - cell.t));
+                airChange = std::max(airChange, std::fabs(nv.t - cell.t));
+                step_[idx(r, j)] = {nv.t - cell.t, nv.w - cell.w};
                 cell.t += relax * (nv.t - cell.t);
                 cell.w += relax * (nv.w - cell.w);
             }
+        change = std::max(change, airChange);
+        leapAhead(grid_, leap.ahead(iter, change, relax < 1.0));
         double hSum = 0, wSum = 0;
         for (int j = 0; j < nSeg_; ++j) {
             const Air& a = outRow[idx(g_.rows - 1, j)];
@@ -303,44 +507,71 @@ CircuitSolver::Outcome CircuitSolver::passes(double mCircuit, FluidState inlet, 
 
 void CircuitSolver::followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m,
                                   FluidState& s, double& flux, SegmentSums sums,
-                                  const AirSideCoefficients& air, double etaDry) const {
+                                  const AirSideCoefficients& air, double etaDry, double& tRecord) const {
+    double gFins = 0, gtFins = 0; // the neighbours' pull on one actual tube's segment
+    for (const FinBridge& b : bridges_) {
+        gFins += b.g;
+        gtFins += b.g * b.t;
+    }
     // A segment in which the refrigerant crosses a phase boundary (dew or bubble line) is split
     // there, each part rated with its own phase; the results then move smoothly as a zone boundary
     // passes from one segment into the next.
     double left = 1.0; // share of the segment still to rate
+    tRecord = 0;
     for (int part = 0; part < 3 && left > 1e-9; ++part) {
         const FluidPoint fp = evaluate(s, m, flux);
         Air aOut;
         bool wet = false;
-        double q = segment(a, cell, mAirSeg * left, fp, wt * left, aOut, wet, air, etaDry);
+        FinLink link;
+        if (gFins > 0) {
+            link.g = gFins * wt * left;
+            link.t = gtFins / gFins;
+        }
+        double q = segment(a, cell, mAirSeg * left, fp, wt * left, aOut, wet, air, etaDry, link);
+        // what the fins bring from the neighbours' collars to this one; the fluid goes no further than
+        // the temperature of all it exchanges with (the air and the neighbours), however small its flow
+        double qFins = 0;
+        double tCollar = fp.t;
+        if (link.g > 0) {
+            qFins = link.g * (link.t - link.wall);
+            const double tAround = (link.uAir * a.t + link.g * link.t) / (link.uAir + link.g);
+            const double most = fp.capacity * (tAround - fp.t);
+            if ((q + qFins) * most > 0 && std::fabs(q + qFins) > std::fabs(most))
+                qFins = most - q;
+            tCollar = link.t - qFins / link.g;
+        }
         double share = left;
         if (ref_ && part < 2) {
-            const double hNew = s.h + q / (m * 1000.0);
+            const double hNew = s.h + (q + qFins) / (m * 1000.0);
             for (const double b : {fp.hBubble, fp.hDew}) {
                 if ((s.h - b) * (hNew - b) < 0 && std::fabs(s.h - b) > 1e-9) {
                     share = left * (b - s.h) / (hNew - s.h);
                     q *= share / left;
+                    qFins *= share / left;
                     break;
                 }
             }
         }
+        const double qFluid = q + qFins;
         if (wet)
             sums.wet += wt * share;
-        flux = std::fabs(q) / (aIn_ * wt * share);
-        sums.q += q;
-        advance(s, m, q, fp.dpdz * segLen_ * wt * share / 1000.0);
+        flux = std::fabs(qFluid) / (aIn_ * wt * share);
+        sums.q += qFluid;
+        advance(s, m, qFluid, fp.dpdz * segLen_ * wt * share / 1000.0);
         if (share < left) // just across the boundary, so the next part sees the new phase
-            s.h += q > 0 ? 1e-7 : -1e-7;
+            s.h += qFluid > 0 ? 1e-7 : -1e-7;
         const double hOut = psychro::enthalpy(aOut.t, aOut.w);
         sums.h += hOut * share;
         sums.w += aOut.w * share;
+        tRecord += tCollar * share;
         left -= share;
     }
+    tRecord /= 1.0 - left;
 }
 
 CircuitSolver::CircuitPass CircuitSolver::followCircuit(size_t c, double m, FluidState s,
                                                         std::vector<double>& sumH,
-                                                        std::vector<double>& sumW) const {
+                                                        std::vector<double>& sumW) {
     CircuitPass cp;
     minSurface_ = 1e9;
     frost_ = false;
@@ -354,8 +585,11 @@ CircuitSolver::CircuitPass CircuitSolver::followCircuit(size_t c, double m, Flui
         for (int sg = 0; sg < nSeg_; ++sg) {
             const int j = (k % 2 == 0) ? sg : nSeg_ - 1 - sg;
             const size_t cell = static_cast<size_t>(place) * nSeg_ + j;
+            gatherBridges(placeNeighbours_, place, j);
+            double collar = 0;
             followSegment(tubeGrid_[cell], cell, mAirSeg, 1.0, m, s, flux,
-                          {cp.q, cp.wet, sumH[cell], sumW[cell]}, placeAir_[t], placeEta_[t]);
+                          {cp.q, cp.wet, sumH[cell], sumW[cell]}, placeAir_[t], placeEta_[t], collar);
+            recordCollar(cell, collar);
             if (ref_ && s.p < minPressure()) {
                 cp.lost = true;
                 s.p = minPressure();
@@ -384,6 +618,8 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
     const int maxIter = 120;
     double qLow = 1e300, qHigh = -1e300;
     DropSteps dropSteps; // the evaporator's pressure-drop steps
+    Leap leap;
+    step_.assign(tubeGrid_.size(), Air{});
     std::vector<CircuitPass> pass(nc);
     std::vector<double> sumH(tubeGrid_.size()), sumW(tubeGrid_.size());
     o.circuits.resize(nc);
@@ -403,7 +639,8 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
                 for (int j = 0; reuse && j < nSeg_; ++j) {
                     const Air& a = tubeGrid_[static_cast<size_t>(circuitPlaces_[c][k]) * nSeg_ + j];
                     const Air& b = tubeGrid_[static_cast<size_t>(circuitPlaces_[e][k]) * nSeg_ + j];
-                    reuse = a.t == b.t && a.w == b.w;
+                    reuse = a.t == b.t && a.w == b.w &&
+                            sameBridges(circuitPlaces_[c][k], circuitPlaces_[e][k], j);
                 }
             if (reuse) {
                 pass[c] = pass[e];
@@ -413,6 +650,7 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
                         const size_t from = static_cast<size_t>(circuitPlaces_[e][k]) * nSeg_ + j;
                         sumH[to] = sumH[from];
                         sumW[to] = sumW[from];
+                        recordCollar(to, newestCollar(from));
                     }
             } else {
                 pass[c] = followCircuit(c, m, s, sumH, sumW);
@@ -422,7 +660,7 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
         }
 
         // the air leaving each tube passes to the tube behind it in the next row
-        double change = 0;
+        double change = settleBridges();
         const double relax = iter >= 60 ? 0.5 : 1.0;
         for (int r = 1; r < g_.rows; ++r)
             for (int t = 0; t < perRow; ++t)
@@ -434,9 +672,11 @@ CircuitSolver::Outcome CircuitSolver::tubePasses(double mCircuit, FluidState inl
                     nv.t = psychro::dryBulbFromEnthalpy(sumH[from], nv.w);
                     Air& cell = tubeGrid_[to];
                     change = std::max(change, std::fabs(nv.t - cell.t));
+                    step_[to] = {nv.t - cell.t, nv.w - cell.w};
                     cell.t += relax * (nv.t - cell.t);
                     cell.w += relax * (nv.w - cell.w);
                 }
+        leapAhead(tubeGrid_, leap.ahead(iter, change, relax < 1.0));
         // the coil's leaving air: each tube place's air by its share of the flow
         double hSum = 0, wSum = 0, weights = 0;
         for (int t = 0; t < perRow; ++t)
@@ -623,12 +863,33 @@ double CircuitSolver::longestSegment() const {
 }
 
 double CircuitSolver::segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight,
-                              Air& out, bool& wet, const AirSideCoefficients& air, double etaDry) const {
+                              Air& out, bool& wet, const AirSideCoefficients& air, double etaDry,
+                              FinLink& link) const {
     const double aOut = aOut_ * weight, aIn = aIn_ * weight, rWall = rWall_ / weight;
     const double cpA = psychro::humidSpecificHeat(a.w) * 1000.0;
     const double cAir = mAir * cpA;
-    const double rIn = 1.0 / (fp.hIn * aIn) + in_.foulingTube / aIn + rWall;
+    const double rFluid = 1.0 / (fp.hIn * aIn) + in_.foulingTube / aIn + rWall;
     const double rOutDry = 1.0 / (etaDry * air.h * aOut) + in_.foulingAir / (etaDry * aOut);
+    // Seen from the air, the collar is tied to the fluid and, through the fins, to the neighbours'
+    // collars: together one stream at their conductance-weighted temperature, the neighbours taking
+    // their share of the heat.
+    FluidPoint fp0 = fp;
+    double rIn = rFluid;
+    if (link.g > 0) {
+        const double uIn = 1.0 / rFluid, u = uIn + link.g;
+        fp0.t = (uIn * fp.t + link.g * link.t) / u;
+        fp0.capacity = fp.capacity * u / uIn;
+        rIn = 1.0 / u;
+    }
+    link.uAir = 1.0 / rOutDry;
+    const double q = segmentAir(a, cell, mAir, fp0, aOut, cpA, cAir, rIn, rOutDry, out, wet, air);
+    link.wall = fp0.t + q * rIn;
+    return q;
+}
+
+double CircuitSolver::segmentAir(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double aOut,
+                                 double cpA, double cAir, double rIn, double rOutDry, Air& out, bool& wet,
+                                 const AirSideCoefficients& air) const {
     const double uaDry = 1.0 / (rOutDry + rIn);
     const double eDry = effectiveness(uaDry / std::min(cAir, fp.capacity), cAir, fp.capacity);
     const double qDry = eDry * std::min(cAir, fp.capacity) * (a.t - fp.t);

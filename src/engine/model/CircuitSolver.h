@@ -111,8 +111,39 @@ private:
     /// Follows circuit c of a line-8 coil with flow m from the inlet state s; adds the air leaving
     /// each of its segments (enthalpy and humidity, times the share of the segment) to sumH and sumW.
     CircuitPass followCircuit(size_t c, double m, FluidState s, std::vector<double>& sumH,
-                              std::vector<double>& sumW) const;
+                              std::vector<double>& sumW);
     void layTubes(int segments);
+
+    /// A neighbouring tube's pull on a segment through the fins between their collars: the fins'
+    /// conductance (W/K, for one actual tube's segment) and the neighbour's collar temperature in the
+    /// last pass.
+    struct FinBridge {
+        double g = 0;
+        double t = 0;
+    };
+    /// A segment's collar tied to its neighbours through the fins: their conductance (W/K) and mean
+    /// temperature in; the collar's temperature and the air side's and the inside's conductances out.
+    struct FinLink {
+        double g = 0, t = 0;
+        double wall = 0, uAir = 0;
+    };
+    /// The neighbours of a tube (identical circuits: its index in the circuit; tube by tube: its place)
+    /// and the fins' conductance to each for one actual tube's segment (W/K).
+    using Neighbours = std::vector<std::vector<std::pair<int, double>>>;
+    void neighboursOfIdenticalCircuits(double gSame, double gDiagonal);
+    void neighboursOfPlaces();
+    /// Fills bridges_ for the segment at position j of tube (or place) i from the last pass.
+    void gatherBridges(const Neighbours& nb, int i, int j);
+    /// Whether two places' segments at position j meet the same neighbours in the last pass.
+    bool sameBridges(int placeA, int placeB, int j) const;
+    /// A segment's collar temperature just found. The identical circuits' neighbours followed after it
+    /// see it already; tube by tube, every circuit sees the last pass's, so that equal circuits in
+    /// equal air see the same and a pass follows them once.
+    void recordCollar(size_t at, double t);
+    double newestCollar(size_t at) const;
+    /// Ends a pass; returns the largest change of a collar temperature over it, scaled to the rows'
+    /// tolerance.
+    double settleBridges();
     /// Where a segment's results add up: heat (W), wetted share, leaving air enthalpy and humidity
     /// (each times the share of the segment).
     struct SegmentSums {
@@ -123,8 +154,11 @@ private:
     };
     /// One segment of a tube (standing for wt tubes of its row): rated, split where the refrigerant
     /// crosses a phase boundary; advances the fluid state s and the heat flux.
+    /// The fins also carry heat to or from the neighbouring tubes (bridges_, into the tube fluid but
+    /// not the air); the segment's collar temperature goes to tRecord.
     void followSegment(const Air& a, size_t cell, double mAirSeg, double wt, double m, FluidState& s,
-                       double& flux, SegmentSums sums, const AirSideCoefficients& air, double etaDry) const;
+                       double& flux, SegmentSums sums, const AirSideCoefficients& air, double etaDry,
+                       double& tRecord) const;
 
     size_t idx(int r, int j) const { return static_cast<size_t>(r) * nSeg_ + j; }
     double minPressure() const { return ref_ ? ref_->bubblePressure(ref_->minTemperatureC()) : 0.0; }
@@ -133,7 +167,11 @@ private:
 
     /// Heat (W) from the air into the tube fluid over one segment; fills the leaving air.
     double segment(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double weight, Air& out,
-                   bool& wet, const AirSideCoefficients& air, double etaDry) const;
+                   bool& wet, const AirSideCoefficients& air, double etaDry, FinLink& link) const;
+    /// The segment's exchange with the air for a tube side of temperature fp.t behind rIn (K/W).
+    double segmentAir(const Air& a, size_t cell, double mAir, const FluidPoint& fp, double aOut, double cpA,
+                      double cAir, double rIn, double rOutDry, Air& out, bool& wet,
+                      const AirSideCoefficients& air) const;
 
     const CoilInput& in_;
     const CoilGeometry& g_;
@@ -168,6 +206,19 @@ private:
     std::vector<double> placeEta_;              // dry surface efficiency per tube place in the row
     std::vector<Air> tubeGrid_;                 // air entering each tube's segments
     std::vector<double> shares_;                // each circuit's share of the coil's flow
+
+    // heat carried through the fins between neighbouring tubes
+    Neighbours tubeNeighbours_;      // per tube of the identical circuit
+    Neighbours placeNeighbours_;     // per tube place (tube by tube)
+    std::vector<double> bridgeT_;    // collar temperature per tube (or place) and segment
+    double bridgeChange_ = 0;        // the largest change of one in this pass
+    std::vector<double> collarStep_; // each one's last change
+    std::vector<double> collarNew_;  // tube by tube: this pass's
+    std::vector<Air> step_;          // each air cell's last change
+    /// Moves the air cells and the collars on by `ahead` times their last steps.
+    void leapAhead(std::vector<Air>& cells, double ahead);
+    bool bridgesReady_ = false;
+    std::vector<FinBridge> bridges_; // the segment being followed
 };
 
 } // namespace coilengine

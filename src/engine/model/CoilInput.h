@@ -22,6 +22,9 @@ struct ModelAssumptions {
     bool refrigerantPressureDrop = true;
     /// False: the circuits of the geometry. True: one circuit per tube in the face.
     bool circuitPerFaceTube = false;
+    /// The fins carry heat between neighbouring tubes at different temperatures. False: every tube's fin
+    /// ends halfway to its neighbours, as lumped models take it.
+    bool finConductionBetweenTubes = true;
 };
 
 struct CoilInput {
