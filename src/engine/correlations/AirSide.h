@@ -32,14 +32,15 @@ AirSideCoefficients airSideCoefficients(const CoilGeometry& g, double faceVeloci
 /// fin parameter m (sqrt(b_w / cp) on a wet fin).
 double finEfficiency(const CoilGeometry& g, double h, double mFactor = 1.0);
 
-/// Conductance (W/K) of one fin between the collars of two neighbouring tubes: the strip between them
-/// as a straight fin whose two ends are held at the tubes' temperatures (Incropera and DeWitt,
-/// "Fundamentals of Heat and Mass Transfer", fin of uniform cross-section with prescribed end
-/// temperatures). Its heat splits into the two ends' halves of a fin insulated at the middle, which the
-/// fin efficiency already holds, and k t w m / sinh(m L) times the tubes' temperature difference, which
-/// it does not. The strip is as wide as the side the two tubes' hexagonal fins (Schmidt's) share and as
-/// long as the gap between their collars. sameRow: the neighbour beside it in its row; otherwise one
-/// of the two in the next row (staggered).
+/// Conductance (W/K) of one fin between the collars of two neighbouring tubes. A collar of radius a held
+/// at theta above the air in a plate fin cooled on both faces (h, conductivity k, thickness t) sets the
+/// plate at theta K0(m r) / K0(m a), m = sqrt(2 h / (k t)): the annular fin without an outer edge
+/// (Incropera and DeWitt, "Fundamentals of Heat and Mass Transfer", annular fins; Kern and Kraus,
+/// "Extended Surface Heat Transfer"). A neighbour s away held at the air's temperature takes up what
+/// that field lends its place: the collar's own conductance 2 pi a k t m K1(m a) / K0(m a) times
+/// K0(m s) / K0(m a), the first term of the superposition of the two collars' fields, close while
+/// K0(m s) / K0(m a) is small. sameRow: the neighbour beside it in its row (s = pt); otherwise one of the
+/// two in the next row of the staggered face (s = sqrt(pt^2 / 4 + pl^2)).
 double finBridgeConductance(const CoilGeometry& g, double h, bool sameRow);
 
 /// Surface efficiency of the finned surface.
