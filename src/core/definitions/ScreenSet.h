@@ -76,6 +76,15 @@ public:
     // now, so that such a hint follows any input at once; nothing else runs (no checks, no messages).
     void RefreshDerivedTexts();
 
+    // The enabling rule. A field's enabling field may itself be switched off (it then reads "0") by its
+    // own enabling field, and so on: the chain is walked up to a field without an enabling field, a field
+    // whose text does not follow its switch, or a field met before in the chain (a circle of fields in a
+    // definition file), which counts as switched on there.
+    [[nodiscard]] bool IsFieldActive(Field& field) override;
+    // The output rule's ruling field (by slot) compared with the rule's value: a list by its selection,
+    // a text box by its number; 1 equal, 0 different, -1 not decidable.
+    [[nodiscard]] int CompareRulingField(const Field& field) override;
+
     // Worksheet data.
     const std::string& DefinitionHeader() const { return definitionHeader_; }
     void SetDefinitionHeader(const std::string& header) override { definitionHeader_ = header; }
@@ -105,6 +114,8 @@ public:
     const std::vector<std::string>* FieldCoilRow(int slot) override;
 
 private:
+    // The enabling field named by field, nullptr when it names none, an empty slot or itself.
+    Field* EnablingFieldOf(const Field& field) const;
     void PlaceFieldsInTabOrder();
     // Moves the right column of a screen clear of its left column.
     void SeparateColumns(size_t screen, const RowMetrics& rows);
