@@ -346,6 +346,7 @@ void MultipleCalcCommand(WorksheetView& view) {
     if (!core.IsBuilt())
         return;
     MultipleCalculation calc(core.GetScreenSet());
+    calc.tell = [](const std::vector<UserMessage>& told) { ShowMessages(::Platform().Messages(), told); };
     MultipleCalculationDialog dialog(calc, &view);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -294,6 +294,8 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
     };
     series.finish = [&](size_t k, WorksheetCalculation* calculation, const CalculateResult* result) {
         Row& row = rows[k];
+        if (result)
+            ShowMessages(::Platform().Messages(), result->told);
         if (calculation && result) {
             row.status = FromArchive(Status(*result));
             const ResultsTable& table = calculation->Results();

@@ -50,6 +50,7 @@ int RunSweepCommand(CommandContext& context) {
         return kExitUsage;
     }
     series.tidy = args.Has("--tidy");
+    series.tell = [](const std::vector<UserMessage>& told) { ShowMessages(::Platform().Messages(), told); };
     MultipleCalcResult r = MultipleCalc(doc.Calculation(), series, output, jobs);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:

@@ -302,6 +302,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const Multipl
         return &calculation;
     };
     series.finish = [&](size_t k, WorksheetCalculation*, const CalculateResult* run) {
+        if (run && request.tell)
+            request.tell(run->told);
         ++result.runs;
         std::map<int, std::string> cells;
         if (!run || run->outcome != CalculateOutcome::ResultsShown) {

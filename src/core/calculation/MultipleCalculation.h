@@ -7,8 +7,10 @@
 // MultipleCalculation here is the series run: the fields it can vary, and the field and values chosen
 // (from the dialog's OK, or from the command line's sweep).
 
+#include "platform/Platform.h"
 #include "text/Csv.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ public:
     std::string incrementText;
     // Only the table: one header row "name (unit)", one row per run, RFC 4180 quoting.
     bool tidy = false;
+    // Shows what a run has to tell the user (CalculateResult::told) as the run ends: the front end's.
+    std::function<void(const std::vector<UserMessage>&)> tell;
 };
 
 namespace cs {

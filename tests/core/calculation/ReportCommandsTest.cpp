@@ -455,6 +455,47 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
     EXPECT_EQ(dialog.incrementText, "4");
 }
 
+// A calculation shows nothing itself: what it has to say comes back in order for the front end to show,
+// from a single run and from each run of a series alike.
+TEST(CalculationToldTest, MessagesComeBackUnshown) {
+    reporttest::CaseWorksheet sheet("report_full");
+    ASSERT_TRUE(sheet.Ready());
+    Field& flow = *sheet.Calculation().GetScreenSet()->FieldAt(0);
+    const struct {
+        const char* flow;
+        CalculateOutcome outcome;
+        const char* told; // the start of the one message told
+        const char* caption;
+    } cases[] = {
+        {"0", CalculateOutcome::NoResults, "impossible to design a coil with the given data,\nplease correct",
+         "Error"},
+        {"12", CalculateOutcome::ResultsShown, "Reduce Refrigerant Pressure Drop\nImpossible SubCooling",
+         "Error !!!"},
+    };
+    for (const auto& c : cases) {
+        flow.SetText(c.flow);
+        const CalculateResult result = sheet.Calculation().Calculate();
+        EXPECT_EQ(result.outcome, c.outcome) << c.flow;
+        ASSERT_EQ(result.told.size(), 1u) << c.flow;
+        EXPECT_EQ(result.told[0].text.rfind(c.told, 0), 0u) << result.told[0].text;
+        EXPECT_EQ(result.told[0].caption, c.caption);
+    }
+    flow.SetText("30");
+    EXPECT_TRUE(sheet.Calculation().Calculate().told.empty());
+
+    MultipleCalculation series(sheet.Calculation().GetScreenSet());
+    std::vector<std::vector<UserMessage>> runs;
+    series.tell = [&runs](const std::vector<UserMessage>& told) { runs.push_back(told); };
+    series.Choose("Air Flow", "12,30", "", "", "");
+    EXPECT_EQ(MultipleCalc(sheet.Calculation(), series, sheet.Dir().File("series.csv")).code,
+              MultipleCalcResult::Code::Done);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].size(), 1u);
+    EXPECT_EQ(runs[0][0].text, "Reduce Refrigerant Pressure Drop\nImpossible SubCooling");
+    EXPECT_TRUE(runs[1].empty());
+    EXPECT_TRUE(sheet.Messages().empty());
+}
+
 TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
