@@ -325,20 +325,20 @@ void MakeHtmlCommand(WorksheetView& view) {
                                    QStringLiteral("*.html"), QString(), false);
     if (path.isEmpty())
         return;
-    MakeHtml(view.Doc().Calculation(), PathToBytes(path));
+    ShowMessages(::Platform().Messages(), MakeHtml(view.Doc().Calculation(), PathToBytes(path)));
 }
 
 void PrintCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
-    PrintReport(view.Doc().Calculation());
+    ShowMessages(::Platform().Messages(), PrintReport(view.Doc().Calculation()));
 }
 
 void SendMailCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
     WaitCursor wait;
-    SendHtmlAsMail(view.Doc());
+    ShowMessages(::Platform().Messages(), SendHtmlAsMail(view.Doc()));
 }
 
 void MultipleCalcCommand(WorksheetView& view) {

@@ -285,12 +285,8 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
 
     // The page is written whole to a temporary file renamed over path, so a failed write never
     // leaves part of a report.
-    auto cannotOpen = [] {
-        Platform().Messages().ShowMessage("Can't Open File \n Please Try Again !!!", "");
-        return HtmlReportResult::CannotOpen;
-    };
     if (!cs::CanSaveFile(path))
-        return cannotOpen();
+        return HtmlReportResult::CannotOpen;
 
     ISettings& settings = Platform().Settings();
     const std::string logo = cs::LogoElement(
@@ -322,12 +318,18 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
     page += kPageEnd;
 
     if (!cs::SaveFile(path, cs::ToCrLf(cs::CodePageToUtf8(page, cs::CodePageFromSettings()))))
-        return cannotOpen();
+        return HtmlReportResult::CannotOpen;
     return complete ? HtmlReportResult::Written : HtmlReportResult::NoResults;
 }
 
 bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path) {
     return WriteHtmlReportFile(view, path) == HtmlReportResult::Written;
+}
+
+std::vector<UserMessage> ReportTold(HtmlReportResult result) {
+    if (result != HtmlReportResult::CannotOpen)
+        return {};
+    return {{"Can't Open File \n Please Try Again !!!", ""}};
 }
 
 std::string MakeHtmlFileName(const std::string& chosenPath) {

@@ -102,6 +102,8 @@ protected:
     }
 
     void Answer(const std::string& answer) { sheet_.Platform().Answers().Push(answer); }
+    // Shows what a command tells, as the front ends do.
+    void Show(const std::vector<UserMessage>& told) { ShowMessages(sheet_.Platform().messages, told); }
     bool Calculated() { return sheet_.Calculation().Calculate().outcome == CalculateOutcome::ResultsShown; }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
@@ -140,8 +142,10 @@ TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
 
     // A file that cannot be created.
     Answer("P2");
-    EXPECT_EQ(WriteHtmlReportFile(sheet_.Calculation(), sheet_.Dir().File("missing/r.html")),
-              HtmlReportResult::CannotOpen);
+    const HtmlReportResult missing =
+        WriteHtmlReportFile(sheet_.Calculation(), sheet_.Dir().File("missing/r.html"));
+    EXPECT_EQ(missing, HtmlReportResult::CannotOpen);
+    Show(ReportTold(missing));
     EXPECT_EQ(MessageTexts().back(), "Can't Open File \n Please Try Again !!!");
     EXPECT_EQ(sheet_.Messages().back().caption, "");
 }
@@ -150,7 +154,7 @@ TEST_F(ReportCommandsTest, MakeHtmlWritesUnderTheHtmlName) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("P");
-    MakeHtml(sheet_.Calculation(), sheet_.Dir().File("made.htm"));
+    EXPECT_TRUE(MakeHtml(sheet_.Calculation(), sheet_.Dir().File("made.htm")).empty());
     EXPECT_NE(ReadAll(sheet_.Dir().File("made.html")).find("</body></html>"), std::string::npos);
 }
 
@@ -158,7 +162,7 @@ TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("Printed project");
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     ASSERT_EQ(desktop_.calls.size(), 1u);
     const auto& call = desktop_.calls[0];
     EXPECT_EQ(call.what, "print");
@@ -167,7 +171,7 @@ TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
     EXPECT_FALSE(reporttest::fs::exists(call.path));
 
     Answer("Cancel"); // nothing to print
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     EXPECT_EQ(desktop_.calls.size(), 1u);
     for (const auto& entry : reporttest::fs::directory_iterator(sheet_.Calculation().Folders().working))
         EXPECT_NE(entry.path().filename().string().rfind("print-", 0), 0u) << entry.path();
@@ -187,7 +191,7 @@ TEST_F(ReportCommandsTest, PrintFileIsPrivate) {
     } inspecting;
     cs::SetDesktop(&inspecting);
     Answer("P");
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     cs::SetDesktop(&desktop_);
     EXPECT_EQ(inspecting.mode, 0600);
 }
@@ -223,7 +227,7 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
             sheet_.Calculation().Results().Clear();
         sheet_.Messages().clear();
         Answer("Mailed");
-        SendHtmlAsMail(sheet_.Doc());
+        Show(SendHtmlAsMail(sheet_.Doc()));
         EXPECT_TRUE(sheet_.Doc().IsModified());
         ASSERT_EQ(static_cast<int>(desktop_.calls.size()), c.mailCalls);
         if (c.mailCalls) {
@@ -269,7 +273,7 @@ TEST_F(ReportCommandsTest, MailAttachmentOutlivesTheHandOver) {
     mailer.mailTool = tool;
     cs::SetDesktop(&mailer);
     Answer("Read later");
-    SendHtmlAsMail(sheet_.Doc());
+    Show(SendHtmlAsMail(sheet_.Doc()));
     cs::SetDesktop(&desktop_);
     EXPECT_TRUE(sheet_.Messages().empty());
 
