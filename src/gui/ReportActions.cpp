@@ -363,6 +363,7 @@ void MultipleCalcCommand(WorksheetView& view) {
     MultipleCalcResult result;
     view.RunCalculation([&core, &calc, &path, &result] {
         result = MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
+        ShowMessages(::Platform().Messages(), result.told);
     });
     // Beside the file, the chart of the runs.
     if (result.code == MultipleCalcResult::Code::Done && !result.table.empty())

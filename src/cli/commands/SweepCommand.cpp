@@ -52,6 +52,7 @@ int RunSweepCommand(CommandContext& context) {
     series.tidy = args.Has("--tidy");
     series.tell = [](const std::vector<UserMessage>& told) { ShowMessages(::Platform().Messages(), told); };
     MultipleCalcResult r = MultipleCalc(doc.Calculation(), series, output, jobs);
+    ShowMessages(::Platform().Messages(), r.told);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
         return r.failedRuns > 0 ? kExitNoResults : kExitOk;

@@ -505,12 +505,18 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     ASSERT_TRUE(sheet.Ready());
     const std::string out = sheet.Dir().File("out.csv");
     MultipleCalculation dialog(sheet.Calculation().GetScreenSet());
+    // Runs the series and shows what it tells, as the front ends do.
+    auto run = [&sheet](const MultipleCalculation& request, const std::string& path) {
+        MultipleCalcResult r = MultipleCalc(sheet.Calculation(), request, path);
+        ShowMessages(sheet.Platform().messages, r.told);
+        return r;
+    };
 
     dialog.Choose("Hidden", "1,2", "", "", "");
-    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::NoField);
+    EXPECT_EQ(run(dialog, out).code, MultipleCalcResult::Code::NoField);
 
     dialog.Choose("Air Flow", "", "0", "10", "0");
-    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::BadValues);
+    EXPECT_EQ(run(dialog, out).code, MultipleCalcResult::Code::BadValues);
     ASSERT_EQ(sheet.Messages().size(), 1u);
     EXPECT_EQ(sheet.Messages()[0].text, cs::kIncrementMessage);
     EXPECT_EQ(sheet.Messages()[0].caption, cs::kApplicationName);
@@ -518,14 +524,14 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
 
     // A value the field does not take refuses the whole series: it would be calculated as another.
     dialog.Choose("Air Flow", "1000,nan", "", "", "");
-    MultipleCalcResult refused = MultipleCalc(sheet.Calculation(), dialog, out);
+    MultipleCalcResult refused = run(dialog, out);
     EXPECT_EQ(refused.code, MultipleCalcResult::Code::BadValues);
     EXPECT_EQ(refused.refusal, "field 1 (Air Flow) takes a number in m3/h, not \"nan\"");
     EXPECT_EQ(sheet.Messages().back().text, refused.refusal);
     EXPECT_FALSE(reporttest::fs::exists(out));
 
     dialog.Choose("Air Flow", "10", "", "", "");
-    MultipleCalcResult r = MultipleCalc(sheet.Calculation(), dialog, sheet.Dir().File("missing/out.csv"));
+    MultipleCalcResult r = run(dialog, sheet.Dir().File("missing/out.csv"));
     EXPECT_EQ(r.code, MultipleCalcResult::Code::CannotWrite);
     EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(sheet.Messages().back().text, "Error Can't Write OutputFile");
