@@ -300,17 +300,15 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             row.status = FromArchive(Status(*result));
             const ResultsTable& table = calculation->Results();
             if (result->outcome == CalculateOutcome::ResultsShown) {
-                row.model = table.Labels().empty() ? std::string() : FromArchive(table.Labels()[0].text);
-                for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size();
-                     ++p) {
-                    const std::string& value = table.Values()[static_cast<size_t>(p - 1)].text;
+                row.model = FromArchive(table.CaptionText());
+                for (const ResultPair& pair : table.Pairs()) {
+                    const std::string& value = pair.value.text;
                     const size_t space = value.find_first_of(" \t\r\n\v\f");
                     const std::string number = value.substr(0, space);
                     const std::string unit =
                         space == std::string::npos ? std::string() : Trim(value.substr(space));
                     row.results.emplace_back(
-                        NameWithUnit(FromArchive(Trim(
-                                         ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                        NameWithUnit(FromArchive(Trim(ReplaceAll(pair.label.text, ":", ""))),
                                      FromArchive(unit)),
                         number);
                 }

@@ -461,11 +461,11 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
     ScreenSet* set = GetScreenSet();
     if (!set)
         return;
-    for (int p = 1; p <= results_.PairCount() && static_cast<size_t>(p) < results_.Labels().size(); ++p) {
-        std::string label = cs::Trim(results_.Labels()[static_cast<size_t>(p)].text);
+    for (const ResultPair& pair : results_.Pairs()) {
+        std::string label = cs::Trim(pair.label.text);
         if (!label.empty() && label.back() == ':')
             label.pop_back();
-        const std::string& valueText = results_.Values()[static_cast<size_t>(p - 1)].text;
+        const std::string& valueText = pair.value.text;
         if (label.empty() || cs::Trim(valueText).empty())
             continue;
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
@@ -475,7 +475,7 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
             const std::string limitText = cs::Trim(field->GetText());
             const double limit = CAtof(limitText);
             if (field->IsActive() && limit > 0 && CAtof(valueText) > limit * (1 + 1e-9))
-                results_.NoteValue(p, cs::ProgramText("above the maximum of") + " " + limitText);
+                results_.NoteValue(pair.number, cs::ProgramText("above the maximum of") + " " + limitText);
             break;
         }
     }
