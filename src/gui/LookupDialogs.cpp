@@ -502,6 +502,7 @@ AdvancedDataDialog::AdvancedDataDialog(AdvancedData& data, QWidget* parent) : QD
     resize(kAdvancedDataWidth, kAdvancedDataHeight);
 
     data_.Initialise({0, 0, kAdvancedDataWidth, kAdvancedDataHeight});
+    ShowMessages(::Platform().Messages(), data_.Told());
     if (ScreenPage* window = data_.Page()) {
         screen_ = new ScreenPagePeer(window, this);
         screen_->setObjectName("screen0");

@@ -217,7 +217,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             return kExitUsage;
         }
         Worksheet probe(folders);
-        if (probe.Open(options.worksheet) != DocumentResult::Ok || !probe.Reading().ReadsWhole()) {
+        const DocumentResult opened = probe.Open(options.worksheet);
+        ShowMessages(::Platform().Messages(), probe.Told());
+        if (opened != DocumentResult::Ok || !probe.Reading().ReadsWhole()) {
             std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n",
                          options.worksheet.c_str());
             return kExitUsage;
@@ -260,7 +262,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
         const std::string& path = withSets ? options.worksheet : options.worksheets[item];
         row.inputs.push_back(withSets ? std::to_string(item + 1) : path);
         auto doc = std::make_unique<Worksheet>(folders);
-        if (doc->Open(path) != DocumentResult::Ok) {
+        const DocumentResult opened = doc->Open(path);
+        ShowMessages(::Platform().Messages(), doc->Told());
+        if (opened != DocumentResult::Ok) {
             row.status = "the worksheet cannot be read";
             return nullptr;
         }

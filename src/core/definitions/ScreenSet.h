@@ -8,6 +8,7 @@
 #include "controls/ControlTypes.h"
 #include "definitions/FieldOwner.h"
 #include "definitions/ScreenLayout.h"
+#include "platform/Platform.h"
 #include "scripting/Expression.h"
 #include "scripting/FormulaTable.h"
 
@@ -50,8 +51,10 @@ public:
     // Reads the screen definition file: measures, lays out and creates every field on the screen windows
     // added before, places them in tab order and, with runCheck, runs CheckAll and RefreshAll (a caller
     // that applies values first runs them itself). Returns the screen area {15, 25, 0, lowest label
-    // bottom + 55}. A missing file shows "Error Open File" and creates nothing.
+    // bottom + 55}. A missing file creates nothing, and Told then holds "Error Open File".
     cs::Rect ParseDefinitions(const std::string& fileName, bool runCheck = true);
+    // What the last ParseDefinitions has to tell the user, for the front end to show.
+    const std::vector<UserMessage>& Told() const { return told_; }
 
     // Assigns a comma-separated value list to the field table (value i to slot i). With isList the
     // source is line 2 of a worksheet itself; otherwise it names a default values file whose line 2 is
@@ -126,6 +129,7 @@ private:
     std::vector<std::unique_ptr<ScreenPage>> screens_;
     std::vector<std::unique_ptr<Field>> fields_;
     int stoppingSlot_ = -1;
+    std::vector<UserMessage> told_;
     std::vector<ScreenLayout> layouts_;
     RowMetrics rowMetrics_;
     cs::FontSpec font_;
