@@ -70,17 +70,44 @@ for ((r = 1; r <= rounds; r++)); do
         floor_times+=("$(awk "BEGIN { print $t1 - $t0 }")")
     fi
     if ((r == 1)); then
-        # rows,fpi,circuits -> finned length, from both
-        awk -F, 'NR > 1 { printf "%s,%s,%s %.1f\n", $1, $2, $3, $5 }' "$tmp/selected.csv" | sort >"$tmp/a"
-        awk -F, '{ sub(/\r$/, "") } NR == 1 { for (i = 1; i <= NF; i++) if ($i == "Finned length (in)") l = i }
-                 NR > 1 && $5 == "ok" { printf "%s,%s,%s %.1f\n", $2, $3, $4, $l }' "$tmp/batch.csv" |
-            sort >"$tmp/b"
-        if ! cmp -s "$tmp/a" "$tmp/b"; then
-            echo "select and the design mode disagree:" >&2
-            diff "$tmp/a" "$tmp/b" >&2 || true
+        # Coil by coil: the same coils with the same finned lengths. Where a coil's capacity at the
+        # shorter of two neighbouring tenths lies within the flow search's tolerance of the duty
+        # (0.01 %), either answer is the model's: such a coil may come out one tenth apart, and is counted.
+        if ! python3 - "$tmp/selected.csv" "$tmp/batch.csv" >"$tmp/compare" <<'PY'
+import csv, sys
+def table(path, key, length, capacity):
+    with open(path, newline="", encoding="utf-8") as f:
+        lines = list(csv.reader(f))
+    head = lines[0]
+    return {tuple(line[i] for i in key): (float(line[head.index(length)]), float(line[head.index(capacity)]))
+            for line in lines[1:] if "status" not in head or line[head.index("status")] == "ok"}
+# select: rows, fins, circuits first; batch: the set's number, then rows, fins, circuits
+selected = table(sys.argv[1], (0, 1, 2), "Finned length (in)", "Capacity (BTU/h)")
+designed = table(sys.argv[2], (1, 2, 3), "Finned length (in)", "Total capacity (BTU/h)")
+bad, boundary = [], 0
+for key in sorted(set(selected) | set(designed)):
+    a, b = selected.get(key), designed.get(key)
+    if not a or not b:
+        bad.append(f"{key}: listed by {'select' if a else 'the design mode'} only")
+        continue
+    (la, ca), (lb, cb) = a, b
+    if abs(la - lb) < 0.05:
+        continue
+    capacity = ca if la < lb else cb
+    if abs(la - lb) < 0.15 and abs(capacity - 60000) <= 6:
+        boundary += 1
+    else:
+        bad.append(f"{key}: select {la} in, design {lb} in")
+print(len(selected), boundary)
+for line in bad:
+    print(line, file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+        then
+            echo "select and the design mode disagree" >&2
             exit 1
         fi
-        found=$(grep -c '' "$tmp/a")
+        read -r found boundary <"$tmp/compare"
         summary=$(cat "$tmp/select.err")
     fi
 done
@@ -90,7 +117,8 @@ median_of() {
 }
 printf 'selection of 224 coils, %d engines at once, %d rounds\n' "$jobs" "$rounds"
 printf '  %s\n' "$summary"
-printf '  the design mode finds the same %d coils with the same finned lengths\n' "$found"
+printf '  the design mode finds the same %d coils with the same finned lengths' "$found"
+printf ' (%d a tenth apart at the duty, within the rating tolerance)\n' "$boundary"
 printf '  select:      median %.2f s  (%s)\n' "$(median_of "${select_times[@]}")" "${select_times[*]}"
 printf '  batch --sets: median %.2f s  (%s)\n' "$(median_of "${batch_times[@]}")" "${batch_times[*]}"
 if ((${#floor_times[@]} > 0)); then

@@ -49,6 +49,7 @@ int RunOnWorksheet(const CliCommand& command, Session& session, const CommandArg
     const std::string& path = args.positional[0];
     Worksheet doc(session.Folders());
     DocumentResult opened = doc.Open(path);
+    ShowMessages(::Platform().Messages(), doc.Told());
     if (opened != DocumentResult::Ok)
         return ReportOpenFailure(opened, path);
     const bool calculates = command.worksheet == WorksheetUse::Calculate;

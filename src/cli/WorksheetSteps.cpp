@@ -69,6 +69,7 @@ int ReportStop(Worksheet& doc) {
 
 int CalculateForOutput(Worksheet& doc) {
     CalculateResult r = doc.Calculation().Calculate();
+    ShowMessages(::Platform().Messages(), r.told);
     switch (r.outcome) {
     case CalculateOutcome::ResultsShown:
         // Values the engine marked as out of reach: the results are shown, but they are no success.

@@ -37,7 +37,7 @@ LanguageSelectionDialog::LanguageSelectionDialog(const std::string& programFolde
     resize(300, 240);
 
     select_.languageFilePath = JoinPath(programFolder, LanguageSelection::kLanguageFile);
-    select_.Initialise();
+    ShowMessages(::Platform().Messages(), select_.Initialise());
     // Not sorted: a list position is a line number.
     for (const std::string& name : select_.Names())
         list_->addItem(FromBytes(name));
@@ -59,7 +59,7 @@ bool LanguageSelectionDialog::Choose(const std::string& programFolder, QWidget* 
             return false;
         LanguageSelection select;
         select.languageFilePath = JoinPath(programFolder, LanguageSelection::kLanguageFile);
-        select.Initialise();
+        ShowMessages(::Platform().Messages(), select.Initialise());
         const std::vector<std::string>& names = select.Names();
         for (size_t i = 0; i < names.size(); ++i)
             if (names[i] == answer && select.Ok(static_cast<int>(i)) == PickerEnd::Ok) {

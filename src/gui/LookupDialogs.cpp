@@ -210,7 +210,7 @@ CoilSelectionDialog::CoilSelectionDialog(CoilSelection& table, QWidget* parent)
     : QDialog(parent), table_(table) {
     setObjectName("CoilSelection");
     setWindowTitle(Latin(CoilSelection::kCaption));
-    table_.Initialise();
+    ShowMessages(::Platform().Messages(), table_.Initialise());
 
     diameter_ = SortedCombo(CoilSelection::DiameterEntries(), table_.diameterText, "diameterCombo", this);
     heightMin_ = Edit(table_.heightMinText, "heightMinEdit", this);
@@ -271,13 +271,13 @@ void CoilSelectionDialog::TakeControls() {
 
 void CoilSelectionDialog::Search() {
     TakeControls();
-    table_.Search();
+    ShowMessages(::Platform().Messages(), table_.Search());
     ShowRows();
 }
 
 void CoilSelectionDialog::ToggleMakerOnly() {
     TakeControls();
-    table_.OnToggleMakerOnly();
+    ShowMessages(::Platform().Messages(), table_.OnToggleMakerOnly());
     makerOnly_->setChecked(table_.makerOnlyChecked);
     ShowRows();
 }
@@ -368,7 +368,7 @@ void CompressorSelectionDialog::Search() {
     select_.btuMaxText = ToBytes(btuMax_->text());
     select_.powerMinText = ToBytes(powerMin_->text());
     select_.powerMaxText = ToBytes(powerMax_->text());
-    select_.Search();
+    ShowMessages(::Platform().Messages(), select_.Search());
     ShowRows();
 }
 
@@ -502,6 +502,7 @@ AdvancedDataDialog::AdvancedDataDialog(AdvancedData& data, QWidget* parent) : QD
     resize(kAdvancedDataWidth, kAdvancedDataHeight);
 
     data_.Initialise({0, 0, kAdvancedDataWidth, kAdvancedDataHeight});
+    ShowMessages(::Platform().Messages(), data_.Told());
     if (ScreenPage* window = data_.Page()) {
         screen_ = new ScreenPagePeer(window, this);
         screen_->setObjectName("screen0");

@@ -732,6 +732,7 @@ bool MainWindow::NewWorksheet() {
     DocumentResult result =
         doc->New([this](ApplicationPicker& picker) { return RunModelPicker(picker, this); });
     picking = false;
+    ShowMessages(Platform().Messages(), doc->Told());
     if (result != DocumentResult::Ok)
         return false;
     AddChild(std::move(doc));
@@ -741,6 +742,7 @@ bool MainWindow::NewWorksheet() {
 bool MainWindow::OpenWorksheet(const QString& path) {
     std::unique_ptr<Worksheet> doc = MakeDocument();
     DocumentResult result = doc->Open(PathToBytes(path));
+    ShowMessages(Platform().Messages(), doc->Told());
     if (result == DocumentResult::CannotRead) {
         Platform().Messages().MessageBox(
             "Cannot open the worksheet file.\n" +
@@ -766,6 +768,8 @@ void MainWindow::NewWindow() {
     if (!view)
         return;
     std::unique_ptr<Worksheet> copy = view->Doc().NewWindow();
+    if (copy)
+        ShowMessages(Platform().Messages(), copy->Told());
     if (!copy || !copy->Calculation().IsBuilt())
         return;
     AddChild(std::move(copy));

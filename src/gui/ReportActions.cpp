@@ -325,20 +325,20 @@ void MakeHtmlCommand(WorksheetView& view) {
                                    QStringLiteral("*.html"), QString(), false);
     if (path.isEmpty())
         return;
-    MakeHtml(view.Doc().Calculation(), PathToBytes(path));
+    ShowMessages(::Platform().Messages(), MakeHtml(view.Doc().Calculation(), PathToBytes(path)));
 }
 
 void PrintCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
-    PrintReport(view.Doc().Calculation());
+    ShowMessages(::Platform().Messages(), PrintReport(view.Doc().Calculation()));
 }
 
 void SendMailCommand(WorksheetView& view) {
     if (!ResultsMatchInputs(view))
         return;
     WaitCursor wait;
-    SendHtmlAsMail(view.Doc());
+    ShowMessages(::Platform().Messages(), SendHtmlAsMail(view.Doc()));
 }
 
 void MultipleCalcCommand(WorksheetView& view) {
@@ -346,6 +346,7 @@ void MultipleCalcCommand(WorksheetView& view) {
     if (!core.IsBuilt())
         return;
     MultipleCalculation calc(core.GetScreenSet());
+    calc.tell = [](const std::vector<UserMessage>& told) { ShowMessages(::Platform().Messages(), told); };
     MultipleCalculationDialog dialog(calc, &view);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -362,6 +363,7 @@ void MultipleCalcCommand(WorksheetView& view) {
     MultipleCalcResult result;
     view.RunCalculation([&core, &calc, &path, &result] {
         result = MultipleCalc(core, calc, PathToBytes(path), cs::ParallelRunner::DefaultJobs());
+        ShowMessages(::Platform().Messages(), result.told);
     });
     // Beside the file, the chart of the runs.
     if (result.code == MultipleCalcResult::Code::Done && !result.table.empty())

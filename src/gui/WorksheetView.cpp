@@ -289,7 +289,12 @@ void WorksheetView::Calculate() {
         emit EntryRefused(readingProblem_);
         return;
     }
-    RunCalculation([this] { (void)doc_->Calculation().Calculate(); }, true);
+    RunCalculation(
+        [this] {
+            const CalculateResult result = doc_->Calculation().Calculate();
+            ShowMessages(::Platform().Messages(), result.told);
+        },
+        true);
 }
 
 void WorksheetView::RunCalculation(const std::function<void()>& work, bool reportFailure) {

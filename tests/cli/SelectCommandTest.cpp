@@ -163,6 +163,11 @@ TEST_F(SelectCommand, ShardsTogetherHoldTheWholeAndJsonTheSameCoils) {
     }
     const Table all = ReadCsv(File("whole.csv"));
     EXPECT_EQ(parts, std::multiset<std::vector<std::string>>(all.begin() + 1, all.end()));
+    // each coil's searches start from its neighbour's answers, the same whichever engine ends first
+    std::vector<std::string> alone = SmallFamily();
+    alone.insert(alone.end(), {"--jobs", "1", "-o", File("alone.csv")});
+    ASSERT_EQ(Run(alone).status, 0);
+    EXPECT_EQ(ReadAll(File("alone.csv")), ReadAll(File("whole.csv")));
 
     // In the order of the search, the parts one after another are the whole file.
     std::vector<std::string> family = SmallFamily();

@@ -203,10 +203,9 @@ protected:
     CircuitryEngineRun() { folders_.program = COILSIZER_PROGRAM_DIR; }
     // The value of the result labelled label (without its colon), NaN when there is none.
     static double Result(Worksheet& doc, const std::string& label) {
-        const ResultsTable& table = doc.Calculation().Results();
-        for (int p = 1; p <= table.PairCount(); ++p)
-            if (cs::Trim(table.Labels()[static_cast<size_t>(p)].text) == label + ":")
-                return std::atof(table.Values()[static_cast<size_t>(p - 1)].text.c_str());
+        for (const ResultPair& pair : doc.Calculation().Results().Pairs())
+            if (cs::Trim(pair.label.text) == label + ":")
+                return std::atof(pair.value.text.c_str());
         ADD_FAILURE() << "no result " << label;
         return std::nan("");
     }

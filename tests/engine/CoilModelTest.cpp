@@ -422,6 +422,9 @@ const Sweep kSweeps[] = {
     {"HotWaterFlow", hotWaterDeck(), 5, 4, 0.5, 12, 0.5, +1, 0},
     {"GlycolShare", with(with(kDefaultChilledWater, 5, 1, "41"), 5, 4, "6"), 5, 2, 10, 60, 2, -1, 0},
     {"PropyleneGlycolShare", with(with(hotWaterDeck(), 5, 1, "42"), 5, 4, "4"), 5, 2, 10, 60, 2, -1, 0},
+    // a one-row evaporator whose surface crosses the dew point along a segment as the flow rises
+    {"EvaporatorFlowAcrossTheWetEdge", with(with(with(dxDeck(), 2, 5, "1"), 2, 7, "31.3"), 5, 5, "1"), 5, 5,
+     412, 422, 0.5, +1, 0},
 };
 
 class SweepTest : public ::testing::TestWithParam<Sweep> {};
@@ -750,6 +753,68 @@ TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
             EXPECT_LT(r.subcoolingReached, in.subcooling - 0.05);
         else
             EXPECT_LT(r.capacity, designDuty(in));
+    }
+}
+
+// A caller that has sized a similar coil passes its answers as start values (line 7, values 5 to 7):
+// near, far below and far above the answer, they change the number of ratings, never the coil found
+// (a tenth of an inch apart only where the capacity there sits within the searches' tolerance, about
+// 1e-4 of the capacity, of the duty) nor its rating beyond that tolerance. The one-row coil at a wet
+// face velocity has a segment on the edge between wet and dry near its answer.
+TEST(Design, StartValuesChangeOnlyHowManyRatingsItTakes) {
+    struct Case {
+        const char* name;
+        Deck deck;
+    };
+    const Case cases[] = {
+        {"DxByLength", designDeck(dxDeck(), "1", "90000")},
+        {"DxOneRowByLength", designDeck(with(dxDeck(), 2, 5, "1"), "1", "30000")},
+        {"CondenserByLength", designDeck(condenserDeck(), "1", "40000")},
+        {"ChilledWaterByLength", designDeck(chilledWaterDeck(), "1", "60000")},
+        {"DxByRows", designDeck(dxDeck(), "2", "90000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoilInput in = inputOf(c.deck);
+        const DesignOutcome cold = designCoil(in);
+        ASSERT_TRUE(cold.ok) << cold.failure;
+        for (const double factor : {1.0, 1.03, 0.97, 0.5, 2.0}) {
+            SCOPED_TRACE(factor);
+            CoilInput started = in;
+            started.startLength = cold.geometry.length * factor;
+            if (in.application == Application::DxEvaporator) {
+                started.startFlow = cold.rating.refrigerantFlow * factor;
+                started.startDrop = cold.rating.tubePressureDrop * factor;
+            }
+            const DesignOutcome d = designCoil(started);
+            ASSERT_TRUE(d.ok) << d.failure;
+            EXPECT_EQ(d.geometry.rows, cold.geometry.rows);
+            const double apart = std::fabs(d.geometry.length - cold.geometry.length);
+            if (apart > 1e-9) {
+                EXPECT_NEAR(apart, 0.00254, 1e-9);
+                EXPECT_NEAR(std::min(d.rating.capacity, cold.rating.capacity), designDuty(in),
+                            2e-4 * designDuty(in));
+            } else {
+                EXPECT_NEAR(d.rating.capacity, cold.rating.capacity, 2e-4 * cold.rating.capacity);
+            }
+            if (factor == 1.0 && in.application == Application::DxEvaporator) {
+                EXPECT_LE(d.ratings, cold.ratings);
+            }
+        }
+    }
+    // a rating's flow search, from a start flow and pressure drop
+    const CoilInput in = inputOf(dxDeck());
+    const RatingResult cold = CoilModel(in).rate(in.geometry);
+    ASSERT_TRUE(cold.ok) << cold.failure;
+    for (const double factor : {1.0, 1.03, 0.5, 2.0}) {
+        SCOPED_TRACE(factor);
+        CoilInput started = in;
+        started.startDrop = cold.tubePressureDrop * factor;
+        const RatingResult r =
+            CoilModel(started).rate(in.geometry, cold.refrigerantFlow * factor, kStartFlowStep);
+        ASSERT_TRUE(r.ok) << r.failure;
+        EXPECT_NEAR(r.capacity, cold.capacity, 2e-4 * cold.capacity);
+        EXPECT_NEAR(r.superheatReached, cold.superheatReached, 0.05);
     }
 }
 

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  return field ? field->GetText() : std::string();
                              }};
     ResultLines lines;
-    (void)ParseEngineOutput(request, access, lines);
+    EngineOutputFindings findings;
+    (void)ParseEngineOutput(request, access, lines, findings);
     return 0;
 }

@@ -217,7 +217,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
             return kExitUsage;
         }
         Worksheet probe(folders);
-        if (probe.Open(options.worksheet) != DocumentResult::Ok || !probe.Reading().ReadsWhole()) {
+        const DocumentResult opened = probe.Open(options.worksheet);
+        ShowMessages(::Platform().Messages(), probe.Told());
+        if (opened != DocumentResult::Ok || !probe.Reading().ReadsWhole()) {
             std::fprintf(stderr, "coilsizer-cli: cannot read the worksheet \"%s\"\n",
                          options.worksheet.c_str());
             return kExitUsage;
@@ -260,7 +262,9 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
         const std::string& path = withSets ? options.worksheet : options.worksheets[item];
         row.inputs.push_back(withSets ? std::to_string(item + 1) : path);
         auto doc = std::make_unique<Worksheet>(folders);
-        if (doc->Open(path) != DocumentResult::Ok) {
+        const DocumentResult opened = doc->Open(path);
+        ShowMessages(::Platform().Messages(), doc->Told());
+        if (opened != DocumentResult::Ok) {
             row.status = "the worksheet cannot be read";
             return nullptr;
         }
@@ -294,21 +298,21 @@ int RunBatch(const ProgramFolders& folders, const BatchOptions& options) {
     };
     series.finish = [&](size_t k, WorksheetCalculation* calculation, const CalculateResult* result) {
         Row& row = rows[k];
+        if (result)
+            ShowMessages(::Platform().Messages(), result->told);
         if (calculation && result) {
             row.status = FromArchive(Status(*result));
             const ResultsTable& table = calculation->Results();
             if (result->outcome == CalculateOutcome::ResultsShown) {
-                row.model = table.Labels().empty() ? std::string() : FromArchive(table.Labels()[0].text);
-                for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size();
-                     ++p) {
-                    const std::string& value = table.Values()[static_cast<size_t>(p - 1)].text;
+                row.model = FromArchive(table.CaptionText());
+                for (const ResultPair& pair : table.Pairs()) {
+                    const std::string& value = pair.value.text;
                     const size_t space = value.find_first_of(" \t\r\n\v\f");
                     const std::string number = value.substr(0, space);
                     const std::string unit =
                         space == std::string::npos ? std::string() : Trim(value.substr(space));
                     row.results.emplace_back(
-                        NameWithUnit(FromArchive(Trim(
-                                         ReplaceAll(table.Labels()[static_cast<size_t>(p)].text, ":", ""))),
+                        NameWithUnit(FromArchive(Trim(ReplaceAll(pair.label.text, ":", ""))),
                                      FromArchive(unit)),
                         number);
                 }

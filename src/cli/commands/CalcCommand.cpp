@@ -27,11 +27,9 @@ namespace {
 // them on standard error, not into them.
 void PrintText(const ResultsTable& table, const std::string& caption) {
     PrintLine(caption);
-    for (int p = 1; p <= table.PairCount(); ++p) {
-        const ResultStatic& value = table.Values()[static_cast<size_t>(p - 1)];
-        PrintLine(table.Labels()[static_cast<size_t>(p)].text + "\t" + value.text +
-                  (value.note.empty() ? std::string() : "\t" + value.note));
-    }
+    for (const ResultPair& pair : table.Pairs())
+        PrintLine(pair.label.text + "\t" + pair.value.text +
+                  (pair.value.note.empty() ? std::string() : "\t" + pair.value.note));
     for (const std::string& note : table.Notes())
         std::fprintf(stderr, "coilsizer-cli: %s\n", ShownText(Out(note)).c_str());
 }
@@ -55,24 +53,26 @@ PrintedResults Collect(const ResultsTable& table, const std::string& caption, Se
     const auto& rows = table.Rows();
     const auto defined =
         std::count_if(rows.begin(), rows.end(), [](const ResultRow& r) { return r.defined; });
+    const auto pairs = table.Pairs();
     const bool rowsAligned = defined == table.PairCount() && defined < static_cast<long>(rows.size());
-    int p = 1;
-    for (const ResultRow& row : rowsAligned ? rows : std::vector<ResultRow>{}) {
-        if (!row.defined) {
-            add(row.label, row.value);
-        } else if (static_cast<size_t>(p) < table.Labels().size()) {
-            add(table.Labels()[static_cast<size_t>(p)].text, table.Values()[static_cast<size_t>(p - 1)].text);
-            ++p;
+    if (rowsAligned) {
+        auto pair = pairs.begin();
+        for (const ResultRow& row : rows) {
+            if (!row.defined) {
+                add(row.label, row.value);
+            } else if (pair != pairs.end()) {
+                add((*pair).label.text, (*pair).value.text);
+                ++pair;
+            }
         }
+    } else {
+        for (const ResultPair& pair : pairs)
+            add(pair.label.text, pair.value.text);
     }
-    for (p = 1; !rowsAligned && p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p)
-        add(table.Labels()[static_cast<size_t>(p)].text, table.Values()[static_cast<size_t>(p - 1)].text);
-    for (int p = 1; p <= table.PairCount() && static_cast<size_t>(p) < table.Labels().size(); ++p) {
-        const ResultStatic& value = table.Values()[static_cast<size_t>(p - 1)];
-        if (!value.note.empty())
-            printed.warnings.push_back(Out(Trim(table.Labels()[static_cast<size_t>(p)].text) + " " +
-                                           Trim(value.text) + " is " + value.note));
-    }
+    for (const ResultPair& pair : pairs)
+        if (!pair.value.note.empty())
+            printed.warnings.push_back(
+                Out(Trim(pair.label.text) + " " + Trim(pair.value.text) + " is " + pair.value.note));
     for (const std::string& warning : table.Notes())
         printed.warnings.push_back(Out(warning));
     const auto& recorded = session.Platform().messages.messages;
@@ -99,7 +99,7 @@ int RunCalcCommand(CommandContext& context) {
     // are no success; without results the failure is told (as JSON too).
     if (status != kExitOk && table.PairCount() == 0)
         return status;
-    const std::string caption = table.Labels().empty() ? "" : table.Labels()[0].text;
+    const std::string caption = table.CaptionText();
     if (format == "text") {
         PrintText(table, caption);
         return status;

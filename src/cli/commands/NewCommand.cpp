@@ -41,6 +41,7 @@ int RunNewCommand(CommandContext& context) {
     }
     Worksheet doc(context.session.Folders());
     DocumentResult r = doc.NewFromTitle(named.front());
+    ShowMessages(::Platform().Messages(), doc.Told());
     if (r != DocumentResult::Ok)
         return ReportOpenFailure(r, out);
     if (!HasItsMembers(doc, false))

@@ -92,6 +92,7 @@ int RunReportCommand(CommandContext& context) {
     IDialogs* previous = SetDialogs(&dialogs);
     HtmlReportResult written = WriteHtmlReportFile(doc.Calculation(), html);
     SetDialogs(previous);
+    ShowMessages(::Platform().Messages(), ReportTold(written));
     int status = kExitUsage;
     if (written == HtmlReportResult::Written)
         status = calculated;

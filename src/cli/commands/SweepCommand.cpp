@@ -50,7 +50,9 @@ int RunSweepCommand(CommandContext& context) {
         return kExitUsage;
     }
     series.tidy = args.Has("--tidy");
+    series.tell = [](const std::vector<UserMessage>& told) { ShowMessages(::Platform().Messages(), told); };
     MultipleCalcResult r = MultipleCalc(doc.Calculation(), series, output, jobs);
+    ShowMessages(::Platform().Messages(), r.told);
     switch (r.code) {
     case MultipleCalcResult::Code::Done:
         return r.failedRuns > 0 ? kExitNoResults : kExitOk;

@@ -178,6 +178,7 @@ const std::vector<std::string> kPatterns = {
     "The design limit {s} must not be negative (0: the default).",
     "Maximum face velocity {V} must lie between 0 (none) and {V}.",
     "Compressor power must not be negative.",
+    "The search start values (line 7, values 5 to 7) must not be negative.",
     // the circuitry tube by tube (lines 8 and 9)
     "A face velocity profile (line 9) needs the circuitry tube by tube (line 8).",
     "The circuitry tube by tube (line 8) fixes the rows; design by rows cannot change them.",

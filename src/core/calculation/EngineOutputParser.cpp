@@ -2,7 +2,6 @@
 
 #include "archive/ArchiveReader.h"
 #include "calculation/EngineMessages.h"
-#include "platform/Platform.h"
 #include "scripting/FormulaTable.h"
 #include "text/StringUtil.h"
 
@@ -158,14 +157,9 @@ std::vector<double> CutEngineNumbers(std::string_view numberPart, bool commasOnl
 }
 
 int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access, ResultLines& lines,
-                      EngineValues* values, std::vector<std::string>* warnings, bool* markedError) {
+                      EngineOutputFindings& findings) {
     lines.clear();
-    if (markedError)
-        *markedError = false;
-    if (values)
-        values->clear();
-    if (warnings)
-        warnings->clear();
+    findings = {};
     FormulaTable table;
     (void)table.Load(); // a missing table has told the user; conversions then leave values unchanged
 
@@ -179,20 +173,19 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         return kOutputNoResults;
     std::string& text = output.text;
 
-    IMessages& messages = Platform().Messages();
+    std::vector<UserMessage>& told = findings.told;
     if (text.find("THE RIFLED TUBING SPECIFIED") != std::string::npos) {
-        messages.ShowMessage("These rifled tubes are \napplicable only for 3/8'' tubes", "Error !!!");
+        told.push_back({"These rifled tubes are \napplicable only for 3/8'' tubes", "Error !!!"});
         return kOutputDesignImpossible;
     }
     if (text.find("Impossible subcooling") != std::string::npos) {
-        messages.ShowMessage("Reduce Refrigerant Pressure Drop\nImpossible subcooling", "Error !!!");
+        told.push_back({"Reduce Refrigerant Pressure Drop\nImpossible subcooling", "Error !!!"});
         return kOutputDesignImpossible;
     }
     if (text.find("****") != std::string::npos) {
-        messages.ShowMessage("Reduce Refrigerant Pressure Drop\nImpossible SubCooling", "Error !!!");
+        told.push_back({"Reduce Refrigerant Pressure Drop\nImpossible SubCooling", "Error !!!"});
         text = cs::ReplaceAll(text, "****", "-99999");
-        if (markedError)
-            *markedError = true;
+        findings.markedError = true;
     }
 
     const std::string marker = PrepareResultsMarker(request.marker);
@@ -201,8 +194,8 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
         const size_t fin = text.find("FIN");
         if (fin == std::string::npos)
             return kOutputNoResults;
-        messages.ShowMessage(cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric),
-                             "Error In Data");
+        told.push_back(
+            {cs::LocalizeEngineMessages(FinExplanation(text, fin), request.metric), "Error In Data"});
         return kOutputInputError;
     }
 
@@ -214,24 +207,26 @@ int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& acc
     if (numbers.empty())
         return kOutputNoResults;
 
-    if (warnings)
-        for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
-            const std::string warning = cs::Trim(line);
-            if (warning.rfind("Warning:", 0) == 0 || warning.rfind("Note:", 0) == 0)
-                warnings->push_back(cs::LocalizeEngineMessage(warning, request.metric));
-        }
+    for (const std::string& line : SplitString(text.substr(0, at), '\n')) {
+        const std::string warning = cs::Trim(line);
+        if (warning.rfind("Warning:", 0) == 0 || warning.rfind("Note:", 0) == 0)
+            findings.warnings.push_back(cs::LocalizeEngineMessage(warning, request.metric));
+    }
     const std::vector<ProgramOptionRow> rows = ReadProgramOptions(options);
-    if (values)
-        for (size_t j = 0; j < numbers.size() && j < rows.size(); ++j)
-            if (rows[j].IsComplete())
-                values->emplace_back(rows[j].Label(), numbers[j]);
-    const int code = BuildResultLines(numbers, rows, table, access, request.optionsFile, numberPart, lines);
+    for (size_t j = 0; j < numbers.size() && j < rows.size(); ++j)
+        if (rows[j].IsComplete())
+            findings.values.emplace_back(rows[j].Label(), numbers[j]);
+    const int code = BuildResultLines(numbers, rows, table, access, request.optionsFile, lines);
+    if (code == kOutputNoResults) {
+        // What the engine wrote where the results should be.
+        told.push_back({numberPart, ""});
+        return code;
+    }
     // Without its final "@" the engine did not finish the file: its last number may be cut short, and
     // what is there shows no result.
     if (code == kOutputOk && !output.complete) {
         lines.clear();
-        if (values)
-            values->clear();
+        findings.values.clear();
         return kOutputFileMissing;
     }
     return code;

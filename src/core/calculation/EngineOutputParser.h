@@ -3,19 +3,22 @@
 // result lines through the program options file.
 
 #include "calculation/ProgramOptions.h"
+#include "platform/Platform.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+// What a parse found. The parser shows nothing: what the output itself says to the user comes back in
+// EngineOutputFindings::told, and the caller adds its own word for each code.
 enum EngineOutputCode : int {
     kOutputOk = 0,
-    kOutputDesignImpossible = 1, // message shown here
-    kOutputFileMissing = 155,    // caller shows "Error reading output file"
-    kOptionsFileMissing = 156,   // caller shows "Error reading program options file"
-    kOutputNoResults = 157,      // caller shows the "impossible to design" message
-    kOutputInputError = 158,     // message shown here
+    kOutputDesignImpossible = 1, // the engine says the design is impossible (told says why)
+    kOutputFileMissing = 155,    // no output file, or one the engine did not finish
+    kOptionsFileMissing = 156,   // the program options file cannot be read
+    kOutputNoResults = 157,      // no usable result (told may hold the numbers read)
+    kOutputInputError = 158,     // the engine refused its input (told explains)
 };
 
 // At most this many bytes of output text are read; text beyond is ignored and the number it cuts
@@ -53,11 +56,17 @@ struct EngineOutputRequest {
 // label its options line gives it.
 using EngineValues = std::vector<std::pair<std::string, double>>;
 
-// Parses the engine output into lines. Returns one of EngineOutputCode. values, when given, receives
-// the engine's numbers by label; warnings the engine's "Warning:" and "Note:" lines; markedError
-// whether the engine marked values it could not reach ("****"): they are undefined, and the results are
-// no success.
+// What a parse gives besides its code and its lines.
+struct EngineOutputFindings {
+    EngineValues values;               // the engine's numbers by label
+    std::vector<std::string> warnings; // the engine's "Warning:" and "Note:" lines
+    // The engine marked values it could not reach ("****"): they are undefined, and the results are no
+    // success.
+    bool markedError = false;
+    // What the output says to the user, in order, for the caller to show.
+    std::vector<UserMessage> told;
+};
+
+// Parses the engine output into lines. Returns one of EngineOutputCode.
 [[nodiscard]] int ParseEngineOutput(const EngineOutputRequest& request, ResultFieldAccess& access,
-                                    ResultLines& lines, EngineValues* values = nullptr,
-                                    std::vector<std::string>* warnings = nullptr,
-                                    bool* markedError = nullptr);
+                                    ResultLines& lines, EngineOutputFindings& findings);

@@ -190,14 +190,13 @@ int ReportRowCount(ScreenSet& set) {
 void WriteResultsRows(std::string& page, const ResultsTable& results) {
     page += "<table><tr><td vAlign=top><font size=5>" + HtmlEscape(cs::ProgramText("Results")) +
             "</font></td><td>\n<table class=results border=1 align=center>\n";
-    const auto& labels = results.Labels();
-    const auto& values = results.Values();
-    for (size_t first : {size_t{1}, size_t{2}}) {
-        for (size_t p = first; p < labels.size() && p - 1 < values.size(); p += 2) {
-            const std::string& label = labels[p].text;
-            const std::string& value = values[p - 1].text;
-            const std::string& note = values[p - 1].note;
-            if (!label.empty() && !value.empty())
+    // The display's left column (odd pairs), then its right column.
+    for (int column : {1, 0}) {
+        for (const ResultPair& pair : results.Pairs()) {
+            const std::string& label = pair.label.text;
+            const std::string& value = pair.value.text;
+            const std::string& note = pair.value.note;
+            if (pair.number % 2 == column && !label.empty() && !value.empty())
                 page += "<tr><td>" + HtmlEscape(label) + "</td><td>" + HtmlEscape(value) +
                         (note.empty() ? std::string()
                                       : " <strong class=limit>" + HtmlEscape(note) + "</strong>") +
@@ -285,12 +284,8 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
 
     // The page is written whole to a temporary file renamed over path, so a failed write never
     // leaves part of a report.
-    auto cannotOpen = [] {
-        Platform().Messages().ShowMessage("Can't Open File \n Please Try Again !!!", "");
-        return HtmlReportResult::CannotOpen;
-    };
     if (!cs::CanSaveFile(path))
-        return cannotOpen();
+        return HtmlReportResult::CannotOpen;
 
     ISettings& settings = Platform().Settings();
     const std::string logo = cs::LogoElement(
@@ -303,7 +298,7 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
     if (complete) {
         const int count = ReportRowCount(*set);
         page += header;
-        page += "<p align =center><font size=5>" + cs::HtmlEscape(results.Labels()[0].text) + "</font></p>";
+        page += "<p align =center><font size=5>" + cs::HtmlEscape(results.CaptionText()) + "</font></p>";
         WriteResultsRows(page, results);
         WriteCircuitRows(page, results);
         page += "<h3>" + cs::HtmlEscape(cs::ProgramText("Input")) +
@@ -322,12 +317,18 @@ HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::stri
     page += kPageEnd;
 
     if (!cs::SaveFile(path, cs::ToCrLf(cs::CodePageToUtf8(page, cs::CodePageFromSettings()))))
-        return cannotOpen();
+        return HtmlReportResult::CannotOpen;
     return complete ? HtmlReportResult::Written : HtmlReportResult::NoResults;
 }
 
 bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path) {
     return WriteHtmlReportFile(view, path) == HtmlReportResult::Written;
+}
+
+std::vector<UserMessage> ReportTold(HtmlReportResult result) {
+    if (result != HtmlReportResult::CannotOpen)
+        return {};
+    return {{"Can't Open File \n Please Try Again !!!", ""}};
 }
 
 std::string MakeHtmlFileName(const std::string& chosenPath) {

@@ -6,8 +6,11 @@
 // HTML-escaped before it goes into the page, so no value can change the page's structure. The page is
 // built in the archive's code page and written as UTF-8.
 
+#include "platform/Platform.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Field;
 class ScreenSet;
@@ -55,13 +58,16 @@ enum class HtmlReportResult {
     Written,    // the whole page was written
     NoResults,  // no results are shown: the file holds the page head only
     Cancelled,  // the project data dialog was cancelled; no file was touched
-    CannotOpen, // the file could not be created or written ("Can't Open File" was shown)
+    CannotOpen, // the file could not be created or written (ReportTold says so)
 };
 
-// Asks for the project data (the view's ProjectData), then writes the page to path.
+// Asks for the project data (the view's ProjectData), then writes the page to path. Shows nothing: what
+// the user is to be told of the result is ReportTold's.
 HtmlReportResult WriteHtmlReportFile(WorksheetCalculation& view, const std::string& path);
 // True when the page was written completely.
 [[nodiscard]] bool WriteHtmlReport(WorksheetCalculation& view, const std::string& path);
+// What the user is told of a report's result: "Can't Open File" for CannotOpen, nothing otherwise.
+std::vector<UserMessage> ReportTold(HtmlReportResult result);
 
 // The row estimate that decides where the input table breaks into its second column: one per field
 // whose output is not "N/A", plus 3.

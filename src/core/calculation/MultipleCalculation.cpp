@@ -222,6 +222,18 @@ static std::string SpreadsheetText(const std::string& text) {
     return inCodePage ? text : "\xEF\xBB\xBF" + cs::CodePageToUtf8(text, cs::CodePageFromSettings());
 }
 
+namespace {
+
+// The series is refused before anything runs: why, in the standard message box.
+MultipleCalcResult Refused(MultipleCalcResult& result, const std::string& refusal) {
+    result.code = MultipleCalcResult::Code::BadValues;
+    result.refusal = refusal;
+    result.told.push_back({refusal, cs::kApplicationName, true});
+    return result;
+}
+
+} // namespace
+
 MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const MultipleCalculation& request,
                                 const std::string& path, int jobs) {
     MultipleCalcResult result;
@@ -238,38 +250,21 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const Multipl
     case ValueListResult::Ok:
         break;
     case ValueListResult::BadIncrement:
-        (void)Platform().Messages().MessageBox(cs::kIncrementMessage, cs::kApplicationName,
-                                               MessageButtons::Ok);
-        result.code = MultipleCalcResult::Code::BadValues;
-        result.refusal = cs::kIncrementMessage;
-        return result;
+        return Refused(result, cs::kIncrementMessage);
     case ValueListResult::TooMany:
-        (void)Platform().Messages().MessageBox(cs::kTooManyRunsMessage, cs::kApplicationName,
-                                               MessageButtons::Ok);
-        result.code = MultipleCalcResult::Code::BadValues;
-        result.refusal = cs::kTooManyRunsMessage;
-        return result;
+        return Refused(result, cs::kTooManyRunsMessage);
     case ValueListResult::BadNumber:
-        (void)Platform().Messages().MessageBox(cs::kSeriesNumberMessage, cs::kApplicationName,
-                                               MessageButtons::Ok);
-        result.code = MultipleCalcResult::Code::BadValues;
-        result.refusal = cs::kSeriesNumberMessage;
-        return result;
+        return Refused(result, cs::kSeriesNumberMessage);
     }
     // Every value is one the field takes as typed; one it does not would be calculated as another.
     for (const std::string& value : list) {
         const cs::EntryCheck check = cs::CheckEntry(*chosen, value);
-        if (!check.accepted) {
-            (void)Platform().Messages().MessageBox(check.refusal, cs::kApplicationName, MessageButtons::Ok);
-            result.code = MultipleCalcResult::Code::BadValues;
-            result.refusal = check.refusal;
-            return result;
-        }
+        if (!check.accepted)
+            return Refused(result, check.refusal);
     }
 
     auto cannotWrite = [&result] {
-        (void)Platform().Messages().MessageBox("Error Can't Write OutputFile", cs::kApplicationName,
-                                               MessageButtons::Ok);
+        result.told.push_back({"Error Can't Write OutputFile", cs::kApplicationName, true});
         result.code = MultipleCalcResult::Code::CannotWrite;
         return result;
     };
@@ -302,6 +297,8 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const Multipl
         return &calculation;
     };
     series.finish = [&](size_t k, WorksheetCalculation*, const CalculateResult* run) {
+        if (run && request.tell)
+            request.tell(run->told);
         ++result.runs;
         std::map<int, std::string> cells;
         if (!run || run->outcome != CalculateOutcome::ResultsShown) {
@@ -322,7 +319,7 @@ MultipleCalcResult MultipleCalc(WorksheetCalculation& calculation, const Multipl
     calculation.Results().Clear();
     if (!ran) {
         // Another calculation kept the working folder: nothing was calculated, no file is written.
-        (void)Platform().Messages().MessageBox(busy, cs::kApplicationName, MessageButtons::Ok);
+        result.told.push_back({busy, cs::kApplicationName, true});
         result.code = MultipleCalcResult::Code::FolderBusy;
         return result;
     }

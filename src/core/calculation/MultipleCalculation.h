@@ -7,8 +7,10 @@
 // MultipleCalculation here is the series run: the fields it can vary, and the field and values chosen
 // (from the dialog's OK, or from the command line's sweep).
 
+#include "platform/Platform.h"
 #include "text/Csv.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ public:
     std::string incrementText;
     // Only the table: one header row "name (unit)", one row per run, RFC 4180 quoting.
     bool tidy = false;
+    // Shows what a run has to tell the user (CalculateResult::told) as the run ends: the front end's.
+    std::function<void(const std::vector<UserMessage>&)> tell;
 };
 
 namespace cs {
@@ -86,14 +90,17 @@ struct MultipleCalcResult {
     enum class Code {
         Done,        // the file was written (runs may have failed)
         NoField,     // no field was chosen; nothing happened
-        BadValues,   // the value list was refused (message shown, and in refusal); no file was touched
-        FolderBusy,  // another calculation kept the working folder (message shown); no file was touched
-        CannotWrite, // "Error Can't Write OutputFile" was shown
+        BadValues,   // the value list was refused (told, and in refusal); no file was touched
+        FolderBusy,  // another calculation kept the working folder (told); no file was touched
+        CannotWrite, // "Error Can't Write OutputFile" is told
     };
     Code code = Code::NoField;
     int runs = 0;
     int failedRuns = 0;
     std::string refusal; // BadValues: why
+    // What the series as a whole has to tell the user, for the front end to show when it returns (each
+    // run's own messages went to the request's tell as the run ended).
+    std::vector<UserMessage> told;
     // The table as written (Done): the result columns headed "name (unit)", and per run the value of
     // the chosen input and one cell per column (empty where the run gave no value).
     std::vector<std::string> columns;
@@ -108,7 +115,7 @@ struct MultipleCalcResult {
 
 // Runs the calculation for each value of the series and writes the multiple run CSV file to
 // path. Up to jobs engines run at once, each in a private folder; the file is the same whatever jobs is.
-// Every value must be one the chosen field takes (else nothing runs: BadValues, with the refusal shown).
+// Every value must be one the chosen field takes (else nothing runs: BadValues, with the refusal told).
 // Each run starts from the worksheet as the user left it with only the chosen field changed, and
 // afterwards every field is as the user left it again (the results of the last run are not shown as
 // the worksheet's).

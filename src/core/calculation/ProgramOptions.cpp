@@ -76,7 +76,7 @@ void StoreLine(ResultLines& lines, int slot, std::string line, size_t growTo) {
 
 int BuildResultLines(std::vector<double>& numbers, const std::vector<ProgramOptionRow>& rows,
                      const FormulaTable& table, ResultFieldAccess& access, const std::string& optionsFileName,
-                     const std::string& numberPart, ResultLines& lines) {
+                     ResultLines& lines) {
     lines.assign(numbers.size(), std::string());
 
     // Engine rows: row j describes number j.
@@ -116,8 +116,5 @@ int BuildResultLines(std::vector<double>& numbers, const std::vector<ProgramOpti
                   static_cast<size_t>(slot) + 1);
     }
 
-    if (lines.size() > 1)
-        return 0;
-    Platform().Messages().ShowMessage(numberPart, "");
-    return 157;
+    return lines.size() > 1 ? 0 : 157;
 }

@@ -50,12 +50,10 @@ struct ResultFieldAccess {
 };
 
 // Turns numbers into result lines with rows (converted in place by table). optionsFileName chooses the
-// leaving-fluid formula; numberPart is shown when no usable result remains. Returns 0, or 157 after
-// showing numberPart.
+// leaving-fluid formula. Returns 0, or 157 when no usable result remains.
 [[nodiscard]] int BuildResultLines(std::vector<double>& numbers, const std::vector<ProgramOptionRow>& rows,
                                    const FormulaTable& table, ResultFieldAccess& access,
-                                   const std::string& optionsFileName, const std::string& numberPart,
-                                   ResultLines& lines);
+                                   const std::string& optionsFileName, ResultLines& lines);
 
 // The leaving-fluid temperature rule, on converted numbers. Returns false when fields 0, 2 and 3 or six
 // numbers are missing (the row then shows as undefined).

@@ -2,7 +2,10 @@
 // The report commands of a worksheet: Make HTML and Print (Send HTML as Mail is in document/ReportMail.h).
 // The file dialog of Make HTML belongs to the desktop program; these take over once a name has been chosen.
 
+#include "platform/Platform.h"
+
 #include <string>
+#include <vector>
 
 class WorksheetCalculation;
 
@@ -11,10 +14,13 @@ namespace cs {
 inline constexpr const char* kApplicationName = "Coil sizing program";
 } // namespace cs
 
+// The commands show nothing themselves: each returns what the user is to be told (nothing when all went
+// well), for the front end to show.
+
 // Make HTML: writes the report to the chosen name with its extension replaced by ".html".
-void MakeHtml(WorksheetCalculation& view, const std::string& chosenPath);
+[[nodiscard]] std::vector<UserMessage> MakeHtml(WorksheetCalculation& view, const std::string& chosenPath);
 
 // Print: writes the report to a private file in the working folder, hands it to the desktop's print
 // service and removes it afterwards. Nothing is printed when the project data dialog is cancelled or
 // the file cannot be written.
-void PrintReport(WorksheetCalculation& view);
+[[nodiscard]] std::vector<UserMessage> PrintReport(WorksheetCalculation& view);

@@ -6,8 +6,10 @@
 #include "calculation/CircuitResults.h"
 #include "controls/ControlTypes.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@ struct ResultStatic {
     cs::FontSpec font;
     bool bold = false;
     std::string note; // a value beyond a limit the user set: what it is beyond ("above the maximum of 550")
+};
+
+// One label and value pair of the results table, numbered from 1 in the order shown.
+struct ResultPair {
+    int number;
+    const ResultStatic& label;
+    const ResultStatic& value;
 };
 
 // One result row of the program options file as the last calculation gave it, shown or not: the CSV
@@ -45,6 +54,15 @@ public:
     // (label before it, value after it) and ignore any other text.
     void AddLine(const std::string& text);
 
+    // The caption's text (empty before the first line).
+    std::string CaptionText() const { return labels_.empty() ? std::string() : labels_.front().text; }
+    // The label and value pairs in the order shown: for (const ResultPair& pair : table.Pairs()).
+    auto Pairs() const {
+        const int count = std::min(PairCount(), std::max(static_cast<int>(labels_.size()) - 1, 0));
+        return std::views::iota(1, count + 1) | std::views::transform([this](int p) {
+                   return ResultPair{p, labels_[static_cast<size_t>(p)], values_[static_cast<size_t>(p - 1)]};
+               });
+    }
     // Entry 0 is the caption, entry i (i >= 1) the label of pair i.
     const std::vector<ResultStatic>& Labels() const { return labels_; }
     // Entry i - 1 is the value of pair i.

@@ -148,6 +148,14 @@ std::string EngineReason(const std::string& outputPath, bool metric) {
     return reason;
 }
 
+// The run ends without results: outcome, and why, told to the user.
+void Fail(CalculateResult& result, CalculateOutcome outcome, const std::string& message,
+          const std::string& caption) {
+    result.outcome = outcome;
+    result.message = message;
+    result.told.push_back({message, caption});
+}
+
 // What the user is told when the engine gave nothing that may be read.
 std::string EngineFailureMessage(const cs::EngineRunOutcome& engine, const std::string& startError,
                                  const cs::EngineRunSettings& settings) {
@@ -188,7 +196,7 @@ CalculateResult WorksheetCalculation::Calculate() {
         results_.Clear();
         run.result.outcome = CalculateOutcome::FolderBusy;
         run.result.message = turn.BusyMessage();
-        Platform().Messages().ShowMessage(run.result.message, "Error");
+        run.result.told.push_back({run.result.message, "Error"});
         return run.result;
     }
     if (PrepareCalculation(folders_.working, run)) {
@@ -214,11 +222,8 @@ bool WorksheetCalculation::PrepareCalculation(const std::string& folder, Prepare
         result.outcome = CalculateOutcome::InputNotWritable;
         return false;
     }
-    IMessages& messages = Platform().Messages();
     auto fail = [&](CalculateOutcome outcome, const std::string& message, const char* caption) {
-        result.outcome = outcome;
-        result.message = message;
-        messages.ShowMessage(message, caption);
+        Fail(result, outcome, message, caption);
         return false;
     };
 
@@ -271,11 +276,8 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     if (!run.prepared)
         return; // the preparation told why there is no calculation
 
-    IMessages& messages = Platform().Messages();
     auto fail = [&](CalculateOutcome outcome, const std::string& message, const char* caption) {
-        result.outcome = outcome;
-        result.message = message;
-        messages.ShowMessage(message, caption);
+        Fail(result, outcome, message, caption);
     };
 
     // Whatever a failed, crashed or stopped engine left is not this run's result.
@@ -292,10 +294,11 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
     FieldSnapshot& fields = run.fields;
     ResultFieldAccess access{fields, [&fields](int slot) { return fields.Text(slot); }};
     ResultLines lines;
-    EngineValues values;
-    std::vector<std::string> warnings;
-    result.parserCode =
-        ParseEngineOutput(request, access, lines, &values, &warnings, &result.engineMarkedError);
+    EngineOutputFindings found;
+    result.parserCode = ParseEngineOutput(request, access, lines, found);
+    result.engineMarkedError = found.markedError;
+    result.told = std::move(found.told);
+    const EngineValues& values = found.values;
 
     switch (result.parserCode) {
     case kOutputOk: {
@@ -310,7 +313,7 @@ void WorksheetCalculation::FinishCalculation(const std::string& folder, Prepared
                             "Error");
         }
         ShowResults(lines, DesignedCaption(run, values), run.inputs);
-        results_.SetNotes(std::move(warnings));
+        results_.SetNotes(std::move(found.warnings));
         if (!circuits.Empty())
             results_.SetCircuits(std::move(circuits));
         result.outcome = CalculateOutcome::ResultsShown;
@@ -458,11 +461,11 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
     ScreenSet* set = GetScreenSet();
     if (!set)
         return;
-    for (int p = 1; p <= results_.PairCount() && static_cast<size_t>(p) < results_.Labels().size(); ++p) {
-        std::string label = cs::Trim(results_.Labels()[static_cast<size_t>(p)].text);
+    for (const ResultPair& pair : results_.Pairs()) {
+        std::string label = cs::Trim(pair.label.text);
         if (!label.empty() && label.back() == ':')
             label.pop_back();
-        const std::string& valueText = results_.Values()[static_cast<size_t>(p - 1)].text;
+        const std::string& valueText = pair.value.text;
         if (label.empty() || cs::Trim(valueText).empty())
             continue;
         for (int slot = 0; slot < set->FieldCount(); ++slot) {
@@ -472,7 +475,7 @@ void WorksheetCalculation::NoteValuesBeyondLimits() {
             const std::string limitText = cs::Trim(field->GetText());
             const double limit = CAtof(limitText);
             if (field->IsActive() && limit > 0 && CAtof(valueText) > limit * (1 + 1e-9))
-                results_.NoteValue(p, cs::ProgramText("above the maximum of") + " " + limitText);
+                results_.NoteValue(pair.number, cs::ProgramText("above the maximum of") + " " + limitText);
             break;
         }
     }

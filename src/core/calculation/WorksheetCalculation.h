@@ -27,8 +27,8 @@ enum class CalculateOutcome {
     InputNotWritable, // the engine input file could not be created; nothing else happened
     StoppedByScript,  // a field's script stopped the calculation (it showed its message)
     EngineFailed,     // the engine did not start, failed, crashed or was stopped; its output was not read
-    InputRefused,     // a value would have changed the engine input's layout (a message named it)
-    FolderBusy,       // another calculation kept the working folder for the whole wait (a message said so)
+    InputRefused,     // a value would have changed the engine input's layout (message names it)
+    FolderBusy,       // another calculation kept the working folder for the whole wait (message says so)
     NoResults,        // the output parser returned a code other than 0 (see parserCode)
 };
 
@@ -37,10 +37,13 @@ struct CalculateResult {
     int parserCode = -1;
     cs::EngineRunOutcome engine;
     std::string engineError; // why the engine could not be started
-    std::string message;     // what the user was told when there are no results (empty when nothing)
+    std::string message;     // why there are no results (empty when nothing says why), also in told
     // Results are shown, but the engine marked values it could not reach: those are undefined, and the
-    // run is no success (the message shown said why).
+    // run is no success (told says why).
     bool engineMarkedError = false;
+    // Everything the run has to tell the user, in order: the front end shows it when the run is over
+    // (ShowMessages). A field's script that stops the run has shown its own message.
+    std::vector<UserMessage> told;
 };
 
 // One calculation between writing its engine input and reading its output: what the output is read
@@ -85,7 +88,7 @@ public:
     bool NextScreen();
     bool PreviousScreen();
 
-    // The Calculate command.
+    // The Calculate command. Shows nothing itself: the result's told is for the caller to show.
     CalculateResult Calculate();
     // What Calculate hands the engine, on disk as it is: the coil fields' translations and every
     // field's check run first. False when a script stopped the calculation (it showed its message), or
@@ -101,7 +104,8 @@ public:
     // Calculate in two halves around the engine run, for runs whose engines run elsewhere or side by
     // side. PrepareCalculation clears the results, writes the engine input into folder (the working
     // folder for Calculate) and returns true when the engine is to run. FinishCalculation reads the
-    // output from folder and shows the results or the message that explains their absence.
+    // output from folder and shows the results, or gives in the result's told what explains their
+    // absence.
     [[nodiscard]] bool PrepareCalculation(const std::string& folder, PreparedCalculation& run);
     void FinishCalculation(const std::string& folder, PreparedCalculation& run);
 

@@ -56,9 +56,9 @@ std::string CircuitryField::StoredForm(std::string_view text) {
     return Joined(text, " ", "/", "0");
 }
 
-std::string CircuitryField::GetText() {
+std::string CircuitryField::SwitchedText(bool switchedOn) {
     // No "0" for a switched-off field: that would read as a circuit separator.
-    return IsActive() && edit_ ? cs::Trim(edit_->Text()) : std::string();
+    return switchedOn && edit_ ? cs::Trim(edit_->Text()) : std::string();
 }
 
 std::string CircuitryField::OwnText() {
@@ -107,8 +107,8 @@ void CircuitryField::OnLookup() {
 
 FaceProfileField::FaceProfileField() : TextField(FieldKind::Profile) {}
 
-std::string FaceProfileField::GetText() {
-    return IsActive() && edit_ ? cs::Trim(edit_->Text()) : std::string();
+std::string FaceProfileField::SwitchedText(bool switchedOn) {
+    return switchedOn && edit_ ? cs::Trim(edit_->Text()) : std::string();
 }
 
 std::string FaceProfileField::OwnText() {

@@ -20,7 +20,6 @@ class CircuitryField : public LookupField {
 public:
     CircuitryField();
 
-    std::string GetText() override;
     // The edit's text in the worksheet's form (the user's tubes and circuits, never a comma).
     std::string OwnText() override;
     std::string GetDisplayValue() override;
@@ -48,6 +47,10 @@ public:
     [[nodiscard]] static std::string EngineForm(std::string_view text);
     /// The same in the worksheet's form.
     [[nodiscard]] static std::string StoredForm(std::string_view text);
+
+protected:
+    // The trimmed edit text while switched on, empty while not.
+    std::string SwitchedText(bool switchedOn) override;
 };
 
 // Kind "u": the face velocity profile that goes with a circuitry, one factor per tube of the face from
@@ -58,7 +61,6 @@ class FaceProfileField : public TextField {
 public:
     FaceProfileField();
 
-    std::string GetText() override;
     std::string OwnText() override;
     std::string GetDisplayValue() override;
     bool TakesNumber() const override { return false; }
@@ -66,4 +68,8 @@ public:
 
     /// The tubes in face the profile must cover (0 when the field named in column 8 is missing).
     [[nodiscard]] int TubesInFace() const;
+
+protected:
+    // The trimmed edit text while switched on, empty while not.
+    std::string SwitchedText(bool switchedOn) override;
 };

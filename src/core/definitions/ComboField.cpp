@@ -43,9 +43,13 @@ bool ComboField::RunScript(int /*event*/) {
 }
 
 std::string ComboField::GetText() {
+    return SwitchedText(IsActive());
+}
+
+std::string ComboField::SwitchedText(bool switchedOn) {
     if (!combo_)
         return {};
-    if (!IsActive())
+    if (!switchedOn)
         return "0";
     if (combo_->Selection() < 0)
         return {};

@@ -22,6 +22,7 @@ public:
     // The selected item's value (section 2 of the list file) when there are at least two values,
     // otherwise its text; "0" while inactive.
     std::string GetText() override;
+    bool TextFollowsSwitch() const override { return true; }
     // Selects the first item beginning with text (letter case ignored; the sub-list too), failing that
     // the item whose value is text; no match keeps the selection.
     void SetText(const std::string& text) override;
@@ -34,6 +35,9 @@ public:
     const std::vector<std::string>& Values() const { return values_; }
     // Section 3 of the list file (per-item conversion formulas of the composite kinds).
     const std::vector<std::string>& ThirdList() const { return third_; }
+
+protected:
+    std::string SwitchedText(bool switchedOn) override;
 
 private:
     std::unique_ptr<ComboControl> combo_;

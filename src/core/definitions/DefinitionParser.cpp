@@ -86,8 +86,9 @@ cs::Rect ScreenSet::ContentBounds(size_t screen, const RowMetrics& rows) const {
 
 cs::Rect ScreenSet::ParseDefinitions(const std::string& fileName, bool runCheck) {
     ArchiveReader reader;
+    told_.clear();
     if (!reader.Open(fileName))
-        (void)Platform().Messages().MessageBox("Error Open File", "Error !!!", MessageButtons::Ok);
+        told_.push_back({"Error Open File", "Error !!!", true});
 
     ITextMeasurer& measurer = Platform().TextMeasurer();
     // Rows as tall and value boxes as wide as the screen font's controls need.

@@ -16,12 +16,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-// Enabling fields may name each other in long chains; deeper chains than this count as active.
-constexpr int kMaxEnablingDepth = 64;
-int g_enablingDepth = 0;
-} // namespace
-
 Field::~Field() = default;
 
 void Field::Focus() {
@@ -153,24 +147,7 @@ std::string Field::DerivedTextLine() const {
 }
 
 bool Field::IsActive() {
-    if (enablingField_ == -1 || !owner_)
-        return true;
-    Field* enabling = owner_->FieldAt(enablingField_ - 1);
-    if (!enabling || enabling == this)
-        return true;
-    // Fields that enable each other would otherwise ask one another forever.
-    if (checkingActive_ || g_enablingDepth >= kMaxEnablingDepth)
-        return true;
-    checkingActive_ = true;
-    ++g_enablingDepth;
-    std::string text;
-    if (enabling->IsTextListKind() && enabling->ComboPart())
-        text = enabling->ComboPart()->GetText();
-    else
-        text = enabling->GetText();
-    --g_enablingDepth;
-    checkingActive_ = false;
-    return disablingValues_.find(text) == std::string::npos;
+    return !owner_ || owner_->IsFieldActive(*this);
 }
 
 cs::Rect Field::MeasuredRect(const std::string& text, int left, int top) const {
@@ -204,25 +181,7 @@ cs::Rect Field::CreateBase(const FieldCreateArgs& args) {
 }
 
 int Field::CompareRulingField() {
-    if (!owner_)
-        return -1;
-    Field* ruling = owner_->FieldAt(outputRuleField_);
-    if (!ruling)
-        return -1;
-    if (ruling->IsTextListKind()) {
-        Field* part = ruling->ComboPart();
-        if (!part || !part->Combo())
-            return -1;
-        return part->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
-    }
-    if (ruling->Kind() == FieldKind::List) {
-        if (!ruling->Combo())
-            return -1;
-        return ruling->Combo()->Selection() == outputRuleValue_ ? 1 : 0;
-    }
-    if (ruling->IsTextKind())
-        return CAtoi(ruling->GetText()) == outputRuleValue_ ? 1 : 0;
-    return -1;
+    return owner_ ? owner_->CompareRulingField(*this) : -1;
 }
 
 std::string Field::ApplyOutputRules(std::string value) {

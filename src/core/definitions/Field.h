@@ -105,9 +105,17 @@ public:
     // Sets the field from a value string (a combo selects the first item beginning with it).
     void SetText(const std::string& text) override = 0;
 
-    // The enabling rule: inactive while the enabling field's text occurs in the disabling values.
+    // The enabling rule, as the owning screen set applies it: inactive while the enabling field's text
+    // occurs in the disabling values. A field without an owner is active.
     [[nodiscard]] bool IsActive();
     bool SwitchedOn() override { return IsActive(); }
+    // True for the kinds whose text reads "0" (or empty) while switched off.
+    virtual bool TextFollowsSwitch() const { return false; }
+    // The text GetText gives when the field is switched on or off as given (GetText itself for kinds
+    // whose text does not follow the switch), for the enabling rule that reads it.
+    std::string TextWhen(bool switchedOn) {
+        return TextFollowsSwitch() ? SwitchedText(switchedOn) : GetText();
+    }
 
     // A combo's list closed on a choice (runs the combo command line).
     void OnComboChosen() override {}
@@ -197,11 +205,14 @@ protected:
     void FitBoxToText(Control& box, Control& button);
     // Text size of a window text in the screen's font.
     cs::Rect MeasuredRect(const std::string& text, int left, int top) const;
+    // The kinds whose text follows the switch: their text when switched on or off as given.
+    virtual std::string SwitchedText(bool /*switchedOn*/) { return GetText(); }
     // The "N/A" rules of the edit kinds applied to value.
     std::string ApplyOutputRules(std::string value);
     // The display rules of the edit kinds applied to value (conversion, decimals, whole feet).
     std::string ConvertForDisplay(std::string value) const;
-    // The ruling field's comparison of the output rule: 1 equal, 0 different, -1 not decidable.
+    // The ruling field's comparison of the output rule, as the owner makes it: 1 equal, 0 different,
+    // -1 not decidable (or no owner).
     int CompareRulingField();
 
     const FieldKind kind_;
@@ -231,7 +242,6 @@ protected:
     std::unique_ptr<LabelControl> unitWindow_;
 
 private:
-    bool checkingActive_ = false;
     int laidOutBoxWidth_ = -1; // the box's width as the layout made it
 };
 

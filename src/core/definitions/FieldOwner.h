@@ -1,6 +1,7 @@
 #pragma once
-// What a field asks of the screen set that owns it: the other fields, the check and refresh runs, and the
-// worksheet data its scripts choose. The screen set implements it; fields never include the set.
+// What a field asks of the screen set that owns it: the other fields, the check and refresh runs, the
+// worksheet data its scripts choose, and the rules that read other fields (enabling, output). The screen
+// set implements it; fields never include the set.
 
 #include "scripting/ScriptTarget.h"
 
@@ -18,4 +19,9 @@ public:
     virtual void RefreshAll() = 0;
     // The definition header line a SetLine choice picks.
     virtual void SetDefinitionHeader(const std::string& header) = 0;
+    // The enabling rule of field: false while its enabling field's text occurs in its disabling values.
+    [[nodiscard]] virtual bool IsFieldActive(Field& field) = 0;
+    // The comparison of field's output rule with its ruling field: 1 equal, 0 different, -1 not
+    // decidable.
+    [[nodiscard]] virtual int CompareRulingField(const Field& field) = 0;
 };

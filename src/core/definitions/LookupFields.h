@@ -47,6 +47,7 @@ public:
     void Create(const FieldCreateArgs& args) override;
     // The value of the last choice made with the button (empty until then); the edit is never read.
     std::string GetText() override;
+    bool TextFollowsSwitch() const override { return false; }
     std::string OwnText() override;
     // A reopened worksheet's value: reported and shown (a choice shows the picked line's label instead).
     void SetOwnText(const std::string& text) override;

@@ -60,10 +60,14 @@ void PitchField::OnEdited(EditControl* edited) {
     }
 }
 
-std::string PitchField::GetText() {
+std::string PitchField::SwitchedText(bool switchedOn) {
     if (!valueEdit_)
         return {};
-    return IsActive() ? cs::DecimalCommaAsPoint(valueEdit_->Text()) : "0";
+    return switchedOn ? cs::DecimalCommaAsPoint(valueEdit_->Text()) : "0";
+}
+
+std::string PitchField::GetText() {
+    return SwitchedText(IsActive());
 }
 
 std::string PitchField::OwnText() {

@@ -14,6 +14,7 @@ public:
     void PlaceInTabOrder(Control* previous) override;
     void OnEdited(EditControl* edited) override;
     std::string GetText() override;
+    bool TextFollowsSwitch() const override { return true; }
     std::string OwnText() override;
     void ShowActiveState() override;
     void SetText(const std::string& text) override;
@@ -23,6 +24,9 @@ public:
     EditControl* Edit() const override { return valueEdit_.get(); }
     EditControl* MillimetreEdit() const { return mmEdit_.get(); }
     LabelControl* MillimetreLabel() const { return mmLabel_.get(); }
+
+protected:
+    std::string SwitchedText(bool switchedOn) override;
 
 private:
     std::unique_ptr<EditControl> valueEdit_;

@@ -1,6 +1,7 @@
 #include "definitions/ScreenSet.h"
 
 #include "archive/ArchiveReader.h"
+#include "controls/ComboControl.h"
 #include "controls/ScreenPage.h"
 #include "controls/ScriptEvents.h"
 #include "definitions/Field.h"
@@ -8,6 +9,7 @@
 #include "text/StringUtil.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 ScreenSet::ScreenSet(bool loadFormulas) {
     if (loadFormulas)
@@ -121,6 +123,60 @@ void ScreenSet::RefreshDerivedTexts() {
             if (!line.empty())
                 (void)RunCommandLine(*this, field, line, EVT_NONE);
         }
+}
+
+Field* ScreenSet::EnablingFieldOf(const Field& field) const {
+    if (field.EnablingField() == -1)
+        return nullptr;
+    Field* enabling = FieldAt(field.EnablingField() - 1);
+    return enabling == &field ? nullptr : enabling;
+}
+
+bool ScreenSet::IsFieldActive(Field& field) {
+    // The chain from field up: each field's state is decided by the text of the one after it.
+    std::vector<Field*> chain{&field};
+    std::unordered_set<const Field*> visited{&field};
+    for (;;) {
+        Field* enabling = EnablingFieldOf(*chain.back());
+        if (!enabling)
+            break;
+        chain.push_back(enabling);
+        if (!visited.insert(enabling).second || !enabling->TextFollowsSwitch())
+            break;
+    }
+    // Back down: the last field counts as switched on (its text ignores the switch, or it closes a
+    // circle); each one before it is on while the next one's text is not among its disabling values.
+    bool active = true;
+    for (size_t i = chain.size() - 1; i > 0; --i) {
+        Field* enabling = chain[i];
+        // A composite with its list last is read through its list, which has no enabling field of its own.
+        std::string text = enabling->IsTextListKind() && enabling->ComboPart()
+                               ? enabling->ComboPart()->GetText()
+                               : enabling->TextWhen(active);
+        active = chain[i - 1]->DisablingValues().find(text) == std::string::npos;
+    }
+    return active;
+}
+
+int ScreenSet::CompareRulingField(const Field& field) {
+    Field* ruling = FieldAt(field.OutputRuleField());
+    if (!ruling)
+        return -1;
+    const int value = field.OutputRuleValue();
+    if (ruling->IsTextListKind()) {
+        Field* part = ruling->ComboPart();
+        if (!part || !part->Combo())
+            return -1;
+        return part->Combo()->Selection() == value ? 1 : 0;
+    }
+    if (ruling->Kind() == FieldKind::List) {
+        if (!ruling->Combo())
+            return -1;
+        return ruling->Combo()->Selection() == value ? 1 : 0;
+    }
+    if (ruling->IsTextKind())
+        return CAtoi(ruling->GetText()) == value ? 1 : 0;
+    return -1;
 }
 
 std::string ScreenSet::FieldDisplayValue(int slot) {

@@ -8,6 +8,7 @@
 #include "controls/ControlTypes.h"
 #include "definitions/FieldOwner.h"
 #include "definitions/ScreenLayout.h"
+#include "platform/Platform.h"
 #include "scripting/Expression.h"
 #include "scripting/FormulaTable.h"
 
@@ -50,8 +51,10 @@ public:
     // Reads the screen definition file: measures, lays out and creates every field on the screen windows
     // added before, places them in tab order and, with runCheck, runs CheckAll and RefreshAll (a caller
     // that applies values first runs them itself). Returns the screen area {15, 25, 0, lowest label
-    // bottom + 55}. A missing file shows "Error Open File" and creates nothing.
+    // bottom + 55}. A missing file creates nothing, and Told then holds "Error Open File".
     cs::Rect ParseDefinitions(const std::string& fileName, bool runCheck = true);
+    // What the last ParseDefinitions has to tell the user, for the front end to show.
+    const std::vector<UserMessage>& Told() const { return told_; }
 
     // Assigns a comma-separated value list to the field table (value i to slot i). With isList the
     // source is line 2 of a worksheet itself; otherwise it names a default values file whose line 2 is
@@ -75,6 +78,15 @@ public:
     // Shows every value derived from other fields ("now 468 fpm") again from the values as they are
     // now, so that such a hint follows any input at once; nothing else runs (no checks, no messages).
     void RefreshDerivedTexts();
+
+    // The enabling rule. A field's enabling field may itself be switched off (it then reads "0") by its
+    // own enabling field, and so on: the chain is walked up to a field without an enabling field, a field
+    // whose text does not follow its switch, or a field met before in the chain (a circle of fields in a
+    // definition file), which counts as switched on there.
+    [[nodiscard]] bool IsFieldActive(Field& field) override;
+    // The output rule's ruling field (by slot) compared with the rule's value: a list by its selection,
+    // a text box by its number; 1 equal, 0 different, -1 not decidable.
+    [[nodiscard]] int CompareRulingField(const Field& field) override;
 
     // Worksheet data.
     const std::string& DefinitionHeader() const { return definitionHeader_; }
@@ -105,6 +117,8 @@ public:
     const std::vector<std::string>* FieldCoilRow(int slot) override;
 
 private:
+    // The enabling field named by field, nullptr when it names none, an empty slot or itself.
+    Field* EnablingFieldOf(const Field& field) const;
     void PlaceFieldsInTabOrder();
     // Moves the right column of a screen clear of its left column.
     void SeparateColumns(size_t screen, const RowMetrics& rows);
@@ -115,6 +129,7 @@ private:
     std::vector<std::unique_ptr<ScreenPage>> screens_;
     std::vector<std::unique_ptr<Field>> fields_;
     int stoppingSlot_ = -1;
+    std::vector<UserMessage> told_;
     std::vector<ScreenLayout> layouts_;
     RowMetrics rowMetrics_;
     cs::FontSpec font_;

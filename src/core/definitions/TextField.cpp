@@ -21,14 +21,14 @@ void TextField::Create(const FieldCreateArgs& args) {
     edit_->SetColour(args.colour);
 }
 
-std::string TextField::EditText(EditControl* edit) {
-    if (!edit)
+std::string TextField::SwitchedText(bool switchedOn) {
+    if (!edit_)
         return {};
-    return IsActive() ? cs::DecimalCommaAsPoint(edit->Text()) : "0";
+    return switchedOn ? cs::DecimalCommaAsPoint(edit_->Text()) : "0";
 }
 
 std::string TextField::GetText() {
-    return EditText(edit_.get());
+    return SwitchedText(IsActive());
 }
 
 std::string TextField::OwnText() {

@@ -13,7 +13,9 @@ public:
     ~TextField() override;
 
     void Create(const FieldCreateArgs& args) override;
+    // The edit's text while active; "0" while not (the edit keeps the user's text).
     std::string GetText() override;
+    bool TextFollowsSwitch() const override { return true; }
     std::string OwnText() override;
     void SetText(const std::string& text) override;
     Control* MainControl() const override;
@@ -23,9 +25,7 @@ public:
 protected:
     // A kind built on the edit box (a look-up, the face velocity profile).
     explicit TextField(FieldKind kind);
-    // The edit of the edit kinds: the edit's text while active; "0" while not (the edit keeps the
-    // user's text).
-    std::string EditText(EditControl* edit);
+    std::string SwitchedText(bool switchedOn) override;
 
     std::unique_ptr<EditControl> edit_;
 };

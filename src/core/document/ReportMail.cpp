@@ -4,7 +4,6 @@
 #include "calculation/ReportCommands.h"
 #include "document/Worksheet.h"
 #include "platform/Desktop.h"
-#include "platform/Platform.h"
 #include "text/TextFile.h"
 
 #include <cstdio>
@@ -42,8 +41,9 @@ void RemoveOldAttachments(const std::string& folder) {
     }
 }
 
-void ShowClassLibraryMessage(const char* text) {
-    (void)Platform().Messages().MessageBox(text, cs::kApplicationName, MessageButtons::Ok);
+// The mail's failures are told in the standard message box under the program's name.
+std::vector<UserMessage> MailFailure(const char* text) {
+    return {{text, cs::kApplicationName, true}};
 }
 
 } // namespace
@@ -81,40 +81,39 @@ std::string MailAttachmentName(const Worksheet& doc) {
     return base + ".html";
 }
 
-void SendHtmlAsMail(Worksheet& doc) {
+std::vector<UserMessage> SendHtmlAsMail(Worksheet& doc) {
     doc.SetModifiedFlag(true);
     cs::IDesktopServices& desktop = cs::Desktop();
     switch (desktop.MailSupport()) {
     case cs::MailResult::Sent:
         break;
     case cs::MailResult::NoMailProgram:
-        ShowClassLibraryMessage("Mail system DLL is invalid.");
-        return;
+        return MailFailure("Mail system DLL is invalid.");
     default:
-        ShowClassLibraryMessage("Unable to load mail system support.");
-        return;
+        return MailFailure("Unable to load mail system support.");
     }
 
     // A private folder per mail, so the attachment can carry its proper name. It stays after the hand-over:
     // many mail programs read the attachment only when the message is sent.
     const std::string attachments = cs::MailAttachmentFolder();
     std::string folder = cs::JoinPath(attachments, "mail-XXXXXX");
-    if (!PrivateFolder(attachments) || !mkdtemp(folder.data())) {
-        ShowClassLibraryMessage("Send Mail failed to send message.");
-        return;
-    }
+    if (!PrivateFolder(attachments) || !mkdtemp(folder.data()))
+        return MailFailure("Send Mail failed to send message.");
     RemoveOldAttachments(attachments);
     const std::string name = MailAttachmentName(doc);
     const std::string path = cs::JoinPath(folder, name);
     bool handedOver = false;
-    if (WriteHtmlReport(doc.Calculation(), path)) {
+    const HtmlReportResult written = WriteHtmlReportFile(doc.Calculation(), path);
+    std::vector<UserMessage> told = ReportTold(written);
+    if (written == HtmlReportResult::Written) {
         const cs::MailResult sent = desktop.MailAttachment(path, name);
         handedOver = sent == cs::MailResult::Sent;
         if (!handedOver)
-            ShowClassLibraryMessage("Send Mail failed to send message.");
+            told = MailFailure("Send Mail failed to send message.");
     }
     if (!handedOver) {
         std::remove(path.c_str());
         rmdir(folder.c_str());
     }
+    return told;
 }

@@ -37,9 +37,8 @@ std::vector<size_t> EarlierValueCounts(ScreenSet& set, const std::vector<int>& s
     return counts;
 }
 
-void ReportMissingApplication(const std::string& name) {
-    Platform().Messages().ShowMessage(
-        "The application \"" + name + "\" is not in the catalogue of the data archive.", "Error !!!");
+UserMessage MissingApplication(const std::string& name) {
+    return {"The application \"" + name + "\" is not in the catalogue of the data archive.", "Error !!!"};
 }
 } // namespace
 
@@ -56,10 +55,13 @@ DocumentResult Worksheet::Build(const CatalogueLine& line, const std::vector<std
     line_ = line;
     modelTitle_ = line.ModelTitle();
     calculation_->Build(line, values, buildOptions);
+    if (const ScreenSet* set = calculation_->GetScreenSet())
+        told_.insert(told_.end(), set->Told().begin(), set->Told().end());
     return DocumentResult::Ok;
 }
 
 DocumentResult Worksheet::New(const std::function<PickerEnd(ApplicationPicker&)>& runPicker) {
+    told_.clear();
     ISettings& settings = Platform().Settings();
     ApplicationPicker picker;
     picker.unitSuffix = settings.GetProfileString("Unit", kBritishSuffix, 81);
@@ -81,13 +83,14 @@ DocumentResult Worksheet::NewFromTitle(const std::string& title) {
 
 DocumentResult Worksheet::NewFromLine(const std::string& asked, CatalogueLookup found,
                                       const CatalogueLine& line) {
+    told_.clear();
     switch (found) {
     case CatalogueLookup::Found:
         break;
     case CatalogueLookup::CatalogueMissing:
         return DocumentResult::CatalogueMissing;
     default:
-        ReportMissingApplication(asked);
+        told_.push_back(MissingApplication(asked));
         return DocumentResult::ApplicationNotFound;
     }
     Build(line, nullptr);
@@ -100,6 +103,7 @@ DocumentResult Worksheet::NewFromLine(const std::string& asked, CatalogueLookup 
 }
 
 DocumentResult Worksheet::Open(const std::string& path) {
+    told_.clear();
     WorksheetContent content;
     if (!ReadWorksheet(path, content))
         return DocumentResult::CannotRead;
@@ -111,7 +115,7 @@ DocumentResult Worksheet::Open(const std::string& path) {
     case CatalogueLookup::CatalogueMissing:
         return DocumentResult::CatalogueMissing;
     default:
-        ReportMissingApplication(content.modelKey);
+        told_.push_back(MissingApplication(content.modelKey));
         return DocumentResult::ApplicationNotFound;
     }
     Build(line, &content.values);

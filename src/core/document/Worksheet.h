@@ -18,7 +18,7 @@ enum class DocumentResult {
     Ok,
     Cancelled,           // the picker was cancelled
     CatalogueMissing,    // neither catalogue file is in the data archive
-    ApplicationNotFound, // no complete catalogue line matches; a message was shown
+    ApplicationNotFound, // no complete catalogue line matches (Told says which)
     CannotRead,          // the worksheet file cannot be read
     CannotWrite,         // the worksheet file cannot be written
     NeedsFileName,       // Save without a file name: the caller runs Save As
@@ -89,6 +89,9 @@ public:
     bool IsModified() const { return modified_; }
     // Why the last Save or Save As could not write (empty when it could or the reason is unknown).
     const std::string& LastError() const { return lastError_; }
+    // What the last New, Open or NewWindow has to tell the user (an application missing from the
+    // catalogue, a missing screen definition file), for the front end to show.
+    const std::vector<UserMessage>& Told() const { return told_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
     // Layout inputs for the screen builder.
@@ -112,6 +115,7 @@ private:
     std::string pathName_;
     bool modified_ = false;
     std::string lastError_;
+    std::vector<UserMessage> told_;
     WorksheetReading reading_;
 };
 

@@ -17,6 +17,10 @@ void AdvancedData::Initialise(const cs::Rect& clientRect) {
     definitionArea_ = screenSet_->ParseDefinitions(definitionFileName);
 }
 
+std::vector<UserMessage> AdvancedData::Told() const {
+    return screenSet_ ? screenSet_->Told() : std::vector<UserMessage>{};
+}
+
 PickerEnd AdvancedData::Ok() {
     output_ = screenSet_ ? FormatEngineInput(*screenSet_) : std::string();
     return PickerEnd::Ok;
@@ -33,6 +37,8 @@ bool RunAdvancedDataScripted(const std::string& definitionFile, const std::strin
     AdvancedData dialog;
     dialog.definitionFileName = definitionFile;
     dialog.Initialise({0, 0, 1000, 700});
+    // The scripted dialog stands where the desktop's would, and tells what it would.
+    ShowMessages(Platform().Messages(), dialog.Told());
     (void)dialog.Ok();
     result = dialog.Output();
     return true;

@@ -9,9 +9,11 @@
 
 #include "controls/ControlTypes.h"
 #include "lookups/PickerButton.h"
+#include "platform/Platform.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class ScreenSet;
 class ScreenPage;
@@ -37,6 +39,8 @@ public:
     void Initialise(const cs::Rect& clientRect);
 
     ScreenSet* GetScreenSet() const { return screenSet_.get(); }
+    // What Initialise has to tell the user (a missing definition file), for the dialog to show.
+    std::vector<UserMessage> Told() const;
     ScreenPage* Page() const { return page_; }
     // The screen area the definitions took.
     const cs::Rect& DefinitionArea() const { return definitionArea_; }

@@ -49,13 +49,13 @@ const std::vector<std::string>& CoilSelection::ColumnHeaders() {
     return headers;
 }
 
-void CoilSelection::Initialise() {
+std::vector<UserMessage> CoilSelection::Initialise() {
     diameterText = kAll;
     rows_.clear();
     listVisible_ = false;
     const std::string setting = Platform().Settings().GetProfileString(kSettingKey, "True", 8);
     makerOnlyChecked = !setting.empty() && setting[0] == 'T';
-    Search();
+    return Search();
 }
 
 CoilSearchCriteria CoilSelection::Criteria() const {
@@ -69,7 +69,7 @@ CoilSearchCriteria CoilSelection::Criteria() const {
     return criteria;
 }
 
-void CoilSelection::Search() {
+std::vector<UserMessage> CoilSelection::Search() {
     rows_.clear();
     const CoilSearchCriteria criteria = Criteria();
     (void)Platform().Settings().WriteProfileString(kSettingKey, makerOnlyChecked ? "True" : "False");
@@ -90,12 +90,13 @@ void CoilSelection::Search() {
     }
     listVisible_ = true;
     if (rows_.empty())
-        Platform().Messages().ShowMessage(kNoRowsMessage, "");
+        return {{kNoRowsMessage, ""}};
+    return {};
 }
 
-void CoilSelection::OnToggleMakerOnly() {
+std::vector<UserMessage> CoilSelection::OnToggleMakerOnly() {
     makerOnlyChecked = !makerOnlyChecked;
-    Search();
+    return Search();
 }
 
 void CoilSelection::StoreMakerModeDefault() {

@@ -8,6 +8,7 @@
 // the row under the mouse pointer (-1 for none).
 
 #include "lookups/PickerButton.h"
+#include "platform/Platform.h"
 
 #include <string>
 #include <vector>
@@ -65,8 +66,9 @@ public:
     bool makerOnlyChecked = false;
 
     // When the dialog is shown: diameter text "All", the maker-only state from "IsTavrin" (default
-    // "True": checked when it begins with "T"), then a search.
-    void Initialise();
+    // "True": checked when it begins with "T"), then a search. Like every search below, it returns what
+    // the user is to be told, for the dialog to show.
+    [[nodiscard]] std::vector<UserMessage> Initialise();
     // Whether check box 1018 is shown (only in the maker mode).
     bool MakerOnlyVisible() const { return makerMode; }
 
@@ -74,12 +76,12 @@ public:
     CoilSearchCriteria Criteria() const;
 
     // "Search": stores the maker-only state in "IsTavrin", reads the coil table and lists every matching
-    // line; with no row listed, shows "Check your Spelling\nAnd Compressor Data" (empty caption).
-    void Search();
+    // line; with no row listed, tells "Check your Spelling\nAnd Compressor Data" (empty caption).
+    [[nodiscard]] std::vector<UserMessage> Search();
     // The check box was clicked (makerOnlyChecked already holds its new state): search.
-    void OnMakerOnlyClicked() { Search(); }
+    [[nodiscard]] std::vector<UserMessage> OnMakerOnlyClicked() { return Search(); }
     // Alt+F3: toggles the maker-only filter (visible or not) and searches.
-    void OnToggleMakerOnly();
+    [[nodiscard]] std::vector<UserMessage> OnToggleMakerOnly();
 
     // Whether the list is shown (hidden until the first search).
     bool ListVisible() const { return listVisible_; }

@@ -98,14 +98,14 @@ CompressorSearchCriteria CompressorSelection::Criteria() const {
     return criteria;
 }
 
-void CompressorSelection::Search() {
+std::vector<UserMessage> CompressorSelection::Search() {
     rows_.clear();
     const CompressorSearchCriteria criteria = Criteria();
-    IMessages& messages = Platform().Messages();
+    std::vector<UserMessage> told;
     if (criteria.btuMax < criteria.btuMin)
-        messages.ShowMessage(kBtuRangeMessage, kRangeCaption);
+        told.push_back({kBtuRangeMessage, kRangeCaption});
     if (criteria.powerMax < criteria.powerMin)
-        messages.ShowMessage(kPowerRangeMessage, kRangeCaption);
+        told.push_back({kPowerRangeMessage, kRangeCaption});
 
     std::string text;
     if (ReadCatalogueText(compressorFileName, text)) {
@@ -123,7 +123,8 @@ void CompressorSelection::Search() {
     SortRows();
     listVisible_ = true;
     if (rows_.empty())
-        messages.ShowMessage(kNoRowsMessage, "");
+        told.push_back({kNoRowsMessage, ""});
+    return told;
 }
 
 PickerEnd CompressorSelection::OnActivate(int hotRow) {

@@ -8,6 +8,7 @@
 // (-1 for none) and header clicks with the column, and shows the rows again after a header click.
 
 #include "lookups/PickerButton.h"
+#include "platform/Platform.h"
 
 #include <string>
 #include <vector>
@@ -81,8 +82,9 @@ public:
     CompressorSearchCriteria Criteria() const;
 
     // "Search": warns about inverted ranges (the search still runs), reads the compressor table and
-    // lists every matching line; with no row listed, shows "Check your Spelling\nAnd Compressor Data".
-    void Search();
+    // lists every matching line; with no row listed, tells "Check your Spelling\nAnd Compressor Data".
+    // Returns what the user is to be told, in order, for the dialog to show.
+    [[nodiscard]] std::vector<UserMessage> Search();
 
     bool ListVisible() const { return listVisible_; }
     const std::vector<CompressorRow>& Rows() const { return rows_; }

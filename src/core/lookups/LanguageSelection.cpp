@@ -7,21 +7,19 @@
 
 #include <algorithm>
 
-void LanguageSelection::Initialise() {
+std::vector<UserMessage> LanguageSelection::Initialise() {
     lines_.clear();
     names_.clear();
     std::string text;
-    if (!cs::ReadFileBytes(languageFilePath, kMaxFileBytes, text)) {
-        (void)Platform().Messages().MessageBox("Error !!!\n Can't Open \"" + languageFilePath + "\".",
-                                               "Error !!!", MessageButtons::Ok);
-        return;
-    }
+    if (!cs::ReadFileBytes(languageFilePath, kMaxFileBytes, text))
+        return {{"Error !!!\n Can't Open \"" + languageFilePath + "\".", "Error !!!", true}};
     const size_t stop = text.find('\xFF');
     if (stop != std::string::npos)
         text.resize(stop);
     lines_ = SplitString(text, '\n');
     for (const std::string& line : lines_)
         names_.push_back(SplitString(line, ',')[0]);
+    return {};
 }
 
 PickerEnd LanguageSelection::Ok(int selectedIndex) {

@@ -9,6 +9,7 @@
 // the archive with OpenLanguageArchive.
 
 #include "lookups/PickerButton.h"
+#include "platform/Platform.h"
 
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ public:
     std::string languageFilePath = kLanguageFile;
 
     // When the window is shown: reads the list (up to its end or a byte 0xFF) and cuts it into lines. A
-    // list that cannot be opened is reported with a message box and leaves the list empty.
-    void Initialise();
+    // list that cannot be opened leaves the list empty; what the user is then told (in a message box)
+    // is returned, for the dialog to show.
+    [[nodiscard]] std::vector<UserMessage> Initialise();
 
     // The lines in file order (a list ending with LF has a last, empty line) and their field 0, the
     // entries of the list box.

@@ -146,7 +146,7 @@ bool ParallelRunner::Run(size_t count, IEngineRuns& runs, IEngineProgress* progr
     // Prepares the next run in a free folder: its engine starts as soon as a processor is free, so an
     // engine that ends is followed at once by the next, without waiting for a run to be written.
     auto prepareNext = [&] {
-        if (prepared >= count)
+        if (prepared >= count || !runs.Ready(prepared))
             return false;
         auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& slot) { return !slot.busy; });
         if (free == slots.end())

@@ -21,6 +21,11 @@ public:
     // not to run for it (a script stopped it, the input could not be written); the run is then
     // finished without an engine. error may say why the program cannot run.
     virtual bool Prepare(size_t k, const std::string& folder, std::string& program, std::string& error) = 0;
+    // False while run k must wait for runs before it to be finished (it starts from their answers).
+    virtual bool Ready(size_t k) {
+        (void)k;
+        return true;
+    }
     // Reads run k's output from folder. engine says how its engine ended; error why it did not start.
     virtual void Finish(size_t k, const std::string& folder, const EngineRunOutcome& engine,
                         const std::string& error) = 0;

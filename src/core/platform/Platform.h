@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 // SaveAllDiscardAllCancel: the buttons "Save all" (answer Yes), "Discard all" (No) and Cancel.
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveAllDiscardAllCancel };
@@ -22,6 +23,24 @@ public:
                                      MessageButtons buttons) = 0;
     virtual void Beep() {}
 };
+
+// A message the core hands back for the front end to show: the timed message dialog's text and
+// caption, or the standard message box with its OK button.
+struct UserMessage {
+    std::string text;
+    std::string caption;
+    bool box = false;
+};
+
+// Shows each message, in order, as its kind asks.
+inline void ShowMessages(IMessages& messages, const std::vector<UserMessage>& told) {
+    for (const UserMessage& message : told) {
+        if (message.box)
+            (void)messages.MessageBox(message.text, message.caption, MessageButtons::Ok);
+        else
+            messages.ShowMessage(message.text, message.caption);
+    }
+}
 
 // Profile strings of the program's settings section "ZV Program".
 class ISettings {

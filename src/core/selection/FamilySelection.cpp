@@ -399,7 +399,8 @@ double FamilySelection::LengthToCalculation(double value) const {
 }
 
 // The engine runs of one search: each coil's input is written when the runner asks for it, from what
-// the coils finished by then have told.
+// the coils finished by then have told. The search runs in waves (see Run): the runner rates one
+// wave's coils, given as indices into the members.
 class SelectionRuns : public IEngineRuns {
 public:
     struct Result {
@@ -409,11 +410,16 @@ public:
         std::string reason;
         MissScope scope = MissScope::Coil;
         SelectedCoil coil;
+        // the engine's answer, listed or not: where the next coil of the chain starts its searches
+        bool answered = false;
+        double flow = 0; // refrigerant flow, lb/h
     };
 
     SelectionRuns(const FamilySelection& selection, const SelectionRequest& request,
-                  std::vector<FamilyMember> members, const std::function<bool(size_t, size_t)>& progress)
-        : s_(selection), members_(std::move(members)), results_(members_.size()), progress_(progress) {
+                  std::vector<FamilyMember> members, std::vector<size_t> parents,
+                  const std::function<bool(size_t, size_t)>& progress)
+        : s_(selection), members_(std::move(members)), parents_(std::move(parents)),
+          results_(members_.size()), progress_(progress) {
         fixedLength_ = request.fixedLength > 0 ? s_.LengthToCalculation(request.fixedLength) : 0;
         limits_.maxAirPressureDrop = s_.AirPressureDropToCalculation(request.limits.maxAirPressureDrop);
         limits_.maxTubePressureDrop = s_.TubePressureDropToCalculation(request.limits.maxTubePressureDrop);
@@ -425,7 +431,17 @@ public:
         marker_ = Trim(PrepareResultsMarker(line_.ResultsMarker()));
     }
 
-    bool Prepare(size_t k, const std::string& folder, std::string& program, std::string& error) override {
+    // The order the runner rates the members in, its run k being member order[k]: every member after
+    // its parent.
+    void SetOrder(std::vector<size_t> order) { order_ = std::move(order); }
+
+    bool Ready(size_t run) override {
+        const size_t p = parents_[order_[run]];
+        return p >= results_.size() || results_[p].state != Result::State::Waiting;
+    }
+
+    bool Prepare(size_t run, const std::string& folder, std::string& program, std::string& error) override {
+        const size_t k = order_[run];
         Result& result = results_[k];
         if (cancelled_) {
             result.state = Result::State::Cancelled;
@@ -454,6 +470,36 @@ public:
         SetValue(input, 3, 2, Number(m.finDensity));
         if (fixedLength_ > 0)
             SetValue(input, 2, 7, Number(fixedLength_));
+        // The searches start from the answers of the coils before in the chain (the same coil with
+        // more fins): drawn on in a straight line through the last two, or the last one's. Only the
+        // number of steps changes, not where they end.
+        if (const size_t p = parents_[k]; p < results_.size() && results_[p].answered) {
+            const Result& parent = results_[p];
+            const size_t q = parents_[p];
+            const Result* grand = q < results_.size() && results_[q].answered ? &results_[q] : nullptr;
+            // along the fins within a chain, along the rows from chain to chain
+            const bool alongFins = grand && grand->coil.finDensity != parent.coil.finDensity;
+            auto place = [&](int rows, double fins) { return alongFins ? fins : double(rows); };
+            auto start = [&](double Result::*field, double SelectedCoil::*coilField) {
+                const double last = field ? parent.*field : parent.coil.*coilField;
+                if (!grand)
+                    return last;
+                const double x = place(m.rows, m.finDensity);
+                const double x1 = place(parent.coil.rows, parent.coil.finDensity);
+                const double x0 = place(grand->coil.rows, grand->coil.finDensity);
+                if (x1 == x0)
+                    return last;
+                const double before = field ? grand->*field : grand->coil.*coilField;
+                const double line = last + (last - before) * (x - x1) / (x1 - x0);
+                return line > 0.8 * last && line < 1.25 * last ? line : last;
+            };
+            if (fixedLength_ <= 0)
+                SetValue(input, 7, 5, Number(start(nullptr, &SelectedCoil::length)));
+            if (s_.application_ == SelectionApplication::DxEvaporator) {
+                SetValue(input, 7, 6, Number(start(&Result::flow, nullptr)));
+                SetValue(input, 7, 7, Number(start(nullptr, &SelectedCoil::tubePressureDrop)));
+            }
+        }
         std::string text;
         for (size_t i = 0; i < input.size(); ++i) {
             if (i)
@@ -476,8 +522,9 @@ public:
         return ResolveEngineProgram(folders_.program, line_.EngineProgram(), program, error);
     }
 
-    void Finish(size_t k, const std::string& folder, const EngineRunOutcome& engine,
+    void Finish(size_t run, const std::string& folder, const EngineRunOutcome& engine,
                 const std::string& error) override {
+        const size_t k = order_[run];
         Result& result = results_[k];
         if (result.ran) {
             ++rated_;
@@ -532,6 +579,8 @@ private:
             return;
         }
         SelectedCoil& c = result.coil;
+        result.answered = true;
+        result.flow = value(at.refrigerantFlow);
         c.rows = m.rows;
         c.finDensity = m.finDensity;
         c.circuits = m.circuits;
@@ -555,8 +604,11 @@ private:
                          c.tubePressureDrop, c.leavingAir, c.outlet, c.tubeFlux})
             if (!std::isfinite(v)) {
                 result.reason = "the engine could not compute every result of this coil";
+                result.answered = false;
                 return;
             }
+        if (!std::isfinite(result.flow))
+            result.answered = false;
         c.margin = (c.capacity - s_.duty_) / s_.duty_ * 100;
         std::tie(c.tubeMass, c.finMass) = CoilMasses(s_.geometry_, m.rows, m.finDensity, c.length);
         c.notes = answer.notes;
@@ -588,7 +640,9 @@ private:
     const FamilySelection& s_;
     SelectionLimits limits_; // in calculation units
     std::vector<FamilyMember> members_;
+    std::vector<size_t> parents_; // per member: the coil before it in its chain (none: out of range)
     std::vector<Result> results_;
+    std::vector<size_t> order_;
     const std::function<bool(size_t, size_t)>& progress_;
     ProgramFolders folders_;
     CatalogueLine line_;
@@ -632,25 +686,75 @@ SelectionOutcome FamilySelection::Run(const SelectionRequest& request, int jobs,
     if (ordered.finTypes.empty())
         ordered.finTypes.push_back(worksheetFinType_);
     std::vector<FamilyMember> family = OrderedFamily(ordered, geometry_.tubesInFace);
+    // A chain: the coils of one group and one row count, from the most fins down. Each coil's
+    // searches start from the answers of the coil before it in its chain (the first coil of a chain
+    // from the first coil of the chain before in its group, one row count more), so that neighbours
+    // cost a fraction of a cold search; the group's first coil starts cold. What a coil starts from
+    // thus never depends on which engine finished first, on the number of jobs or on the shards: a
+    // coil gets the same numbers in every run. Shards are whole chains; a shard that begins within a
+    // group also rates the first coils of the group's chains before it, for their answers only.
+    auto sameGroup = [](const FamilyMember& a, const FamilyMember& b) {
+        return a.circuits == b.circuits && a.finType == b.finType;
+    };
+    std::vector<size_t> chainStarts;
+    for (size_t i = 0; i < family.size(); ++i)
+        if (i == 0 || !sameGroup(family[i], family[i - 1]) || family[i].rows != family[i - 1].rows)
+            chainStarts.push_back(i);
+    const size_t chains = chainStarts.size();
+    chainStarts.push_back(family.size());
     const int shards = std::max(1, request.shards);
     const int shard = std::clamp(request.shard, 1, shards);
-    const size_t from = family.size() * static_cast<size_t>(shard - 1) / static_cast<size_t>(shards);
-    const size_t to = family.size() * static_cast<size_t>(shard) / static_cast<size_t>(shards);
-    std::vector<FamilyMember> mine(family.begin() + static_cast<std::ptrdiff_t>(from),
-                                   family.begin() + static_cast<std::ptrdiff_t>(to));
-    outcome.family = mine.size();
+    const size_t firstChain = chains * static_cast<size_t>(shard - 1) / static_cast<size_t>(shards);
+    const size_t from = chainStarts[firstChain];
+    const size_t to = chainStarts[chains * static_cast<size_t>(shard) / static_cast<size_t>(shards)];
+    std::vector<FamilyMember> members;
+    std::vector<bool> listed; // false: rated for its answer only, another shard lists it
+    for (size_t c = firstChain;
+         c-- > 0 && from < family.size() && sameGroup(family[chainStarts[c]], family[from]);) {
+        members.insert(members.begin(), family[chainStarts[c]]);
+        listed.insert(listed.begin(), false);
+    }
+    for (size_t i = from; i < to; ++i) {
+        members.push_back(family[i]);
+        listed.push_back(true);
+    }
+    outcome.family = to - from;
+    // parents, and the order of the runs: by the number of coils between a coil and its group's first,
+    // so that a coil's parent is long finished when its turn comes and all engines stay busy
+    std::vector<size_t> parents(members.size(), static_cast<size_t>(-1));
+    std::vector<size_t> depth(members.size(), 0);
+    size_t chainRoot = static_cast<size_t>(-1);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const FamilyMember& m = members[i];
+        if (i > 0 && sameGroup(m, members[i - 1]) && m.rows == members[i - 1].rows) {
+            parents[i] = i - 1;
+        } else {
+            if (chainRoot < i && sameGroup(m, members[chainRoot]))
+                parents[i] = chainRoot;
+            chainRoot = i;
+        }
+        depth[i] = parents[i] < i ? depth[parents[i]] + 1 : 0;
+    }
+    std::vector<size_t> order(members.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
 
-    SelectionRuns runs(*this, ordered, mine, progress);
+    SelectionRuns runs(*this, ordered, members, std::move(parents), progress);
+    runs.SetOrder(std::move(order));
     std::string busy;
     if (!ParallelRunner(base_->Calculation().Folders().working, jobs)
-             .Run(mine.size(), runs, nullptr, base_->Calculation().engineSettings, &busy)) {
+             .Run(members.size(), runs, nullptr, base_->Calculation().engineSettings, &busy)) {
         outcome.error = busy;
         return outcome;
     }
     outcome.rated = runs.Rated();
     outcome.cancelled = runs.Cancelled();
     std::map<std::string, size_t> reasons;
-    for (const SelectionRuns::Result& r : runs.Results()) {
+    for (size_t i = 0; i < members.size(); ++i) {
+        const SelectionRuns::Result& r = runs.Results()[i];
+        if (!listed[i])
+            continue;
         if (r.state == SelectionRuns::Result::State::Listed)
             outcome.coils.push_back(r.coil);
         else if (r.state == SelectionRuns::Result::State::Missed)

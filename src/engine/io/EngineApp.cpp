@@ -125,7 +125,7 @@ std::string calculate(const std::string& inputText) {
     CoilGeometry g = in.geometry;
     if (in.mode == Mode::Rating) {
         CoilModel model(in);
-        r = model.rate(g);
+        r = model.rate(g, in.startFlow, in.startFlow > 0 ? kStartFlowStep : kNextFlowStep);
     } else {
         const DesignOutcome d = designCoil(in);
         if (!d.ok)

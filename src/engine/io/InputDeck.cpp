@@ -508,6 +508,16 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         else
             in.limit = lim > 0 ? std::min(std::floor(lim), 20.0) : 12.0;
     }
+    // where the searches start: hints only, never part of the answer
+    const double startLength = v.num(7, 5), startFlow = v.num(7, 6), startDrop = v.num(7, 7);
+    if (startLength < 0 || startFlow < 0 || startDrop < 0)
+        fail("The search start values (line 7, values 5 to 7) must not be negative.");
+    if (in.mode == Mode::DesignLength)
+        in.startLength = std::max(startLength, 0.0) * kInch;
+    if (in.application == Application::DxEvaporator) {
+        in.startFlow = std::max(startFlow, 0.0) * kLbPerHour;
+        in.startDrop = std::max(startDrop, 0.0) * kPsi;
+    }
 
     readCircuitry(v, lines, in, fail);
 

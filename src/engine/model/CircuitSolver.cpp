@@ -128,6 +128,7 @@ CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const R
         tubeWeight_[k] = double(g.tubesPerRow) / (double(g.circuits) * tubesInRow_[rowOfTube_[k]]);
     totalWeight_ = double(g.rows) * g.tubesPerRow / g.circuits;
     grid_.assign(static_cast<size_t>(g.rows) * nSeg_, airIn_);
+    lastDp_ = ref ? in.startDrop : 0.0;
     dewCache_.assign(grid_.size(), {-1.0, 0.0});
     segLen_ = g.length / nSeg_;
     aOut_ = g.aOutPerLen * segLen_;
@@ -896,58 +897,61 @@ double CircuitSolver::segmentAir(const Air& a, size_t cell, double mAir, const F
     wet = false;
     out = a;
     double q = qDry;
-    // surface temperature at the air inlet side of the segment
+    // surface temperature at the air inlet side of the segment, and (dry) at its air outlet side
     const double tSurface = fp.t + (a.t - fp.t) * rIn / (rIn + rOutDry);
+    const double tSurfaceOut = fp.t + (a.t - qDry / cAir - fp.t) * rIn / (rIn + rOutDry);
     minSurface_ = std::min(minSurface_, tSurface);
-    if (fp.t < a.t) {
-        if (psychro::saturationHumidityRatio(tSurface, pAir_) < a.w) {
-            // the air of a cell meets several tubes of its row in one pass: its dew point once
-            auto& cached = dewCache_[cell];
-            if (cached.first != a.w)
-                cached = {a.w, psychro::dewPoint(a.w, pAir_)};
-            const double dew = cached.second;
-            // enthalpy potential: saturated-air enthalpy slope at the fluid and at the surface
-            const double hFluid = psychro::saturatedEnthalpy(fp.t, pAir_);
-            const double bR = (psychro::saturatedEnthalpy(fp.t + 0.5, pAir_) -
-                               psychro::saturatedEnthalpy(fp.t - 0.5, pAir_)) *
-                              1000.0;
-            const double tw = 0.5 * (tSurface + dew);
-            const double bW =
-                (psychro::saturatedEnthalpy(tw + 0.5, pAir_) - psychro::saturatedEnthalpy(tw - 0.5, pAir_)) *
-                1000.0;
-            const double finWet = finEfficiency(g_, air.h, std::sqrt(bW / cpA));
-            const double etaWet = surfaceEfficiency(g_, finWet);
-            const double rOutWet = cpA / (etaWet * air.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
-            // a lumped model without the boiling resistance in the potential drops it here
-            const bool tubeResistance = !fp.twoPhase || in_.assumptions.boilingResistanceWhenWet;
-            const double uaH = 1.0 / (rOutWet + (tubeResistance ? bR * rIn : 0.0)); // kg/s
-            const double cFluidH = fp.capacity / bR;                                // kg/s
-            const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
-            const double hA = psychro::enthalpy(a.t, a.w);
-            const double qWet = eWet * std::min(mAir, cFluidH) * (hA - hFluid) * 1000.0;
-            if (qWet > qDry) {
-                wet = true;
-                q = qWet;
-                const double hOut = hA - q / (mAir * 1000.0);
-                const double ntuO = etaWet * air.h * aOut / cAir;
-                const double decay = std::exp(-ntuO);
-                const double hSurf = hA - (hA - hOut) / std::max(1.0 - decay, 1e-9);
-                const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);
-                minSurface_ = std::min(minSurface_, tSurf);
-                if (tSurf < 0.0)
-                    frost_ = true;
-                double tOut = tSurf + (a.t - tSurf) * decay;
-                double wOut = (hOut - 1.006 * tOut) / (2501.0 + 1.86 * tOut);
-                wOut = std::clamp(wOut, 0.0, a.w);
-                const double wSat = psychro::saturationHumidityRatio(tOut, pAir_);
-                if (wOut > wSat) { // no supersaturation: leave on the saturation line
-                    tOut = psychro::saturatedTemperatureFromEnthalpy(hOut, pAir_);
-                    wOut = psychro::saturationHumidityRatio(tOut, pAir_);
-                }
-                out.w = wOut;
-                out.t = psychro::dryBulbFromEnthalpy(hOut, wOut);
-                return q;
+    if (fp.t < a.t && psychro::saturationHumidityRatio(tSurfaceOut, pAir_) < a.w) {
+        // the air of a cell meets several tubes of its row in one pass: its dew point once
+        auto& cached = dewCache_[cell];
+        if (cached.first != a.w)
+            cached = {a.w, psychro::dewPoint(a.w, pAir_)};
+        const double dew = cached.second;
+        const double share = tSurface <= dew ? 1.0 : (dew - tSurfaceOut) / (tSurface - tSurfaceOut);
+        const double tSurfaceWet = std::min(tSurface, dew);
+        // enthalpy potential: saturated-air enthalpy slope at the fluid and at the surface
+        const double hFluid = psychro::saturatedEnthalpy(fp.t, pAir_);
+        const double bR =
+            (psychro::saturatedEnthalpy(fp.t + 0.5, pAir_) - psychro::saturatedEnthalpy(fp.t - 0.5, pAir_)) *
+            1000.0;
+        const double tw = 0.5 * (tSurfaceWet + dew);
+        const double bW =
+            (psychro::saturatedEnthalpy(tw + 0.5, pAir_) - psychro::saturatedEnthalpy(tw - 0.5, pAir_)) *
+            1000.0;
+        const double finWet = finEfficiency(g_, air.h, std::sqrt(bW / cpA));
+        const double etaWet = surfaceEfficiency(g_, finWet);
+        const double rOutWet = cpA / (etaWet * air.h * aOut) + bW * in_.foulingAir / (etaWet * aOut);
+        // a lumped model without the boiling resistance in the potential drops it here
+        const bool tubeResistance = !fp.twoPhase || in_.assumptions.boilingResistanceWhenWet;
+        const double uaH = 1.0 / (rOutWet + (tubeResistance ? bR * rIn : 0.0)); // kg/s
+        const double cFluidH = fp.capacity / bR;                                // kg/s
+        const double eWet = effectiveness(uaH / std::min(mAir, cFluidH), mAir, cFluidH);
+        const double hA = psychro::enthalpy(a.t, a.w);
+        const double qWet = eWet * std::min(mAir, cFluidH) * (hA - hFluid) * 1000.0;
+        if (qWet > qDry) {
+            wet = share >= 0.5;
+            const double hOutWet = hA - qWet / (mAir * 1000.0);
+            const double ntuO = etaWet * air.h * aOut / cAir;
+            const double decay = std::exp(-ntuO);
+            const double hSurf = hA - (hA - hOutWet) / std::max(1.0 - decay, 1e-9);
+            const double tSurf = psychro::saturatedTemperatureFromEnthalpy(hSurf, pAir_);
+            minSurface_ = std::min(minSurface_, tSurf);
+            if (tSurf < 0.0)
+                frost_ = true;
+            double tOut = tSurf + (a.t - tSurf) * decay;
+            double wOut = (hOutWet - 1.006 * tOut) / (2501.0 + 1.86 * tOut);
+            wOut = std::clamp(wOut, 0.0, a.w);
+            const double wSat = psychro::saturationHumidityRatio(tOut, pAir_);
+            if (wOut > wSat) { // no supersaturation: leave on the saturation line
+                tOut = psychro::saturatedTemperatureFromEnthalpy(hOutWet, pAir_);
+                wOut = psychro::saturationHumidityRatio(tOut, pAir_);
             }
+            // the share of the surface below the dew point is wet, the rest dry
+            const double q = share * qWet + (1.0 - share) * qDry;
+            const double hOut = hA - q / (mAir * 1000.0);
+            out.w = share * wOut + (1.0 - share) * a.w;
+            out.t = psychro::dryBulbFromEnthalpy(hOut, out.w);
+            return q;
         }
     }
     out.t = a.t - q / cAir;

@@ -67,6 +67,12 @@ struct CoilInput {
     double maxFaceVelocity =
         0.0; // m/s; design by finned length keeps the face velocity at or below it (0: none)
 
+    // Where the searches start (0: their own start). A caller that has sized a similar coil passes its
+    // answer; the searches end where they would from their own start, in fewer ratings.
+    double startLength = 0.0; // m, design by finned length
+    double startFlow = 0.0;   // kg/s for the whole coil, the DX evaporator's flow search
+    double startDrop = 0.0;   // kPa, the DX evaporator's circuit pressure drop
+
     ModelAssumptions assumptions;
 };
 

@@ -259,7 +259,7 @@ bool CoilModel::circuitMayCarry(const CoilGeometry& heatGeometry, const CoilGeom
     return true;
 }
 
-RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) const {
+RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess, double guessStep) const {
     CoilGeometry g = geometryIn;
     if (in_.assumptions.circuitPerFaceTube && g.circuitry.empty())
         g.circuits = g.tubesPerRow;
@@ -267,7 +267,7 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
     CircuitSolver cs(in_, g, refrigerant_.get(), liquid_.get(), segments_);
     switch (in_.application) {
     case Application::DxEvaporator:
-        return rateDxEvaporator(g, cs, flowGuess);
+        return rateDxEvaporator(g, cs, flowGuess, guessStep);
     case Application::AirCooledCondenser:
         return rateCondenser(g, cs);
     case Application::ChilledWater:
@@ -277,7 +277,8 @@ RatingResult CoilModel::rate(const CoilGeometry& geometryIn, double flowGuess) c
     return rateWaterCoil(g, cs);
 }
 
-RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& cs, double flowGuess) const {
+RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& cs, double flowGuess,
+                                         double guessStep) const {
     RatingResult r;
     const int nc = g.circuits;
     const double areaIn = M_PI * g.dIn * g.dIn / 4.0;
@@ -332,16 +333,27 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
     };
     // bracket the flow from a first guess (the previous rating's flow, or about 60 % of the
     // most the air can give), stepping by a factor, then close it with Illinois steps
+    // A close guess (a step below the usual) steps out by a factor that squares at each step.
     const bool guessed = flowGuess > 0;
     const double m0 = guessed ? flowGuess / nc : 0.6 * qMax / ((hTarget - hIn) * 1000.0) / nc;
-    const double step = guessed ? 1.1 : 1.5;
+    double step = guessed ? std::max(guessStep, 1.0 + 1e-4) : 1.5;
+    const bool growing = guessed && step < kNextFlowStep;
+    auto widen = [&]() {
+        if (growing)
+            step = std::min(step * step, 1.5);
+    };
     double mLo = m0, fLo = f(m0), mHi = m0, fHi = fLo;
+    // From a close guess the first step is a Newton step on the outlet enthalpy, a quarter longer so
+    // that it brackets the root: with the heat about fixed, the enthalpy the flow gains falls as 1/m.
+    if (growing && last.converged && !last.pressureLost && last.out.h > hIn)
+        step = std::clamp(1.0 + 1.25 * std::fabs(fLo) / (last.out.h - hIn), 1.0 + 1e-4, 1.5);
     if (fLo > 0) {
         for (int i = 0; i < 30 && fHi > 0; ++i) {
             mLo = mHi;
             fLo = fHi;
             mHi *= step;
             fHi = f(mHi);
+            widen();
         }
     } else {
         for (int i = 0; i < 40 && fLo <= 0; ++i) {
@@ -349,6 +361,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
             fHi = fLo;
             mLo /= step;
             fLo = f(mLo);
+            widen();
         }
     }
     if (fLo <= 0) {

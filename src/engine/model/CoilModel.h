@@ -14,6 +14,11 @@
 
 namespace coilengine {
 
+/// The flow search's first step from a guess: from the flow of the design's previous rating, and from a
+/// caller's start value (a similar coil's flow, usually within a few per cent).
+inline constexpr double kNextFlowStep = 1.1;
+inline constexpr double kStartFlowStep = 1.02;
+
 /// One circuit of a coil circuited tube by tube (input line 8).
 struct CircuitResult {
     int tubes = 0;
@@ -83,8 +88,11 @@ public:
     ~CoilModel();
     [[nodiscard]] const Refrigerant* refrigerant() const { return refrigerant_.get(); }
     /// Rates the coil of the given geometry at the input's operating conditions. flowGuess (kg/s,
-    /// whole coil; 0: none) starts the evaporator's flow search, as the flow of a similar coil.
-    [[nodiscard]] RatingResult rate(const CoilGeometry& geometry, double flowGuess = 0) const;
+    /// whole coil; 0: none) starts the evaporator's flow search, as the flow of a similar coil; the
+    /// search brackets the flow from there by guessStep (a factor above 1), which grows at each
+    /// step when it is below kNextFlowStep (a guess known to be close).
+    [[nodiscard]] RatingResult rate(const CoilGeometry& geometry, double flowGuess = 0,
+                                    double guessStep = kNextFlowStep) const;
     /// Heat (W) that no coil of any size can exceed at these conditions: the air brought to the
     /// tube fluid's entering temperature (saturated, where it can give up moisture).
     [[nodiscard]] double maximumCapacity() const;
@@ -102,8 +110,8 @@ public:
 
 private:
     // one rating per application, on the circuit solver of the coil's geometry
-    [[nodiscard]] RatingResult rateDxEvaporator(const CoilGeometry& g, CircuitSolver& cs,
-                                                double flowGuess) const;
+    [[nodiscard]] RatingResult rateDxEvaporator(const CoilGeometry& g, CircuitSolver& cs, double flowGuess,
+                                                double guessStep) const;
     [[nodiscard]] RatingResult rateCondenser(const CoilGeometry& g, CircuitSolver& cs) const;
     [[nodiscard]] RatingResult rateWaterCoil(const CoilGeometry& g, CircuitSolver& cs) const;
     /// DX evaporator: the lowest temperature the refrigerant reaches anywhere in the coil (C).

@@ -115,10 +115,13 @@ DesignOutcome designCoil(const CoilInput& input) {
             return r.fullyCondensed && r.subcoolingReached >= in.subcooling - 0.05;
         return r.capacity >= duty;
     };
-    // each rating starts from the refrigerant flow of the one before
-    double flowGuess = 0;
+    // each rating starts from the refrigerant flow of the one before; the first from the caller's
+    // start value, a similar coil's flow, when there is one (and then every rating steps from its
+    // guess as from a close one)
+    double flowGuess = in.startFlow;
+    const double flowStep = in.startFlow > 0 ? kStartFlowStep : kNextFlowStep;
     auto rate = [&](const CoilGeometry& geometry) {
-        RatingResult r = model.rate(geometry, flowGuess);
+        RatingResult r = model.rate(geometry, flowGuess, flowStep);
         ++d.ratings;
         if (r.ok && r.refrigerantFlow > 0)
             flowGuess = r.refrigerantFlow;
@@ -311,7 +314,12 @@ DesignOutcome designCoil(const CoilInput& input) {
         }
         return true;
     };
-    double length = onGrid(6.0 * 0.0254);
+    // From a start length (a similar coil's answer, usually within a few per cent) the search steps to
+    // the length that would carry the duty if the capacity were proportional to the length, a quarter
+    // further so that the step brackets it, instead of by factors.
+    const bool started = in.startLength > 0;
+    auto proportional = [&](const Point& p) { return p.length - 1.25 * p.length * p.f / (p.f + duty); };
+    double length = onGrid(started ? in.startLength : 6.0 * 0.0254);
     // bracket: one length short of the duty, one that meets it
     while (!(below.known && above.known) && d.ratings < kMaxRatings) {
         const bool rated = rateAt(length);
@@ -329,15 +337,16 @@ DesignOutcome designCoil(const CoilInput& input) {
         if (above.known && !below.known) { // the first coil meets the duty: is a shorter one enough?
             if (length <= gridMin + 1e-12)
                 break;
-            length = onGrid(std::max(gridMin, length / 1.6));
+            length = onGrid(std::max(gridMin, started ? std::min(length - kTenthInch, proportional(above))
+                                                      : length / 1.6));
             continue;
         }
         if (length >= std::min(maxLength, ceiling) - 1e-12)
             break;
-        double next = length * 1.6;
+        double next = started ? proportional(below) : length * 1.6;
         if (belowPrev.known && below.f > belowPrev.f) // secant on the rising capacity
             next = below.length + (below.length - belowPrev.length) * (-below.f) / (below.f - belowPrev.f);
-        next = std::clamp(next, length * 1.25, length * 3.0);
+        next = std::clamp(next, started ? length + kTenthInch : length * 1.25, length * 3.0);
         if (ceiling < maxLength) // keep clear of the lengths that failed
             next = std::min(next, 0.5 * (length + ceiling));
         length = std::min(onGrid(next), ceiling - kTenthInch);

@@ -91,13 +91,18 @@ protected:
     int ParseWith(const std::string& path, const std::string& marker, bool commasOnly,
                   const std::string& options) {
         ResultFieldAccess access{fields_, [this](int slot) { return fields_.values.at(slot); }};
-        return ParseEngineOutput({path, options, marker, commasOnly}, access, lines_);
+        return ParseEngineOutput({path, options, marker, commasOnly}, access, lines_, found_);
     }
-    const std::vector<RecordedMessage>& Messages() { return fx_.platform.messages.messages; }
+    // What the parse has to tell the user; the parser itself shows nothing.
+    const std::vector<UserMessage>& Messages() {
+        EXPECT_TRUE(fx_.platform.messages.messages.empty());
+        return found_.told;
+    }
 
     testutil::ArchiveFixture fx_;
     FieldTable fields_;
     ResultLines lines_;
+    EngineOutputFindings found_;
 };
 
 TEST_F(EngineOutputParserTest, ResultLinesFromNumbers) {
@@ -130,7 +135,6 @@ TEST_F(EngineOutputParserTest, CodesAndMessages) {
         {"RESULTS\n 1,2,3\xFF", kOutputOk, "-", ""},      // the other end mark
     };
     for (const auto& c : cases) {
-        fx_.platform.messages.messages.clear();
         EXPECT_EQ(Parse(c.output), c.code) << c.output;
         if (c.message == "-") {
             EXPECT_TRUE(Messages().empty()) << c.output;
@@ -278,7 +282,7 @@ TEST(ResultLinesTest, RowsToLines) {
     for (const auto& c : cases) {
         std::vector<double> numbers = c.numbers;
         ResultLines lines;
-        EXPECT_EQ(BuildResultLines(numbers, rows(c.rows), table, access, "opts", "part", lines), c.code);
+        EXPECT_EQ(BuildResultLines(numbers, rows(c.rows), table, access, "opts", lines), c.code);
         EXPECT_EQ(lines, c.expected) << c.rows.back();
     }
 }

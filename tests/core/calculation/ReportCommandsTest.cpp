@@ -102,6 +102,8 @@ protected:
     }
 
     void Answer(const std::string& answer) { sheet_.Platform().Answers().Push(answer); }
+    // Shows what a command tells, as the front ends do.
+    void Show(const std::vector<UserMessage>& told) { ShowMessages(sheet_.Platform().messages, told); }
     bool Calculated() { return sheet_.Calculation().Calculate().outcome == CalculateOutcome::ResultsShown; }
     std::vector<std::string> MessageTexts() {
         std::vector<std::string> texts;
@@ -140,8 +142,10 @@ TEST_F(ReportCommandsTest, ProjectDataIsKeptAndCancelTouchesNoFile) {
 
     // A file that cannot be created.
     Answer("P2");
-    EXPECT_EQ(WriteHtmlReportFile(sheet_.Calculation(), sheet_.Dir().File("missing/r.html")),
-              HtmlReportResult::CannotOpen);
+    const HtmlReportResult missing =
+        WriteHtmlReportFile(sheet_.Calculation(), sheet_.Dir().File("missing/r.html"));
+    EXPECT_EQ(missing, HtmlReportResult::CannotOpen);
+    Show(ReportTold(missing));
     EXPECT_EQ(MessageTexts().back(), "Can't Open File \n Please Try Again !!!");
     EXPECT_EQ(sheet_.Messages().back().caption, "");
 }
@@ -150,7 +154,7 @@ TEST_F(ReportCommandsTest, MakeHtmlWritesUnderTheHtmlName) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("P");
-    MakeHtml(sheet_.Calculation(), sheet_.Dir().File("made.htm"));
+    EXPECT_TRUE(MakeHtml(sheet_.Calculation(), sheet_.Dir().File("made.htm")).empty());
     EXPECT_NE(ReadAll(sheet_.Dir().File("made.html")).find("</body></html>"), std::string::npos);
 }
 
@@ -158,7 +162,7 @@ TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
     ASSERT_TRUE(sheet_.Ready());
     ASSERT_TRUE(Calculated());
     Answer("Printed project");
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     ASSERT_EQ(desktop_.calls.size(), 1u);
     const auto& call = desktop_.calls[0];
     EXPECT_EQ(call.what, "print");
@@ -167,7 +171,7 @@ TEST_F(ReportCommandsTest, PrintUsesAPrivateFileAndRemovesIt) {
     EXPECT_FALSE(reporttest::fs::exists(call.path));
 
     Answer("Cancel"); // nothing to print
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     EXPECT_EQ(desktop_.calls.size(), 1u);
     for (const auto& entry : reporttest::fs::directory_iterator(sheet_.Calculation().Folders().working))
         EXPECT_NE(entry.path().filename().string().rfind("print-", 0), 0u) << entry.path();
@@ -187,7 +191,7 @@ TEST_F(ReportCommandsTest, PrintFileIsPrivate) {
     } inspecting;
     cs::SetDesktop(&inspecting);
     Answer("P");
-    PrintReport(sheet_.Calculation());
+    Show(PrintReport(sheet_.Calculation()));
     cs::SetDesktop(&desktop_);
     EXPECT_EQ(inspecting.mode, 0600);
 }
@@ -223,7 +227,7 @@ TEST_F(ReportCommandsTest, MailOutcomes) {
             sheet_.Calculation().Results().Clear();
         sheet_.Messages().clear();
         Answer("Mailed");
-        SendHtmlAsMail(sheet_.Doc());
+        Show(SendHtmlAsMail(sheet_.Doc()));
         EXPECT_TRUE(sheet_.Doc().IsModified());
         ASSERT_EQ(static_cast<int>(desktop_.calls.size()), c.mailCalls);
         if (c.mailCalls) {
@@ -269,7 +273,7 @@ TEST_F(ReportCommandsTest, MailAttachmentOutlivesTheHandOver) {
     mailer.mailTool = tool;
     cs::SetDesktop(&mailer);
     Answer("Read later");
-    SendHtmlAsMail(sheet_.Doc());
+    Show(SendHtmlAsMail(sheet_.Doc()));
     cs::SetDesktop(&desktop_);
     EXPECT_TRUE(sheet_.Messages().empty());
 
@@ -455,17 +459,64 @@ TEST(MultipleCalcDialogTest, CandidatesAndChoice) {
     EXPECT_EQ(dialog.incrementText, "4");
 }
 
+// A calculation shows nothing itself: what it has to say comes back in order for the front end to show,
+// from a single run and from each run of a series alike.
+TEST(CalculationToldTest, MessagesComeBackUnshown) {
+    reporttest::CaseWorksheet sheet("report_full");
+    ASSERT_TRUE(sheet.Ready());
+    Field& flow = *sheet.Calculation().GetScreenSet()->FieldAt(0);
+    const struct {
+        const char* flow;
+        CalculateOutcome outcome;
+        const char* told; // the start of the one message told
+        const char* caption;
+    } cases[] = {
+        {"0", CalculateOutcome::NoResults, "impossible to design a coil with the given data,\nplease correct",
+         "Error"},
+        {"12", CalculateOutcome::ResultsShown, "Reduce Refrigerant Pressure Drop\nImpossible SubCooling",
+         "Error !!!"},
+    };
+    for (const auto& c : cases) {
+        flow.SetText(c.flow);
+        const CalculateResult result = sheet.Calculation().Calculate();
+        EXPECT_EQ(result.outcome, c.outcome) << c.flow;
+        ASSERT_EQ(result.told.size(), 1u) << c.flow;
+        EXPECT_EQ(result.told[0].text.rfind(c.told, 0), 0u) << result.told[0].text;
+        EXPECT_EQ(result.told[0].caption, c.caption);
+    }
+    flow.SetText("30");
+    EXPECT_TRUE(sheet.Calculation().Calculate().told.empty());
+
+    MultipleCalculation series(sheet.Calculation().GetScreenSet());
+    std::vector<std::vector<UserMessage>> runs;
+    series.tell = [&runs](const std::vector<UserMessage>& told) { runs.push_back(told); };
+    series.Choose("Air Flow", "12,30", "", "", "");
+    EXPECT_EQ(MultipleCalc(sheet.Calculation(), series, sheet.Dir().File("series.csv")).code,
+              MultipleCalcResult::Code::Done);
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(runs[0].size(), 1u);
+    EXPECT_EQ(runs[0][0].text, "Reduce Refrigerant Pressure Drop\nImpossible SubCooling");
+    EXPECT_TRUE(runs[1].empty());
+    EXPECT_TRUE(sheet.Messages().empty());
+}
+
 TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
     reporttest::CaseWorksheet sheet("report_full");
     ASSERT_TRUE(sheet.Ready());
     const std::string out = sheet.Dir().File("out.csv");
     MultipleCalculation dialog(sheet.Calculation().GetScreenSet());
+    // Runs the series and shows what it tells, as the front ends do.
+    auto run = [&sheet](const MultipleCalculation& request, const std::string& path) {
+        MultipleCalcResult r = MultipleCalc(sheet.Calculation(), request, path);
+        ShowMessages(sheet.Platform().messages, r.told);
+        return r;
+    };
 
     dialog.Choose("Hidden", "1,2", "", "", "");
-    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::NoField);
+    EXPECT_EQ(run(dialog, out).code, MultipleCalcResult::Code::NoField);
 
     dialog.Choose("Air Flow", "", "0", "10", "0");
-    EXPECT_EQ(MultipleCalc(sheet.Calculation(), dialog, out).code, MultipleCalcResult::Code::BadValues);
+    EXPECT_EQ(run(dialog, out).code, MultipleCalcResult::Code::BadValues);
     ASSERT_EQ(sheet.Messages().size(), 1u);
     EXPECT_EQ(sheet.Messages()[0].text, cs::kIncrementMessage);
     EXPECT_EQ(sheet.Messages()[0].caption, cs::kApplicationName);
@@ -473,14 +524,14 @@ TEST(MultipleCalcRefusalTest, NothingWrittenWithoutAFieldOrASeries) {
 
     // A value the field does not take refuses the whole series: it would be calculated as another.
     dialog.Choose("Air Flow", "1000,nan", "", "", "");
-    MultipleCalcResult refused = MultipleCalc(sheet.Calculation(), dialog, out);
+    MultipleCalcResult refused = run(dialog, out);
     EXPECT_EQ(refused.code, MultipleCalcResult::Code::BadValues);
     EXPECT_EQ(refused.refusal, "field 1 (Air Flow) takes a number in m3/h, not \"nan\"");
     EXPECT_EQ(sheet.Messages().back().text, refused.refusal);
     EXPECT_FALSE(reporttest::fs::exists(out));
 
     dialog.Choose("Air Flow", "10", "", "", "");
-    MultipleCalcResult r = MultipleCalc(sheet.Calculation(), dialog, sheet.Dir().File("missing/out.csv"));
+    MultipleCalcResult r = run(dialog, sheet.Dir().File("missing/out.csv"));
     EXPECT_EQ(r.code, MultipleCalcResult::Code::CannotWrite);
     EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(sheet.Messages().back().text, "Error Can't Write OutputFile");

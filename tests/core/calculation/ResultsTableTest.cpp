@@ -44,11 +44,19 @@ TEST(ResultsTable, CaptionIsCentredAndPairsFillTwoColumns) {
     }
     EXPECT_EQ(table.Labels()[1].text, "Capacity:");
     EXPECT_EQ(table.Values()[0].text, "12.35\tkW");
+    EXPECT_EQ(table.CaptionText(), "Coil Model: 4R");
+    std::vector<std::string> walked;
+    for (const ResultPair& pair : table.Pairs())
+        walked.push_back(std::to_string(pair.number) + " " + pair.label.text + " " + pair.value.text);
+    EXPECT_EQ(walked,
+              (std::vector<std::string>{"1 Capacity: 12.35\tkW", "2 Flow: 3.1\tkg/h", "3 Drop: 7\tPa"}));
 
     table.Clear();
     EXPECT_FALSE(table.HasCaption());
+    EXPECT_EQ(table.CaptionText(), "");
     table.AddLine("");
     EXPECT_TRUE(table.HasCaption()); // an empty caption still takes its place
+    EXPECT_EQ(std::ranges::distance(table.Pairs()), 0);
 }
 
 TEST(ModelDesignation, PatternsNumbersAndLetters) {

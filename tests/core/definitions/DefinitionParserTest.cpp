@@ -148,13 +148,15 @@ TEST(ParseDefinitions, HeaderWithoutLineFeedYieldsNoFields) {
     EXPECT_EQ(f.set->DefinitionHeader(), "0|1|2");
 }
 
-TEST(ParseDefinitions, MissingFileShowsMessageAndBuildsNothing) {
+TEST(ParseDefinitions, MissingFileIsToldAndBuildsNothing) {
     testutil::ArchiveFixture archive({{"functions.ptr", "%s\n"}});
     ScreenSet set;
     set.AddPage({0, 0, 100, 100});
     cs::Rect area = set.ParseDefinitions("none.txt");
     EXPECT_EQ(set.FieldCount(), 0);
     EXPECT_EQ(area, (cs::Rect{15, 25, 0, 55}));
+    EXPECT_TRUE(archive.platform.messages.messages.empty()); // told, for the front end to show
+    ShowMessages(archive.platform.messages, set.Told());
     ASSERT_EQ(archive.platform.messages.messages.size(), 1u);
     EXPECT_EQ(archive.platform.messages.messages[0].text, "Error Open File");
     EXPECT_EQ(archive.platform.messages.messages[0].caption, "Error !!!");

@@ -62,6 +62,34 @@ TEST(FieldIsActive, FieldsEnablingEachOtherDoNotRecurseForever) {
     EXPECT_EQ(f.FieldNumber(2)->GetDisplayValue(), "y");
 }
 
+// Enabling rules that run through several fields: a switched-off enabling field reads "0", and a
+// circle of fields ends where it comes back to the field asked, which counts as switched on there.
+TEST(FieldIsActive, ChainsAndCirclesOfEnablingFields) {
+    struct Case {
+        const char* name;
+        int enabling[3]; // enabling field numbers of fields 1 to 3 (-1: none)
+        const char* disabling[3];
+        const char* text3;
+        const char* texts[3]; // what fields 1 to 3 then read
+    } cases[] = {
+        {"chain, last on", {2, 3, -1}, {"0", "No", ""}, "Yes", {"x", "y", "Yes"}},
+        {"chain, middle off", {2, 3, -1}, {"0", "No", ""}, "No", {"0", "0", "No"}},
+        {"circle of three", {2, 3, 1}, {"0", "0", "x"}, "z", {"0", "0", "0"}},
+        {"circle, all on", {2, 3, 1}, {"q", "q", "q"}, "z", {"x", "y", "z"}},
+        {"circle, one reads off", {2, 3, 1}, {"y", "z", "q"}, "z", {"x", "0", "z"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Rec> records = {Text(1, "x"), Text(2, "y"), Text(3, c.text3)};
+        for (int i = 0; i < 3; ++i) {
+            records[static_cast<size_t>(i)].enabling = std::to_string(c.enabling[i]);
+            records[static_cast<size_t>(i)].disabling = c.disabling[i];
+        }
+        ScreenFixture f(records);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.FieldNumber(i + 1)->GetText(), c.texts[i]) << c.name << ", field " << i + 1;
+    }
+}
+
 TEST(FieldIsActive, CompositeEnablingFieldIsReadThroughItsCombo) {
     Rec s = Text(2, "12-mm");
     s.kind = "s";

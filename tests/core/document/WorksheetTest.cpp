@@ -160,12 +160,17 @@ TEST_F(WorksheetTest, UnknownApplicationsBuildNothingAndSaySo) {
         Worksheet doc(folders_);
         EXPECT_EQ(doc.Open(File("odd.tav")), DocumentResult::ApplicationNotFound) << c.firstLine;
         EXPECT_FALSE(doc.Calculation().IsBuilt());
+        EXPECT_TRUE(Messages().messages.empty()); // told, for the front end to show
+        ShowMessages(Messages(), doc.Told());
         ASSERT_EQ(Messages().messages.size(), 1u);
         EXPECT_NE(Messages().messages[0].text.find(c.name), std::string::npos);
     }
     Worksheet doc(folders_);
     EXPECT_EQ(doc.NewFromPickerResult("Nothing"), DocumentResult::ApplicationNotFound);
+    ASSERT_EQ(doc.Told().size(), 1u);
+    EXPECT_NE(doc.Told()[0].text.find("\"Nothing\""), std::string::npos);
     EXPECT_EQ(doc.Open(File("no-such-file.tav")), DocumentResult::CannotRead);
+    EXPECT_TRUE(doc.Told().empty());
 }
 
 TEST_F(WorksheetTest, NewWindowCopiesValuesAndLeavesNoTemporaryFile) {

@@ -59,7 +59,7 @@ TEST_F(CoilTableTest, FiltersLikeTheDialog) {
         table.depthMaxText = c.depthMax;
         table.makerOnlyChecked = c.makerOnly;
         fx.platform.messages.messages.clear();
-        table.Search();
+        ShowMessages(fx.platform.messages, table.Search());
         EXPECT_EQ(LineNumbers(table), c.lines);
         EXPECT_TRUE(table.ListVisible());
         EXPECT_EQ(Setting(), c.makerOnly ? "True" : "False");
@@ -75,7 +75,7 @@ TEST_F(CoilTableTest, FiltersLikeTheDialog) {
 
 TEST_F(CoilTableTest, RowsShowFieldsOneToEightWithoutFive) {
     CoilSelection table;
-    table.Search();
+    ShowMessages(fx.platform.messages, table.Search());
     ASSERT_EQ(table.Rows().size(), 6u);
     using Cells = std::vector<std::string>;
     EXPECT_EQ(table.Rows()[1].cells, (Cells{"Coil A", "  1/2 ", "12", "4", "finA", "wA", "noteA"}));
@@ -88,29 +88,29 @@ TEST_F(CoilTableTest, RowsShowFieldsOneToEightWithoutFive) {
 TEST_F(CoilTableTest, MakerOnlySettingAndAltF3) {
     // Default: checked (though hidden), so line 1 is left out.
     CoilSelection table;
-    table.Initialise();
+    ShowMessages(fx.platform.messages, table.Initialise());
     EXPECT_FALSE(table.MakerOnlyVisible());
     EXPECT_TRUE(table.makerOnlyChecked);
     EXPECT_EQ(LineNumbers(table), (std::vector<int>{2, 4, 5, 7, 8}));
     EXPECT_EQ(Setting(), "True");
 
-    table.OnToggleMakerOnly();
+    ShowMessages(fx.platform.messages, table.OnToggleMakerOnly());
     EXPECT_FALSE(table.makerOnlyChecked);
     EXPECT_EQ(LineNumbers(table), (std::vector<int>{1, 2, 4, 5, 7, 8}));
     EXPECT_EQ(Setting(), "False");
 
     // The stored state survives into the next dialog; anything not beginning with "T" is off.
     CoilSelection next;
-    next.Initialise();
+    ShowMessages(fx.platform.messages, next.Initialise());
     EXPECT_FALSE(next.makerOnlyChecked);
     ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "Tx"));
     CoilSelection third;
     third.makerMode = true;
-    third.Initialise();
+    ShowMessages(fx.platform.messages, third.Initialise());
     EXPECT_TRUE(third.MakerOnlyVisible());
     EXPECT_TRUE(third.makerOnlyChecked);
     third.makerOnlyChecked = false; // the user clicks the visible box
-    third.OnMakerOnlyClicked();
+    ShowMessages(fx.platform.messages, third.OnMakerOnlyClicked());
     EXPECT_EQ(Setting(), "False");
     EXPECT_EQ(third.Rows().size(), 6u);
 }
@@ -137,7 +137,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
         ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "False"));
         CoilSelection table;
         table.makerMode = c.makerMode;
-        table.Initialise();
+        ShowMessages(fx.platform.messages, table.Initialise());
         ASSERT_EQ(table.Rows().size(), 6u);
         EXPECT_EQ(c.header ? table.OnHeaderClick(c.hotRow) : table.OnActivate(c.hotRow), c.end);
         EXPECT_EQ(table.Result(), c.result);
@@ -147,7 +147,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
         ASSERT_TRUE(fx.platform.settings.WriteProfileString("IsTavrin", "False"));
         CoilSelection table;
         table.makerMode = makerMode;
-        table.Initialise();
+        ShowMessages(fx.platform.messages, table.Initialise());
         EXPECT_EQ(table.OnClose(), PickerEnd::Cancel);
         EXPECT_EQ(table.Result(), 0);
         EXPECT_EQ(Setting(), makerMode ? "True" : "False");
@@ -157,7 +157,7 @@ TEST_F(CoilTableTest, ActivationAndClose) {
 TEST(CoilTableMissing, EmptyListAndMessage) {
     testutil::ArchiveFixture fx({{"other.txt", "x"}});
     CoilSelection table;
-    table.Initialise();
+    ShowMessages(fx.platform.messages, table.Initialise());
     EXPECT_TRUE(table.Rows().empty());
     EXPECT_TRUE(table.ListVisible());
     ASSERT_EQ(fx.platform.messages.messages.size(), 1u);
@@ -167,7 +167,7 @@ TEST(CoilTableMissing, EmptyListAndMessage) {
 TEST(CoilTableData, StopsAtByteFF) {
     testutil::ArchiveFixture fx({{"coil.txt", "A|B|1|1|1|x\nC|D|1|1|1|x\xFF\nE|F|1|1|1|x\n"}});
     CoilSelection table;
-    table.Search();
+    ShowMessages(fx.platform.messages, table.Search());
     ASSERT_EQ(table.Rows().size(), 2u);
     EXPECT_EQ(table.Rows()[1].cells[0], "D") << "the byte 0xFF ends the data, not just the line";
 }

@@ -104,7 +104,7 @@ TEST_F(CompressorSelectionTest, FiltersLikeTheDialog) {
         dialog.powerMinText = c.powerMin;
         dialog.powerMaxText = c.powerMax;
         fx.platform.messages.messages.clear();
-        dialog.Search();
+        ShowMessages(fx.platform.messages, dialog.Search());
         EXPECT_EQ(Identifiers(dialog), c.ids);
         EXPECT_EQ(Messages(), c.messages);
         for (const auto& m : fx.platform.messages.messages)
@@ -120,7 +120,7 @@ TEST_F(CompressorSelectionTest, RowsAndEndings) {
     EXPECT_TRUE(fx.platform.messages.messages.empty());
     EXPECT_EQ(dialog.Result(), -1);
 
-    dialog.Search();
+    ShowMessages(fx.platform.messages, dialog.Search());
     ASSERT_EQ(dialog.Rows().size(), 5u);
     EXPECT_EQ(dialog.Rows()[3].cells,
               (std::vector<std::string>{"H30", "Bristol", "30000", "2500", "Semi", "R-410A", "Med"}));
@@ -146,7 +146,7 @@ TEST(CompressorSelectionSort, HeaderClicksSortAndKeepTheResult) {
                                               "4,aspera,100000,10000,H,B1,R-22,High"}});
     CompressorSelection dialog;
     dialog.Initialise();
-    dialog.Search();
+    ShowMessages(fx.platform.messages, dialog.Search());
     ASSERT_EQ(Identifiers(dialog), (std::vector<int>{1, 2, 3, 4}));
     const struct {
         int column;
@@ -165,7 +165,7 @@ TEST(CompressorSelectionSort, HeaderClicksSortAndKeepTheResult) {
         EXPECT_EQ(dialog.Result(), -1);
     }
     EXPECT_EQ(dialog.SortColumn(), 0);
-    dialog.Search();
+    ShowMessages(fx.platform.messages, dialog.Search());
     EXPECT_EQ(Identifiers(dialog), (std::vector<int>{4, 2, 3, 1})) << "a new search keeps the order";
     EXPECT_EQ(dialog.OnActivate(0), PickerEnd::Ok);
     EXPECT_EQ(dialog.Result(), 4) << "activation takes the row as shown";
@@ -176,7 +176,7 @@ TEST(CompressorSelectMissing, EmptyListAndMessage) {
     testutil::ArchiveFixture fx({{"other.txt", "x"}});
     CompressorSelection dialog;
     dialog.Initialise();
-    dialog.Search();
+    ShowMessages(fx.platform.messages, dialog.Search());
     EXPECT_TRUE(dialog.Rows().empty());
     ASSERT_EQ(fx.platform.messages.messages.size(), 1u);
     EXPECT_EQ(fx.platform.messages.messages[0].text, "Check your Spelling\nAnd Compressor Data");

@@ -39,7 +39,7 @@ TEST_F(LanguageSelectionTest, ListFromTheFile) {
         SCOPED_TRACE(c.name);
         LanguageSelection dialog;
         dialog.languageFilePath = WriteList(c.text);
-        dialog.Initialise();
+        ShowMessages(platform.messages, dialog.Initialise());
         EXPECT_EQ(dialog.Names(), c.names);
         EXPECT_EQ(dialog.Lines().size(), c.names.size());
     }
@@ -49,7 +49,7 @@ TEST_F(LanguageSelectionTest, ListFromTheFile) {
 TEST_F(LanguageSelectionTest, MissingListIsReported) {
     LanguageSelection dialog;
     dialog.languageFilePath = dir.File("none.dat");
-    dialog.Initialise();
+    ShowMessages(platform.messages, dialog.Initialise());
     EXPECT_TRUE(dialog.Names().empty());
     ASSERT_EQ(platform.messages.messages.size(), 1u);
     EXPECT_FALSE(platform.messages.messages[0].timed);
@@ -60,7 +60,7 @@ TEST_F(LanguageSelectionTest, ChoiceWritesTheFontAtOnce) {
     LanguageSelection dialog;
     dialog.languageFilePath =
         WriteList("English,Data.Dat,Arial,15,\nDeutsch,DataDE.Dat,Liberation Sans,17\r\nBad\n");
-    dialog.Initialise();
+    ShowMessages(platform.messages, dialog.Initialise());
     EXPECT_EQ(dialog.Ok(-1), PickerEnd::Open) << "OK without a selection keeps the dialog open";
     EXPECT_EQ(dialog.Ok(4), PickerEnd::Open);
     EXPECT_EQ(dialog.ChosenLine(), "");

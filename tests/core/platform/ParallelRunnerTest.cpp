@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -37,6 +39,7 @@ public:
         std::ofstream(folder + "/D1.dat") << k << "\n";
         return true;
     }
+    bool Ready(size_t k) override { return !ready || ready(k); }
     void Finish(size_t k, const std::string& folder, const cs::EngineRunOutcome& engine,
                 const std::string&) override {
         calls.push_back("finish " + std::to_string(k));
@@ -45,6 +48,7 @@ public:
         outputs.push_back(engine.result == cs::EngineRunResult::Ended ? ReadAll(folder + "/mirt.txt") : "");
     }
 
+    std::function<bool(size_t)> ready; // none: every run is ready
     std::vector<std::string> calls;
     std::vector<cs::EngineRunResult> results;
     std::vector<std::string> outputs;
@@ -117,6 +121,28 @@ TEST_F(ParallelRunnerTest, RunsArePreparedAndFinishedInOrderWhateverOrderTheEngi
         EXPECT_EQ(runs.folders.count(work_), jobs == 1 ? 1u : 0u);
         for (const auto& entry : fs::directory_iterator(work_))
             EXPECT_EQ(entry.path().filename().string().rfind(".runs-", 0), std::string::npos);
+    }
+}
+
+TEST_F(ParallelRunnerTest, ARunThatBuildsOnAnEarlierOneWaitsForItsFinishWhileOthersGoOn) {
+    // Run 0 is slow; runs 3 and 4 start from its answer, runs 1 and 2 do not.
+    const std::string engine = Engine("[ \"$(cat D1.dat)\" = 0 ] && sleep 0.3\ncp D1.dat mirt.txt\n");
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        RecordingRuns runs(engine);
+        runs.ready = [&](size_t k) {
+            return k < 3 || std::find(runs.calls.begin(), runs.calls.end(), "finish 0") != runs.calls.end();
+        };
+        EXPECT_TRUE(cs::ParallelRunner(work_, jobs).Run(5, runs));
+        auto at = [&](const std::string& call) {
+            return std::find(runs.calls.begin(), runs.calls.end(), call) - runs.calls.begin();
+        };
+        EXPECT_LT(at("finish 0"), at("prepare 3"));
+        if (jobs > 1) { // the others went on meanwhile
+            EXPECT_LT(at("prepare 1"), at("finish 0"));
+        }
+        EXPECT_EQ(runs.outputs[3], "3\n");
+        EXPECT_EQ(runs.outputs[4], "4\n");
     }
 }
 
