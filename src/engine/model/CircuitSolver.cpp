@@ -41,9 +41,11 @@ double effectiveness(double ntu, double cAir, double cFluid) {
 
 /// A pass over the coil has settled when no row's air temperature moves by more than this (K).
 constexpr double kRowTolerance = 2e-4;
-/// ... and no collar's temperature by more than this (K): the heat the fins carry between the tubes is
-/// then settled to a few thousandths of a watt per segment.
-constexpr double kCollarTolerance = 5e-3;
+/// ... and no collar's temperature by more than this (K). The collars follow the fluid's temperature
+/// and settle more slowly than the air; at half the rows' tolerance a rating that starts from another
+/// coil's answers ends where a fresh one does, within a hundred-thousandth of the capacity (at 1e-3 K
+/// a selected coil rated 2e-5 below the duty it was listed for).
+constexpr double kCollarTolerance = 1e-4;
 
 /// The steps of an evaporator's pressure-drop guess from pass to pass. The pressure drop feeds back on
 /// the saturation temperature: a higher inlet pressure evaporates less and loses less pressure, steeply
@@ -224,7 +226,7 @@ void CircuitSolver::neighboursOfIdenticalCircuits(double gSame, double gDiagonal
             }
         }
     }
-    bridgeT_.assign(static_cast<size_t>(tubesPerCircuit_) * nSeg_, 0.0);
+    bridgeT_.assign(static_cast<size_t>(tubesPerCircuit_) * nSeg_, std::nan(""));
     collarStep_ = bridgeT_;
 }
 
@@ -253,16 +255,19 @@ void CircuitSolver::neighboursOfPlaces() {
                 add(rr, t2, false);
             }
         }
-    bridgeT_.assign(placeNeighbours_.size() * nSeg_, 0.0);
+    bridgeT_.assign(placeNeighbours_.size() * nSeg_, std::nan(""));
     collarStep_ = collarNew_ = bridgeT_;
 }
 
 void CircuitSolver::gatherBridges(const Neighbours& nb, int i, int j) {
     bridges_.clear();
-    if (!bridgesReady_ || !in_.assumptions.finConductionBetweenTubes)
+    if (!in_.assumptions.finConductionBetweenTubes)
         return;
-    for (const auto& [other, g] : nb[i])
-        bridges_.push_back({g, bridgeT_[static_cast<size_t>(other) * nSeg_ + j]});
+    for (const auto& [other, g] : nb[i]) { // a neighbour not yet followed has no collar yet
+        const double t = bridgeT_[static_cast<size_t>(other) * nSeg_ + j];
+        if (!std::isnan(t))
+            bridges_.push_back({g, t});
+    }
 }
 
 bool CircuitSolver::sameBridges(int placeA, int placeB, int j) const {
@@ -279,8 +284,9 @@ bool CircuitSolver::sameBridges(int placeA, int placeB, int j) const {
 }
 
 void CircuitSolver::recordCollar(size_t at, double t) {
-    bridgeChange_ = std::max(bridgeChange_, std::fabs(t - bridgeT_[at]));
-    collarStep_[at] = t - bridgeT_[at];
+    const double step = std::isnan(bridgeT_[at]) ? 0.0 : t - bridgeT_[at];
+    bridgeChange_ = std::max(bridgeChange_, std::fabs(step));
+    collarStep_[at] = step;
     (tubeByTube_ ? collarNew_ : bridgeT_)[at] = t;
 }
 
