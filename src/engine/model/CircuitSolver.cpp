@@ -44,7 +44,8 @@ constexpr double kRowTolerance = 2e-4;
 /// ... and no collar's temperature by more than this (K). The collars follow the fluid's temperature
 /// and settle more slowly than the air; at half the rows' tolerance a rating that starts from another
 /// coil's answers ends where a fresh one does, within a hundred-thousandth of the capacity (at 1e-3 K
-/// a selected coil rated 2e-5 below the duty it was listed for).
+/// a selected coil rated 2e-5 below the duty it was listed for, and a selection and a design of the
+/// same coil ended a tenth of an inch apart).
 constexpr double kCollarTolerance = 1e-4;
 
 /// The steps of an evaporator's pressure-drop guess from pass to pass. The pressure drop feeds back on
