@@ -3,7 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOILSIZER_BUILD_TESTS=OFF -DCOILSIZER_BUILD_BENCHMARKS=OFF
+# a new build folder as a Release build (see test.sh); one already configured keeps its build type
+fresh=()
+if [ ! -f build/CMakeCache.txt ]; then
+  fresh=(-DCMAKE_BUILD_TYPE=Release)
+fi
+cmake -S . -B build "${fresh[@]}" -DCOILSIZER_BUILD_TESTS=OFF -DCOILSIZER_BUILD_BENCHMARKS=OFF
 cmake --build build -j2
 if [ -x build/bin/coilsizer ]; then
   exec build/bin/coilsizer "$@"

@@ -4,14 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-generator=()
-if command -v ninja >/dev/null; then
-  generator=(-G Ninja)
+# A new build folder is configured as a Release build: optimised like RelWithDebInfo, without the
+# debug information, which costs a clean build about a third more processor time. A folder that is
+# already configured keeps its generator and build type.
+fresh=()
+if [ ! -f build/CMakeCache.txt ]; then
+  fresh=(-DCMAKE_BUILD_TYPE=Release)
+  if command -v ninja >/dev/null; then
+    fresh+=(-G Ninja)
+  fi
 fi
-if [ -f build/CMakeCache.txt ]; then
-  generator=()
-fi
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${COILSIZER_CMAKE_ARGS:-}
+cmake -S . -B build "${fresh[@]}" ${COILSIZER_CMAKE_ARGS:-}
 cmake --build build -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
