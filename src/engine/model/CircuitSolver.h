@@ -115,14 +115,13 @@ private:
     void layTubes(int segments);
 
     /// A neighbouring tube's pull on a segment through the fins between their collars: the fins'
-    /// conductance (W/K, for one actual tube's segment) and the neighbour's collar temperature in the
-    /// last pass.
+    /// conductance (W/K, for one actual tube's segment) and the neighbour's latest collar temperature.
     struct FinBridge {
         double g = 0;
         double t = 0;
     };
     /// A segment's collar tied to its neighbours through the fins: their conductance (W/K) and mean
-    /// temperature in; the collar's temperature and the air side's and the inside's conductances out.
+    /// temperature in; the collar's temperature and the air side's conductance (W/K) out.
     struct FinLink {
         double g = 0, t = 0;
         double wall = 0, uAir = 0;
@@ -132,7 +131,8 @@ private:
     using Neighbours = std::vector<std::vector<std::pair<int, double>>>;
     void neighboursOfIdenticalCircuits(double gSame, double gDiagonal);
     void neighboursOfPlaces();
-    /// Fills bridges_ for the segment at position j of tube (or place) i from the last pass.
+    /// Fills bridges_ for the segment at position j of tube (or place) i with its neighbours' latest
+    /// collars (none for a neighbour not yet followed).
     void gatherBridges(const Neighbours& nb, int i, int j);
     /// Whether two places' segments at position j meet the same neighbours in the last pass.
     bool sameBridges(int placeA, int placeB, int j) const;
