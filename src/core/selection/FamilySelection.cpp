@@ -474,24 +474,36 @@ public:
         // more fins): drawn on in a straight line through the last two, or the last one's. Only the
         // number of steps changes, not where they end.
         if (const size_t p = parents_[k]; p < results_.size() && results_[p].answered) {
-            const Result& parent = results_[p];
-            const size_t q = parents_[p];
-            const Result* grand = q < results_.size() && results_[q].answered ? &results_[q] : nullptr;
-            // along the fins within a chain, along the rows from chain to chain
-            const bool alongFins = grand && grand->coil.finDensity != parent.coil.finDensity;
+            // The coils before in the chain, nearest first, as far as they have answers (three at most):
+            // along the fins within a chain, or along the rows from chain to chain, never both.
+            std::vector<const Result*> known{&results_[p]};
+            for (size_t q = parents_[p]; known.size() < 3 && q < results_.size() && results_[q].answered;
+                 q = parents_[q]) {
+                const bool alongFins = known.back()->coil.rows == results_[q].coil.rows;
+                if (alongFins != (known.front()->coil.rows == m.rows))
+                    break;
+                known.push_back(&results_[q]);
+            }
+            const bool alongFins = known.front()->coil.rows == m.rows;
             auto place = [&](int rows, double fins) { return alongFins ? fins : double(rows); };
+            // the values drawn on through the known coils (Lagrange): a line through two, a parabola
+            // through three, since the values bend along the fins and rows
             auto start = [&](double Result::*field, double SelectedCoil::*coilField) {
-                const double last = field ? parent.*field : parent.coil.*coilField;
-                if (!grand)
-                    return last;
+                auto value = [&](const Result& r) { return field ? r.*field : r.coil.*coilField; };
+                const double last = value(*known.front());
                 const double x = place(m.rows, m.finDensity);
-                const double x1 = place(parent.coil.rows, parent.coil.finDensity);
-                const double x0 = place(grand->coil.rows, grand->coil.finDensity);
-                if (x1 == x0)
-                    return last;
-                const double before = field ? grand->*field : grand->coil.*coilField;
-                const double line = last + (last - before) * (x - x1) / (x1 - x0);
-                return line > 0.8 * last && line < 1.25 * last ? line : last;
+                double drawn = 0;
+                for (size_t i = 0; i < known.size(); ++i) {
+                    const double xi = place(known[i]->coil.rows, known[i]->coil.finDensity);
+                    double weight = 1;
+                    for (size_t j = 0; j < known.size(); ++j) {
+                        const double xj = place(known[j]->coil.rows, known[j]->coil.finDensity);
+                        if (j != i)
+                            weight *= xi != xj ? (x - xj) / (xi - xj) : 0.0;
+                    }
+                    drawn += weight * value(*known[i]);
+                }
+                return drawn > 0.8 * last && drawn < 1.25 * last ? drawn : last;
             };
             if (fixedLength_ <= 0)
                 SetValue(input, 7, 5, Number(start(nullptr, &SelectedCoil::length)));

@@ -15,6 +15,9 @@ namespace coilengine {
 
 namespace {
 
+/// How close the DX flow search brings the outlet enthalpy to its target (kJ/kg).
+constexpr double kOutletTolerance = 0.005;
+
 /// Illinois regula falsi for a decreasing or increasing f on [a, b] with a sign change.
 double findRoot(const std::function<double(double)>& f, double a, double fa, double b, double fb, double tolX,
                 double tolF, int maxIter) {
@@ -338,41 +341,56 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
     const double m0 = guessed ? flowGuess / nc : 0.6 * qMax / ((hTarget - hIn) * 1000.0) / nc;
     double step = guessed ? std::max(guessStep, 1.0 + 1e-4) : 1.5;
     const bool growing = guessed && step < kNextFlowStep;
-    auto widen = [&]() {
-        if (growing)
+    // The next step from a close guess that has not bracketed the flow yet: the secant through the
+    // last two flows, a quarter further, where it points onward; otherwise the step squared.
+    auto widen = [&](double mBefore, double fBefore, double mNow, double fNow) {
+        if (!growing)
+            return;
+        if ((fNow > 0) == (fBefore > 0) && std::fabs(fNow) < std::fabs(fBefore) && fNow != fBefore) {
+            const double beyond = std::fabs((mNow - mBefore) * fNow / (fBefore - fNow)) / mNow;
+            step = std::clamp(1.0 + 1.25 * beyond, 1.0 + 1e-4, 1.5);
+        } else {
             step = std::min(step * step, 1.5);
+        }
     };
     double mLo = m0, fLo = f(m0), mHi = m0, fHi = fLo;
-    // From a close guess the first step is a Newton step on the outlet enthalpy, a quarter longer so
-    // that it brackets the root: with the heat about fixed, the enthalpy the flow gains falls as 1/m.
-    if (growing && last.converged && !last.pressureLost && last.out.h > hIn)
-        step = std::clamp(1.0 + 1.25 * std::fabs(fLo) / (last.out.h - hIn), 1.0 + 1e-4, 1.5);
-    if (fLo > 0) {
-        for (int i = 0; i < 30 && fHi > 0; ++i) {
-            mLo = mHi;
-            fLo = fHi;
-            mHi *= step;
-            fHi = f(mHi);
-            widen();
+    // a guess that already meets the search's tolerance is the answer
+    const bool settledAtGuess =
+        guessed && last.converged && !last.pressureLost && std::fabs(fLo) < kOutletTolerance;
+    double m = m0;
+    if (!settledAtGuess) {
+        // From a close guess the first step is a Newton step on the outlet enthalpy, a quarter longer
+        // so that it brackets the root: with the heat about fixed, the enthalpy the flow gains falls
+        // as 1/m.
+        if (growing && last.converged && !last.pressureLost && last.out.h > hIn)
+            step = std::clamp(1.0 + 1.25 * std::fabs(fLo) / (last.out.h - hIn), 1.0 + 1e-4, 1.5);
+        if (fLo > 0) {
+            for (int i = 0; i < 30 && fHi > 0; ++i) {
+                mLo = mHi;
+                fLo = fHi;
+                mHi *= step;
+                fHi = f(mHi);
+                widen(mLo, fLo, mHi, fHi);
+            }
+        } else {
+            for (int i = 0; i < 40 && fLo <= 0; ++i) {
+                mHi = mLo;
+                fHi = fLo;
+                mLo /= step;
+                fLo = f(mLo);
+                widen(mHi, fHi, mLo, fLo);
+            }
         }
-    } else {
-        for (int i = 0; i < 40 && fLo <= 0; ++i) {
-            mHi = mLo;
-            fHi = fLo;
-            mLo /= step;
-            fLo = f(mLo);
-            widen();
+        if (fLo <= 0) {
+            r.failure = "The coil cannot reach the required superheat with this air.";
+            return r;
         }
+        if (fHi > 0) {
+            r.failure = "No refrigerant flow brings the outlet down to the required superheat.";
+            return r;
+        }
+        m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, kOutletTolerance, 60); // `last` holds its solve
     }
-    if (fLo <= 0) {
-        r.failure = "The coil cannot reach the required superheat with this air.";
-        return r;
-    }
-    if (fHi > 0) {
-        r.failure = "No refrigerant flow brings the outlet down to the required superheat.";
-        return r;
-    }
-    double m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, 0.005, 60); // `last` holds its solve
     if ((!last.converged || std::fabs(last.out.h - hTarget) > 0.5) && bestM > 0) {
         last = best;
         m = bestM;
