@@ -756,7 +756,7 @@ TEST(Design, FindsTheShortestLengthThatMeetsTheDuty) {
     }
 }
 
-// A caller that has sized a similar coil passes its answers as start values (line 7, values 5 to 7):
+// A caller that has sized a similar coil passes its answers as start values (line 7, values 5 to 9):
 // near, far below and far above the answer, they change the number of ratings, never the coil found
 // (a tenth of an inch apart only where the capacity there sits within the searches' tolerance, about
 // 1e-4 of the capacity, of the duty) nor its rating beyond that tolerance. The one-row coil at a wet
@@ -785,6 +785,9 @@ TEST(Design, StartValuesChangeOnlyHowManyRatingsItTakes) {
             if (in.application == Application::DxEvaporator) {
                 started.startFlow = cold.rating.refrigerantFlow * factor;
                 started.startDrop = cold.rating.tubePressureDrop * factor;
+                started.startAirOut = true; // the rows' air, off by up to 10 K
+                started.startAirOutT = cold.rating.airOutDryBulb + (factor - 1) * 10;
+                started.startAirOutW = cold.rating.airOutW;
             }
             const DesignOutcome d = designCoil(started);
             ASSERT_TRUE(d.ok) << d.failure;
@@ -810,6 +813,9 @@ TEST(Design, StartValuesChangeOnlyHowManyRatingsItTakes) {
         SCOPED_TRACE(factor);
         CoilInput started = in;
         started.startDrop = cold.tubePressureDrop * factor;
+        started.startAirOut = true;
+        started.startAirOutT = cold.airOutDryBulb + (factor - 1) * 10;
+        started.startAirOutW = cold.airOutW;
         const RatingResult r =
             CoilModel(started).rate(in.geometry, cold.refrigerantFlow * factor, kStartFlowStep);
         ASSERT_TRUE(r.ok) << r.failure;

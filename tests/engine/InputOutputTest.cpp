@@ -191,6 +191,12 @@ const BadInput kBadInputs[] = {
     {"negativeEvaporatorFlow", 5, 5, "-100", "Refrigerant flow"},
     {"givenFlowAirColderThanTheRefrigerant", 4, 2, "39", "warmer than the evaporating temperature",
      [] { return Deck(dxDeck()).set(4, 3, "35").set(5, 5, "1000"); }},
+    {"startAirWetterThanItsDryBulb", 7, 9, "70", "search start air",
+     [] {
+         Deck d = dxDeck();
+         d.lines.push_back("0,0,0,0,0,0,0,60");
+         return d;
+     }},
     {"negativeStartFlow", 7, 6, "-100", "search start values",
      [] {
          Deck d = dxDeck();

@@ -179,6 +179,8 @@ const std::vector<std::string> kPatterns = {
     "Maximum face velocity {V} must lie between 0 (none) and {V}.",
     "Compressor power must not be negative.",
     "The search start values (line 7, values 5 to 7) must not be negative.",
+    "The search start air (line 7, values 8 and 9) needs a wet bulb at or below its dry bulb, and a dry bulb "
+    "at or below the entering air's.",
     // the circuitry tube by tube (lines 8 and 9)
     "A face velocity profile (line 9) needs the circuitry tube by tube (line 8).",
     "The circuitry tube by tube (line 8) fixes the rows; design by rows cannot change them.",

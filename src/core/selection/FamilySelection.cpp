@@ -412,7 +412,8 @@ public:
         SelectedCoil coil;
         // the engine's answer, listed or not: where the next coil of the chain starts its searches
         bool answered = false;
-        double flow = 0; // refrigerant flow, lb/h
+        double flow = 0;           // refrigerant flow, lb/h
+        double leavingWetBulb = 0; // F, DX evaporators
     };
 
     SelectionRuns(const FamilySelection& selection, const SelectionRequest& request,
@@ -510,6 +511,12 @@ public:
             if (s_.application_ == SelectionApplication::DxEvaporator) {
                 SetValue(input, 7, 6, Number(start(&Result::flow, nullptr)));
                 SetValue(input, 7, 7, Number(start(nullptr, &SelectedCoil::tubePressureDrop)));
+                const double dryBulb = start(nullptr, &SelectedCoil::leavingAir);
+                const double wetBulb = std::min(start(&Result::leavingWetBulb, nullptr), dryBulb);
+                if (std::isfinite(dryBulb) && std::isfinite(wetBulb) && dryBulb <= ValueAt(input, 4, 2)) {
+                    SetValue(input, 7, 8, Number(dryBulb));
+                    SetValue(input, 7, 9, Number(wetBulb));
+                }
             }
         }
         std::string text;
@@ -593,6 +600,7 @@ private:
         SelectedCoil& c = result.coil;
         result.answered = true;
         result.flow = value(at.refrigerantFlow);
+        result.leavingWetBulb = s_.application_ == SelectionApplication::DxEvaporator ? value(3) : 0;
         c.rows = m.rows;
         c.finDensity = m.finDensity;
         c.circuits = m.circuits;

@@ -517,6 +517,19 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
     if (in.application == Application::DxEvaporator) {
         in.startFlow = std::max(startFlow, 0.0) * kLbPerHour;
         in.startDrop = std::max(startDrop, 0.0) * kPsi;
+        const double dryBulb = v.num(7, 8), wetBulb = v.num(7, 9);
+        if (dryBulb != 0 || wetBulb != 0) {
+            if (wetBulb > dryBulb || dryBulb > v.num(4, 2))
+                fail("The search start air (line 7, values 8 and 9) needs a wet bulb at or below its dry "
+                     "bulb, "
+                     "and a dry bulb at or below the entering air's.");
+            in.startAirOut = true;
+            in.startAirOutT = fToC(dryBulb);
+            in.startAirOutW =
+                std::max(psychro::humidityRatioFromWetBulb(fToC(dryBulb), fToC(wetBulb),
+                                                           psychro::pressureAtAltitude(in.altitude)),
+                         0.0);
+        }
     }
 
     readCircuitry(v, lines, in, fail);

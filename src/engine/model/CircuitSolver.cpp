@@ -132,6 +132,14 @@ CircuitSolver::CircuitSolver(const CoilInput& in, const CoilGeometry& g, const R
     totalWeight_ = double(g.rows) * g.tubesPerRow / g.circuits;
     grid_.assign(static_cast<size_t>(g.rows) * nSeg_, airIn_);
     lastDp_ = ref ? in.startDrop : 0.0;
+    // a similar coil's leaving air: the rows start on the straight line from the entering air to it
+    if (ref && in.startAirOut && g.circuitry.empty())
+        for (int r = 1; r < g.rows; ++r)
+            for (int j = 0; j < nSeg_; ++j) {
+                Air& cell = grid_[idx(r, j)];
+                cell.t = airIn_.t + (in.startAirOutT - airIn_.t) * r / g.rows;
+                cell.w = airIn_.w + (in.startAirOutW - airIn_.w) * r / g.rows;
+            }
     dewCache_.assign(grid_.size(), {-1.0, 0.0});
     segLen_ = g.length / nSeg_;
     aOut_ = g.aOutPerLen * segLen_;

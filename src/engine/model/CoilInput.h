@@ -69,9 +69,12 @@ struct CoilInput {
 
     // Where the searches start (0: their own start). A caller that has sized a similar coil passes its
     // answer; the searches end where they would from their own start, in fewer ratings.
-    double startLength = 0.0; // m, design by finned length
-    double startFlow = 0.0;   // kg/s for the whole coil, the DX evaporator's flow search
-    double startDrop = 0.0;   // kPa, the DX evaporator's circuit pressure drop
+    double startLength = 0.0;  // m, design by finned length
+    double startFlow = 0.0;    // kg/s for the whole coil, the DX evaporator's flow search
+    double startDrop = 0.0;    // kPa, the DX evaporator's circuit pressure drop
+    bool startAirOut = false;  // the DX evaporator's rows start from the air a similar coil leaves
+    double startAirOutT = 0.0; // C
+    double startAirOutW = 0.0; // kg/kg
 
     ModelAssumptions assumptions;
 };
