@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -57,11 +56,14 @@ public:
     // The caption's text (empty before the first line).
     std::string CaptionText() const { return labels_.empty() ? std::string() : labels_.front().text; }
     // The label and value pairs in the order shown: for (const ResultPair& pair : table.Pairs()).
-    auto Pairs() const {
+    // (A plain vector: clang's ranges with the GNU library reject a view of it.)
+    std::vector<ResultPair> Pairs() const {
         const int count = std::min(PairCount(), std::max(static_cast<int>(labels_.size()) - 1, 0));
-        return std::views::iota(1, count + 1) | std::views::transform([this](int p) {
-                   return ResultPair{p, labels_[static_cast<size_t>(p)], values_[static_cast<size_t>(p - 1)]};
-               });
+        std::vector<ResultPair> pairs;
+        pairs.reserve(static_cast<size_t>(count));
+        for (int p = 1; p <= count; ++p)
+            pairs.push_back({p, labels_[static_cast<size_t>(p)], values_[static_cast<size_t>(p - 1)]});
+        return pairs;
     }
     // Entry 0 is the caption, entry i (i >= 1) the label of pair i.
     const std::vector<ResultStatic>& Labels() const { return labels_; }
