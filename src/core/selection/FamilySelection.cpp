@@ -87,18 +87,18 @@ int SlotAt(const std::string& header, int line, int value) {
 // Where each result stands in the engine's output, per application (see the engine's README).
 struct ResultIndices {
     int capacity, leavingAir, refrigerantFlow, tubePressureDrop, airPressureDrop, faceVelocity, outlet,
-        length, faceArea, waterVelocity, rows, circuits;
+        length, faceArea, waterVelocity, rows, circuits, leavingWetBulb;
 };
 ResultIndices IndicesOf(SelectionApplication application) {
     switch (application) {
     case SelectionApplication::Condenser:
-        return {0, 2, 3, 4, 5, 6, 1, 10, 13, -1, 9, 12};
+        return {0, 2, 3, 4, 5, 6, 1, 10, 13, -1, 9, 12, -1};
     case SelectionApplication::ChilledWater:
-        return {5, 2, -1, 6, 7, 8, 4, 12, 16, 0, 11, 14};
+        return {5, 2, -1, 6, 7, 8, 4, 12, 16, 0, 11, 14, -1};
     case SelectionApplication::HotWater:
-        return {5, 1, -1, 4, 0, 6, 2, 8, 12, 15, 7, 10};
+        return {5, 1, -1, 4, 0, 6, 2, 8, 12, 15, 7, 10, -1};
     default:
-        return {0, 2, 4, 5, 6, 7, 9, 12, 17, -1, 11, 14};
+        return {0, 2, 4, 5, 6, 7, 9, 12, 17, -1, 11, 14, 3};
     }
 }
 
@@ -399,8 +399,8 @@ double FamilySelection::LengthToCalculation(double value) const {
 }
 
 // The engine runs of one search: each coil's input is written when the runner asks for it, from what
-// the coils finished by then have told. The search runs in waves (see Run): the runner rates one
-// wave's coils, given as indices into the members.
+// the coils finished by then have told. The runner rates the members in the order of SetOrder, each
+// after the coil its searches start from (see Run).
 class SelectionRuns : public IEngineRuns {
 public:
     struct Result {
@@ -472,8 +472,8 @@ public:
         if (fixedLength_ > 0)
             SetValue(input, 2, 7, Number(fixedLength_));
         // The searches start from the answers of the coils before in the chain (the same coil with
-        // more fins): drawn on in a straight line through the last two, or the last one's. Only the
-        // number of steps changes, not where they end.
+        // more fins, or the chain above with one row more). Only the number of steps changes, not
+        // where they end.
         if (const size_t p = parents_[k]; p < results_.size() && results_[p].answered) {
             // The coils before in the chain, nearest first, as far as they have answers (three at most):
             // along the fins within a chain, or along the rows from chain to chain, never both.
@@ -600,7 +600,7 @@ private:
         SelectedCoil& c = result.coil;
         result.answered = true;
         result.flow = value(at.refrigerantFlow);
-        result.leavingWetBulb = s_.application_ == SelectionApplication::DxEvaporator ? value(3) : 0;
+        result.leavingWetBulb = at.leavingWetBulb >= 0 ? value(at.leavingWetBulb) : 0;
         c.rows = m.rows;
         c.finDensity = m.finDensity;
         c.circuits = m.circuits;
@@ -627,7 +627,7 @@ private:
                 result.answered = false;
                 return;
             }
-        if (!std::isfinite(result.flow))
+        if (at.refrigerantFlow >= 0 && !std::isfinite(result.flow))
             result.answered = false;
         c.margin = (c.capacity - s_.duty_) / s_.duty_ * 100;
         std::tie(c.tubeMass, c.finMass) = CoilMasses(s_.geometry_, m.rows, m.finDensity, c.length);
