@@ -6,7 +6,7 @@
 #   batch    coilsizer-cli batch WORKSHEET --sets SETS.csv (one line per coil, the design mode each)
 # and prints both wall times and their ratio; the median of the rounds' ratios is the result. The
 # first round also checks that the two agree coil by coil: every coil the design finds is listed,
-# with the same finned length, and no other.
+# with the same finned length (a tenth of an inch apart only at the duty, counted), and no other.
 #
 # The machine's floor is measured beside them: the 224 coils' engine inputs (the worksheet's own, with
 # the coil's rows, fins and circuits) run by a bare loop (engine_loop of the sweep benchmark), one
@@ -24,7 +24,8 @@ mkdir -p "$tmp/work"
 run() { "$cli" --work-dir "$tmp/work" "$@"; }
 
 run new "DX Evaporator - British" -o "$tmp/dx.tav" >/dev/null
-run set "$tmp/dx.tav" "23=Design: find finned length" "24=60000" >/dev/null
+duty=60000
+run set "$tmp/dx.tav" "23=Design: find finned length" "24=$duty" >/dev/null
 {
     echo "Rows,Fin density,Circuits"
     for c in 4 6 8 12; do for r in 1 2 3 4 5 6 7 8; do for f in 8 9 10 11 12 13 14; do
@@ -73,7 +74,7 @@ for ((r = 1; r <= rounds; r++)); do
         # Coil by coil: the same coils with the same finned lengths. Where a coil's capacity at the
         # shorter of two neighbouring tenths lies within the flow search's tolerance of the duty
         # (0.01 %), either answer is the model's: such a coil may come out one tenth apart, and is counted.
-        if ! python3 - "$tmp/selected.csv" "$tmp/batch.csv" >"$tmp/compare" <<'PY'
+        if ! python3 - "$tmp/selected.csv" "$tmp/batch.csv" "$duty" >"$tmp/compare" <<'PY'
 import csv, sys
 def table(path, key, length, capacity):
     with open(path, newline="", encoding="utf-8") as f:
@@ -94,7 +95,8 @@ for key in sorted(set(selected) | set(designed)):
     if abs(la - lb) < 0.05:
         continue
     capacity = ca if la < lb else cb
-    if abs(la - lb) < 0.15 and abs(capacity - 60000) <= 6:
+    duty = float(sys.argv[3])
+    if abs(la - lb) < 0.15 and abs(capacity - duty) <= 1e-4 * duty:
         boundary += 1
     else:
         bad.append(f"{key}: select {la} in, design {lb} in")

@@ -52,18 +52,16 @@ std::string CircuitsJson(const ResultsTable& results) {
     const CircuitTable& table = results.Circuits();
     std::string json = "[";
     const std::string outletLabel = JsonString(Out(ProgramText(table.outletLabel)));
-    auto number = [](const std::string& text) {
-        return text.empty() || text == kOutletTwoPhase ? std::string("null") : text;
-    };
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const CircuitTable::Row& row = table.rows[i];
         json += std::string(i ? "," : "") + "\n    {\"circuit\": " + std::to_string(row.circuit) +
-                ", \"tubes\": " + std::to_string(row.tubes) + ", \"flow_share\": " + number(row.flowShare) +
-                ", \"outlet_label\": " + outletLabel + ", \"outlet\": " + number(row.outlet) +
+                ", \"tubes\": " + std::to_string(row.tubes) +
+                ", \"flow_share\": " + JsonNumber(row.flowShare) + ", \"outlet_label\": " + outletLabel +
+                ", \"outlet\": " + JsonNumber(row.outlet) +
                 ", \"outlet_unit\": " + JsonString(Out(table.outletUnit)) +
-                ", \"capacity\": " + number(row.capacity) +
+                ", \"capacity\": " + JsonNumber(row.capacity) +
                 ", \"capacity_unit\": " + JsonString(Out(table.capacityUnit)) +
-                ", \"pressure_drop\": " + number(row.pressureDrop) +
+                ", \"pressure_drop\": " + JsonNumber(row.pressureDrop) +
                 ", \"pressure_drop_unit\": " + JsonString(Out(table.pressureDropUnit)) + "}";
     }
     return json + (table.rows.empty() ? "]" : "\n  ]");

@@ -42,12 +42,12 @@ QString Latin(const char* text) {
     return ProgramQText(QString::fromLatin1(text));
 }
 
-// An editable combo box whose list is kept sorted, showing text in its edit part.
 // The filter words "All" and "None" in the archive's language; any other entry as it stands.
 QString ShownFilterWord(const std::string& entry) {
     return entry == "All" || entry == "None" ? ProgramQText(FromBytes(entry)) : FromBytes(entry);
 }
 
+// An editable combo box whose list is kept sorted, showing text in its edit part.
 QComboBox* SortedCombo(const std::vector<std::string>& entries, const std::string& text, const char* name,
                        QWidget* parent) {
     auto* combo = new QComboBox(parent);

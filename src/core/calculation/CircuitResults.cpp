@@ -18,13 +18,8 @@ constexpr size_t kMaxOutputBytes = 4u * 1024u * 1024u;
 constexpr int kMaxCircuits = 100000;
 
 std::optional<double> Number(std::string_view text) {
-    const std::string piece = Trim(text);
     double value = 0;
-    const char* end = piece.data() + piece.size();
-    const auto [ptr, ec] = std::from_chars(piece.data(), end, value);
-    if (piece.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ReadTypedNumber(text, &value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<int> WholeNumber(std::string_view text) {

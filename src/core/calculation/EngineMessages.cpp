@@ -336,26 +336,6 @@ std::string MetricNumber(const Quantity& q, const std::string& british, const Un
     return {};
 }
 
-std::string Render(const std::string& templ, const std::vector<std::string>& values) {
-    std::string out;
-    for (size_t i = 0; i < templ.size(); ++i) {
-        if (templ[i] == '{') {
-            const size_t end = templ.find('}', i);
-            if (end != std::string::npos && end > i + 1 && end - i <= 3 &&
-                templ.find_first_not_of("0123456789", i + 1) == end) {
-                const size_t index = std::stoul(templ.substr(i + 1, end - i - 1));
-                if (index >= 1 && index <= values.size()) {
-                    out += values[index - 1];
-                    i = end;
-                    continue;
-                }
-            }
-        }
-        out += templ[i];
-    }
-    return out;
-}
-
 std::string LocalizeLine(const std::string& line, bool metric, const UnitsTable& table, int depth);
 
 bool LocalizeByPattern(const std::string& line, bool metric, const UnitsTable& table, int depth,
@@ -391,7 +371,7 @@ bool LocalizeByPattern(const std::string& line, bool metric, const UnitsTable& t
             }
             }
         }
-        out = Render(ProgramText(c.englishTemplate), values);
+        out = ProgramTextWith(c.englishTemplate, values);
         return true;
     }
     return false;

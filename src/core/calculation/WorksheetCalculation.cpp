@@ -194,9 +194,7 @@ CalculateResult WorksheetCalculation::Calculate() {
         if (onModified)
             onModified();
         results_.Clear();
-        run.result.outcome = CalculateOutcome::FolderBusy;
-        run.result.message = turn.BusyMessage();
-        run.result.told.push_back({run.result.message, "Error"});
+        Fail(run.result, CalculateOutcome::FolderBusy, turn.BusyMessage(), "Error");
         return run.result;
     }
     if (PrepareCalculation(folders_.working, run)) {

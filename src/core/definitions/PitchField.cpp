@@ -39,10 +39,6 @@ void PitchField::Create(const FieldCreateArgs& args) {
     script_.clear();
 }
 
-void PitchField::PlaceInTabOrder(Control* previous) {
-    Field::PlaceInTabOrder(previous);
-}
-
 void PitchField::OnEdited(EditControl* edited) {
     if (!edited || !valueEdit_ || !mmEdit_)
         return;

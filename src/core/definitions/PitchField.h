@@ -11,7 +11,6 @@ public:
     ~PitchField() override;
 
     void Create(const FieldCreateArgs& args) override;
-    void PlaceInTabOrder(Control* previous) override;
     void OnEdited(EditControl* edited) override;
     std::string GetText() override;
     bool TextFollowsSwitch() const override { return true; }

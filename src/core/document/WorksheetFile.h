@@ -12,7 +12,7 @@
 class ScreenSet;
 class Field;
 
-// The value text a field is saved with (by its kind name): "text", "coil" and "circuitry" (tubes
+// The value text a field is saved with, by its kind: "text", "coil", "profile" and "circuitry" (tubes
 // separated by blanks, circuits by "/": "2001 2002 1002 1001 / 2003 2004 1004 1003") their own text, "combo"
 // the item's value where it names the item unambiguously (so the worksheet opens in every language)
 // and the shown item text otherwise, the composite kinds text part "-" combo item; any other kind an

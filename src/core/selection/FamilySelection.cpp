@@ -472,8 +472,8 @@ public:
         if (fixedLength_ > 0)
             SetValue(input, 2, 7, Number(fixedLength_));
         // The searches start from the answers of the coils before in the chain (the same coil with
-        // more fins, or the chain above with one row more). Only the number of steps changes, not
-        // where they end.
+        // more fins, or the chain above with one row more). They shorten the searches; the answers
+        // agree with a search from the engine's own start within the searches' tolerances.
         if (const size_t p = parents_[k]; p < results_.size() && results_[p].answered) {
             // The coils before in the chain, nearest first, as far as they have answers (three at most):
             // along the fins within a chain, or along the rows from chain to chain, never both.
@@ -489,8 +489,7 @@ public:
             auto place = [&](int rows, double fins) { return alongFins ? fins : double(rows); };
             // the values drawn on through the known coils (Lagrange): a line through two, a parabola
             // through three, since the values bend along the fins and rows
-            auto start = [&](double Result::*field, double SelectedCoil::*coilField) {
-                auto value = [&](const Result& r) { return field ? r.*field : r.coil.*coilField; };
+            auto start = [&](auto value) {
                 const double last = value(*known.front());
                 const double x = place(m.rows, m.finDensity);
                 double drawn = 0;
@@ -507,12 +506,13 @@ public:
                 return drawn > 0.8 * last && drawn < 1.25 * last ? drawn : last;
             };
             if (fixedLength_ <= 0)
-                SetValue(input, 7, 5, Number(start(nullptr, &SelectedCoil::length)));
+                SetValue(input, 7, 5, Number(start([](const Result& r) { return r.coil.length; })));
             if (s_.application_ == SelectionApplication::DxEvaporator) {
-                SetValue(input, 7, 6, Number(start(&Result::flow, nullptr)));
-                SetValue(input, 7, 7, Number(start(nullptr, &SelectedCoil::tubePressureDrop)));
-                const double dryBulb = start(nullptr, &SelectedCoil::leavingAir);
-                const double wetBulb = std::min(start(&Result::leavingWetBulb, nullptr), dryBulb);
+                SetValue(input, 7, 6, Number(start([](const Result& r) { return r.flow; })));
+                SetValue(input, 7, 7, Number(start([](const Result& r) { return r.coil.tubePressureDrop; })));
+                const double dryBulb = start([](const Result& r) { return r.coil.leavingAir; });
+                const double wetBulb =
+                    std::min(start([](const Result& r) { return r.leavingWetBulb; }), dryBulb);
                 if (std::isfinite(dryBulb) && std::isfinite(wetBulb) && dryBulb <= ValueAt(input, 4, 2)) {
                     SetValue(input, 7, 8, Number(dryBulb));
                     SetValue(input, 7, 9, Number(wetBulb));

@@ -508,7 +508,7 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         else
             in.limit = lim > 0 ? std::min(std::floor(lim), 20.0) : 12.0;
     }
-    // where the searches start: hints only, never part of the answer
+    // where the searches start: they change how many steps the searches take, not the coil rated
     const double startLength = v.num(7, 5), startFlow = v.num(7, 6), startDrop = v.num(7, 7);
     if (startLength < 0 || startFlow < 0 || startDrop < 0)
         fail("The search start values (line 7, values 5 to 7) must not be negative.");
@@ -519,7 +519,7 @@ CoilInput readInputDeck(const std::string& text, InputProblem& problem) {
         in.startDrop = std::max(startDrop, 0.0) * kPsi;
         const double dryBulb = v.num(7, 8), wetBulb = v.num(7, 9);
         if (dryBulb != 0 || wetBulb != 0) {
-            if (wetBulb > dryBulb || dryBulb > v.num(4, 2))
+            if (wetBulb > dryBulb || fToC(dryBulb) > in.airDryBulb)
                 fail("The search start air (line 7, values 8 and 9) needs a wet bulb at or below its dry "
                      "bulb, "
                      "and a dry bulb at or below the entering air's.");

@@ -68,7 +68,8 @@ struct CoilInput {
         0.0; // m/s; design by finned length keeps the face velocity at or below it (0: none)
 
     // Where the searches start (0: their own start). A caller that has sized a similar coil passes its
-    // answer; the searches end where they would from their own start, in fewer ratings.
+    // answer; the searches take fewer ratings and end within their tolerances of where they end from
+    // their own start.
     double startLength = 0.0;  // m, design by finned length
     double startFlow = 0.0;    // kg/s for the whole coil, the DX evaporator's flow search
     double startDrop = 0.0;    // kPa, the DX evaporator's circuit pressure drop

@@ -16,7 +16,7 @@ namespace coilengine {
 namespace {
 
 /// How close the DX flow search brings the outlet enthalpy to its target (kJ/kg).
-constexpr double kOutletTolerance = 0.005;
+constexpr double kFlowSearchTolerance = 0.005;
 
 /// Illinois regula falsi for a decreasing or increasing f on [a, b] with a sign change.
 double findRoot(const std::function<double(double)>& f, double a, double fa, double b, double fb, double tolX,
@@ -75,10 +75,6 @@ void fillAirResults(RatingResult& r, const CircuitSolver& cs, const CircuitSolve
     r.minSurfaceTemp = o.minSurfaceTemp;
     r.frost = o.frost && in.w > 0;
 }
-
-/// Largest relative difference between the heat the air gives and the heat the tube fluid takes that
-/// a result may show.
-constexpr double kEnergyBalanceTolerance = 0.005;
 
 /// A result stands only when its solve converged and the air and tube sides carry the same heat;
 /// otherwise it becomes a failure with the reason.
@@ -356,7 +352,7 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
     double mLo = m0, fLo = f(m0), mHi = m0, fHi = fLo;
     // a guess that already meets the search's tolerance is the answer
     const bool settledAtGuess =
-        guessed && last.converged && !last.pressureLost && std::fabs(fLo) < kOutletTolerance;
+        guessed && last.converged && !last.pressureLost && std::fabs(fLo) < kFlowSearchTolerance;
     double m = m0;
     if (!settledAtGuess) {
         // From a close guess the first step is a Newton step on the outlet enthalpy, a quarter longer
@@ -389,13 +385,13 @@ RatingResult CoilModel::rateDxEvaporator(const CoilGeometry& g, CircuitSolver& c
             r.failure = "No refrigerant flow brings the outlet down to the required superheat.";
             return r;
         }
-        m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, kOutletTolerance, 60); // `last` holds its solve
+        m = findRoot(f, mLo, fLo, mHi, fHi, 1e-7, kFlowSearchTolerance, 60); // `last` holds its solve
     }
-    if ((!last.converged || std::fabs(last.out.h - hTarget) > 0.5) && bestM > 0) {
+    if ((!last.converged || std::fabs(last.out.h - hTarget) > kOutletAcceptance) && bestM > 0) {
         last = best;
         m = bestM;
     }
-    if (!last.converged || std::fabs(last.out.h - hTarget) > 0.5) {
+    if (!last.converged || std::fabs(last.out.h - hTarget) > kOutletAcceptance) {
         r.failure = "The refrigerant side does not settle (pressure drop too high for these circuits).";
         return r;
     }

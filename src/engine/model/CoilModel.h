@@ -18,6 +18,11 @@ namespace coilengine {
 /// caller's start value (a similar coil's flow, usually within a few per cent).
 inline constexpr double kNextFlowStep = 1.1;
 inline constexpr double kStartFlowStep = 1.02;
+/// The DX evaporator's rating stands only with its outlet within this of the target enthalpy (kJ/kg).
+inline constexpr double kOutletAcceptance = 0.5;
+/// Largest relative difference between the heat the air gives and the heat the tube fluid takes that
+/// a result may show.
+inline constexpr double kEnergyBalanceTolerance = 0.005;
 
 /// One circuit of a coil circuited tube by tube (input line 8).
 struct CircuitResult {

@@ -1,5 +1,7 @@
 #include "model/Design.h"
 
+#include "io/Units.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,8 +23,6 @@ namespace {
 
 constexpr double kTenthInch = 0.00254; // m, the step of designed finned lengths
 constexpr int kMaxRatings = 40;        // a search never rates more coils than this
-constexpr double kBtuPerHour = 0.29307107;
-constexpr double kPoundPerHour = 0.45359237 / 3600.0;
 
 /// DX evaporator: the refusal of a duty that no coil within the limits can carry through its circuits.
 /// A coil meets the duty only with a refrigerant flow of at least `least` (its capacity is the flow's
@@ -36,15 +36,16 @@ std::string circuitsRefusal(const CoilInput& in, const CoilModel& model, double 
     const double pOut = ref.dewPressure(in.evaporatingTemp);
     const double hTarget = ref.vapour(in.evaporatingTemp + in.superheat, pOut).h;
     const double hIn = ref.liquid(in.liquidTemp).h;
-    constexpr double kOutletTolerance = 0.5; // kJ/kg, the flow search's acceptance
-    constexpr double kBalance = 0.995;       // the air side's heat within 0.5 % of the tube side's
-    if (!(hTarget - kOutletTolerance > hIn))
+    if (!(hTarget - kOutletAcceptance > hIn))
         return {};
-    const double least = kBalance * duty / ((hTarget + kOutletTolerance - hIn) * 1000.0); // kg/s
+    // kg/s: the air side's heat within the energy balance of the tube side's, the outlet within the
+    // rating's acceptance of its target
+    const double least =
+        (1.0 - kEnergyBalanceTolerance) * duty / ((hTarget + kOutletAcceptance - hIn) * 1000.0);
     const int circuits = candidates.front().first.circuits;
     auto mayCarry = [&](double flow) {
         for (const auto& [heat, segments] : candidates)
-            if (model.circuitMayCarry(heat, segments, flow / circuits, hTarget - kOutletTolerance))
+            if (model.circuitMayCarry(heat, segments, flow / circuits, hTarget - kOutletAcceptance))
                 return true;
         return false;
     };
@@ -56,16 +57,16 @@ std::string circuitsRefusal(const CoilInput& in, const CoilModel& model, double 
         const double mid = 0.5 * (lo + hi);
         (mayCarry(mid) ? lo : hi) = mid;
     }
-    const double reach = hi * (hTarget + kOutletTolerance - hIn) * 1000.0 / kBalance;
+    const double reach = hi * (hTarget + kOutletAcceptance - hIn) * 1000.0 / (1.0 - kEnergyBalanceTolerance);
     char b[480];
     std::snprintf(b, sizeof b,
                   "No coil %s meets %.0f BTU/h: with %d circuit%s none reaches %.0f BTU/h. The duty needs "
                   "%.0f lb/h of refrigerant; the pressure drop of a circuit that evaporates more than %.0f "
                   "lb/h would raise the refrigerant upstream above the entering air's %.1f F, where it "
                   "takes no heat. Use more circuits.",
-                  within.c_str(), duty / kBtuPerHour, circuits, circuits == 1 ? "" : "s",
-                  std::ceil(reach / kBtuPerHour), least / kPoundPerHour, hi / circuits / kPoundPerHour,
-                  in.airDryBulb * 1.8 + 32.0);
+                  within.c_str(), duty / units::kBtuPerHour, circuits, circuits == 1 ? "" : "s",
+                  std::ceil(reach / units::kBtuPerHour), least / units::kLbPerHour,
+                  hi / circuits / units::kLbPerHour, units::cToF(in.airDryBulb));
     return b;
 }
 
@@ -138,7 +139,7 @@ DesignOutcome designCoil(const CoilInput& input) {
         std::snprintf(b, sizeof b,
                       "The required duty is more than this air can exchange with the tube fluid (at most "
                       "%.0f BTU/h with an endless coil).",
-                      model.maximumCapacity() / 0.29307107);
+                      model.maximumCapacity() / units::kBtuPerHour);
         d.failure = b;
         d.limit = DesignLimit::Air;
         return d;
@@ -173,7 +174,7 @@ DesignOutcome designCoil(const CoilInput& input) {
             longest.length = std::floor(input.limit / kTenthInch + 1e-9) * kTenthInch;
             candidates.emplace_back(shortest, longest);
             char b[80];
-            std::snprintf(b, sizeof b, "up to %.1f in finned length", input.limit / 0.0254);
+            std::snprintf(b, sizeof b, "up to %.1f in finned length", input.limit / units::kInch);
             within = b;
         }
         if (candidates.empty())
@@ -276,7 +277,7 @@ DesignOutcome designCoil(const CoilInput& input) {
             std::snprintf(b, sizeof b,
                           "The maximum face velocity needs a finned length of at least %.1f in, above the "
                           "limit of %.1f in.",
-                          minLength / 0.0254, input.limit / 0.0254);
+                          minLength / units::kInch, input.limit / units::kInch);
             d.failure = b;
             d.limit = DesignLimit::FaceVelocity;
             return d;
@@ -319,7 +320,7 @@ DesignOutcome designCoil(const CoilInput& input) {
     // further so that the step brackets it, instead of by factors.
     const bool started = in.startLength > 0;
     auto proportional = [&](const Point& p) { return p.length - 1.25 * p.length * p.f / (p.f + duty); };
-    double length = onGrid(started ? in.startLength : 6.0 * 0.0254);
+    double length = onGrid(started ? in.startLength : 6.0 * units::kInch);
     // bracket: one length short of the duty, one that meets it
     while (!(below.known && above.known) && d.ratings < kMaxRatings) {
         const bool rated = rateAt(length);
@@ -381,7 +382,7 @@ DesignOutcome designCoil(const CoilInput& input) {
         c = std::clamp(std::round(c / kTenthInch) * kTenthInch, below.length + kTenthInch,
                        above.length - kTenthInch);
         if (!rateAt(c)) {
-            d.failure = "The rating at " + std::to_string(c / 0.0254) + " in failed: " + failure;
+            d.failure = "The rating at " + std::to_string(c / units::kInch) + " in failed: " + failure;
             d.limit = DesignLimit::Rating;
             return d;
         }
